@@ -1,0 +1,34 @@
+#!/bin/sh
+# Installs every Debian package that the build, the tests and the demo need.
+# Idempotent: returns at once when everything is present.
+set -eu
+
+PACKAGES="build-essential cmake ninja-build pkg-config git
+juce-modules-source
+libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
+libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev
+libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev
+libgtest-dev libgmock-dev
+python3 openssl xvfb xauth yoshimi-data"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,10 @@
+#include "processor/ArpState.h"
+
+namespace vesk
+{
+
+void ArpState::clear() noexcept
+{
+}
+
+} // namespace vesk

@@ -1,0 +1,124 @@
+#include "processor/VeskEngineProcessor.h"
+
+#include "editor/VeskEngineEditor.h"
+
+#include <new>
+
+namespace vesk
+{
+
+const float defaultLfoCurve[16] = { 0.5f, 0.69f, 0.85f, 0.96f, 1.0f, 0.96f, 0.85f, 0.69f,
+                                    0.5f, 0.31f, 0.15f, 0.04f, 0.0f, 0.04f, 0.15f, 0.31f };
+
+const float defaultArpStepVelocities[16] = { 0.95f, 0.72f, 0.85f, 0.68f, 0.92f, 0.74f, 0.86f, 0.70f,
+                                             0.95f, 0.72f, 0.88f, 0.66f, 0.90f, 0.76f, 0.85f, 0.80f };
+
+namespace
+{
+constexpr std::align_val_t processorAlignment { 64 };
+}
+
+void* VeskEngineProcessor::operator new (std::size_t size)
+{
+    return ::operator new (size, processorAlignment);
+}
+
+void VeskEngineProcessor::operator delete (void* p) noexcept
+{
+    ::operator delete (p, processorAlignment);
+}
+
+VeskEngineProcessor::VeskEngineProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterState (*this, nullptr, juce::Identifier ("VeskEngineState"), createParameterLayout())
+{
+    const auto& specs = parameterSpecs();
+    for (int i = 0; i < numParameters; ++i)
+        rawParameterValues[i] = parameterState.getRawParameterValue (specs[(size_t) i].id);
+
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 16; ++i)
+            lfoCurves[row][i].store (defaultLfoCurve[i], std::memory_order_relaxed);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        arpStepVelocities[i].store (defaultArpStepVelocities[i], std::memory_order_relaxed);
+        additiveLevels[i].store (1.0f, std::memory_order_relaxed);
+        arpStepRatchets[i].store (1, std::memory_order_relaxed);
+        channelNote[i].store (-1, std::memory_order_relaxed);
+    }
+
+    for (int n = 0; n < 128; ++n)
+    {
+        keyVelocity[n].store (0.0f, std::memory_order_relaxed);
+        keyPressure[n].store (0.0f, std::memory_order_relaxed);
+    }
+
+    syncCustomDataToState();
+    rebuildTuning();
+}
+
+VeskEngineProcessor::~VeskEngineProcessor() = default;
+
+float VeskEngineProcessor::readRaw (int index) const noexcept
+{
+    const auto* p = rawParameterValues[index];
+    return p != nullptr ? p->load (std::memory_order_relaxed) : parameterSpecs()[(size_t) index].defaultValue;
+}
+
+void VeskEngineProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate);
+    arpState.sampleRate = std::max (sampleRate, 8000.0);
+    arpState.clear();
+    rebuildTuning();
+    engine.applyPatch (buildPatchValues());
+    engine.pitchBend = juce::jlimit (-1.0, 1.0, (double) uiPitchBend.load (std::memory_order_relaxed));
+}
+
+void VeskEngineProcessor::releaseResources()
+{
+    arpState.clear();
+    engine.reset();
+}
+
+void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    juce::ignoreUnused (midi);
+    buffer.clear();
+}
+
+double VeskEngineProcessor::getTailLengthSeconds() const
+{
+    const auto* p = rawParameterValues[ParamIndex::decaySec];
+    return p != nullptr ? (double) p->load (std::memory_order_relaxed) : 3.0;
+}
+
+juce::AudioProcessorEditor* VeskEngineProcessor::createEditor()
+{
+    return new VeskEngineEditor (*this);
+}
+
+bool VeskEngineProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto mainOut = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet::disabled()
+                                                       : layouts.outputBuses.getReference (0);
+    const auto mainIn = layouts.inputBuses.isEmpty() ? juce::AudioChannelSet::disabled()
+                                                     : layouts.inputBuses.getReference (0);
+
+    if (mainOut != juce::AudioChannelSet::mono() && mainOut != juce::AudioChannelSet::stereo())
+        return false;
+
+    return mainIn == juce::AudioChannelSet::disabled() || mainIn == juce::AudioChannelSet::mono()
+        || mainIn == juce::AudioChannelSet::stereo();
+}
+
+} // namespace vesk
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new vesk::VeskEngineProcessor();
+}
