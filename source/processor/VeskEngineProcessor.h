@@ -50,6 +50,9 @@ public:
     // Tuning
     void rebuildTuning();
 
+    // MIDI Tuning Standard: one system-exclusive body, audio thread.
+    void handleTuningSysex (const std::uint8_t* data, int size) noexcept;
+
     // Presets and state
     void syncCustomDataToState();
     void applyFactoryPreset (int index);

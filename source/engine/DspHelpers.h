@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace vesk::dsp
+{
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double twoPi = 6.28318530717958647692;
+constexpr double ln1000 = 6.90775527898; // the program's value of ln 1000: 60 dB
+
+// Rational soft clip x (27 + x^2) / (27 + 9 x^2) on x clamped to -3..3; runs from -1 to 1.
+inline double softClip (double x) noexcept
+{
+    x = x < -3.0 ? -3.0 : (x > 3.0 ? 3.0 : x);
+    const double x2 = x * x;
+    return x * (27.0 + x2) / (27.0 + 9.0 * x2);
+}
+
+// 32-bit xorshift (13, 17, 5).
+inline std::uint32_t xorshift (std::uint32_t& state) noexcept
+{
+    std::uint32_t x = state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    state = x;
+    return x;
+}
+
+// Bipolar draw x * 2^-31 - 1.
+inline double bipolar (std::uint32_t& state) noexcept
+{
+    return (double) xorshift (state) * (1.0 / 2147483648.0) - 1.0;
+}
+
+// Unipolar draw x * 2^-32.
+inline double unipolar (std::uint32_t& state) noexcept
+{
+    return (double) xorshift (state) * (1.0 / 4294967296.0);
+}
+
+// Per-step factor of a 60 dB decay over time seconds at rate steps per second.
+inline double decayFactor (double time, double rate) noexcept
+{
+    return std::exp (-ln1000 / (time * rate));
+}
+
+inline double clamp (double x, double lo, double hi) noexcept
+{
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+
+// One-pole glide x += k (target - x).
+inline void glide (double& x, double target, double k) noexcept
+{
+    x += k * (target - x);
+}
+
+} // namespace vesk::dsp
