@@ -1,0 +1,6 @@
+#include "JuceTestEnvironment.h"
+
+namespace
+{
+[[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new vesktest::JuceEnvironment());
+}
