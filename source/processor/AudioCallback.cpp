@@ -343,7 +343,7 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     outputPeakLeft.store (peakLeft, std::memory_order_relaxed);
     outputPeakRight.store (peakRight, std::memory_order_relaxed);
-    for (int ch = 2; ch < numOut; ++ch)
+    for (int ch = 2; ch < numChannels; ++ch)
         buffer.clear (ch, 0, numSamples);
 }
 
