@@ -1,45 +1,442 @@
 #include "engine/SynthEngine.h"
 
+#include "engine/DspHelpers.h"
+
 #include <algorithm>
+#include <cmath>
+#include <new>
 
 namespace vesk
 {
 
+namespace
+{
+SvfCoefficients svfCoefficients (double g, double k) noexcept
+{
+    SvfCoefficients c;
+    c.k = k;
+    c.a1 = 1.0 / (1.0 + g * (g + k));
+    c.a2 = g * c.a1;
+    c.a3 = g * c.a2;
+    return c;
+}
+
+bool isMemberChannel (int channel) noexcept
+{
+    return channel >= 2 && channel <= 16;
+}
+} // namespace
+
 SynthEngine::SynthEngine()
 {
-    tuning.published.publish (TuningTable::standard());
+    // The first note start or patch frame takes this table over.
+    tuning.published.publish (tuning.active);
 }
 
 SynthEngine::~SynthEngine() = default;
 
-void SynthEngine::prepare (double newSampleRate)
+void SynthEngine::sizeLines()
 {
-    sampleRate = std::max (newSampleRate, 8000.0);
-    patchChanged = 1;
+    const double r = sampleRate;
+    std::uint32_t seed = 0x9e3779b9u;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[v];
+        voice.sampleRate = r;
+        voice.subStepRate = 2.0 * r;
+        voice.subStepPeriod = 1.0 / (2.0 * r);
+        voice.mallet.rate = 2.0 * r;
+        voice.mallet.period = 0.5 / r;
+
+        auto& s = voice.string;
+        s.sampleRate = r;
+        s.buzzDcPole = dsp::clamp (std::exp (-dsp::twoPi * 18.0 / r), 0.9, 0.9996);
+        s.loopDcPole = dsp::clamp (std::exp (-dsp::twoPi * 1.2 / r), 0.98, 0.99995);
+        s.energySlowCoef = 1.0 - std::exp (-166.66666666666666 / r);
+        s.energyFastCoef = 1.0 - std::exp (-2000.0 / r);
+        s.peakRiseCoef = 1.0 - std::exp (-666.6666666666666 / r);
+        s.peakFallCoef = 1.0 - std::exp (-55.55555555555556 / r);
+        const auto burst = svfCoefficients (std::tan (dsp::pi * std::min (0.38 * r, 4200.0) / r), 0.7142857142857143);
+        s.burstFilterK = burst.k;
+        s.burstFilterA1 = burst.a1;
+        s.burstFilterA2 = burst.a2;
+        s.burstFilterA3 = burst.a3;
+        s.reset();
+
+        voice.clearToIdle();
+        voice.mallet.exciterSeed = seed != 0 ? seed : 0x9e3779b9u;
+        voice.noiseSeed = seed != 0 ? seed : 0xcafebabeu;
+        voiceCoupling[v] = 0.0;
+        seed -= 0x61c8864fu;
+    }
+
+    shell.sampleRate = r;
+    shell.samplePeriod = 1.0 / r;
+    shell.reset();
+    shell.prepare();
+
+    taraf.prepare (r);
+    taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
+
+    stringBus.sampleRate = r;
+    stringBus.highPass = svfCoefficients (std::tan (dsp::twoPi * 14.0 / r), 1.41421356474619);
+    stringBus.bandLeft = svfCoefficients (std::tan (dsp::pi * std::min (0.42 * r, 4800.0) / r), 0.5263157894736842);
+    stringBus.bandRight = svfCoefficients (std::tan (dsp::pi * std::min (0.42 * r, 4872.0) / r), 0.5263157894736842);
+    stringBus.highPassLeft[0] = stringBus.highPassLeft[1] = 0.0;
+    stringBus.highPassRight[0] = stringBus.highPassRight[1] = 0.0;
+    stringBus.bandLeftState[0] = stringBus.bandLeftState[1] = 0.0;
+    stringBus.bandRightState[0] = stringBus.bandRightState[1] = 0.0;
+    stringBus.follower = 0.0;
+
+    body.prepare (r);
+    granular.prepare (r);
+    saturation.prepare (r);
+    delay.prepare (r);
+
+    reverb.sampleRate = r;
+    reverb.glide = 1.0 - std::exp (-83.33333333333333 / r);
+    reverb.reset();
 }
 
-void SynthEngine::reset()
+void SynthEngine::prepare (double newSampleRate) noexcept
 {
+    prepared = 0;
+    sampleRate = std::isfinite (newSampleRate) ? std::max (newSampleRate, 8000.0) : 8000.0;
+
+    try
+    {
+        sizeLines();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return;
+    }
+
+    roomTone.sampleRate = sampleRate;
+    roomTone.samplePeriod = 1.0 / sampleRate;
+    std::fill (std::begin (roomTone.left), std::end (roomTone.left), 0.0);
+    std::fill (std::begin (roomTone.right), std::end (roomTone.right), 0.0);
+    roomTone.phase = 0.0;
+
+    modulation.sampleRate = sampleRate;
+    modulation.samplePeriod = 1.0 / sampleRate;
+    clearModulation();
+    clearOutputStage();
+    computePans();
+
+    output.shellFeedback = 0.0;
+    noteCounter = 0;
+    displayCounter = 0;
+    patchChanged = 1;
+    prepared = 1;
+}
+
+void SynthEngine::reset() noexcept
+{
+    // Lines only exist once prepared; before that there is nothing in them to clear.
+    const bool lines = prepared != 0;
+
+    for (auto& voice : voices)
+    {
+        if (lines)
+            voice.string.reset();
+        voice.clearToIdle();
+    }
+
+    std::fill (std::begin (voiceCoupling), std::end (voiceCoupling), 0.0);
+    std::fill (std::begin (releaseDeferred), std::end (releaseDeferred), std::uint8_t { 0 });
+    sustainDown = 0;
+
+    shell.reset();
+    if (lines)
+        taraf.reset();
+
+    stringBus.highPassLeft[0] = stringBus.highPassLeft[1] = 0.0;
+    stringBus.highPassRight[0] = stringBus.highPassRight[1] = 0.0;
+    stringBus.bandLeftState[0] = stringBus.bandLeftState[1] = 0.0;
+    stringBus.bandRightState[0] = stringBus.bandRightState[1] = 0.0;
+    stringBus.follower = 0.0;
+    stringBus.displayStep = -1;
+
+    body.reset();
+    if (lines)
+        granular.reset();
+    saturation.reset();
+    if (lines)
+    {
+        delay.reset();
+        reverb.reset();
+    }
+
+    std::fill (std::begin (roomTone.left), std::end (roomTone.left), 0.0);
+    std::fill (std::begin (roomTone.right), std::end (roomTone.right), 0.0);
+    roomTone.phase = 0.0;
+
+    clearModulation();
+    clearOutputStage();
+    computePans();
+
+    output.shellFeedback = 0.0;
+    strikeDelay = 0;
+    strikeHoldOff = 0;
+}
+
+void SynthEngine::clearModulation() noexcept
+{
+    const auto rate = modulation.sampleRate;
+    const auto period = modulation.samplePeriod;
+    const auto state = modulation.randomState;
+    modulation = ModulationBank {};
+    modulation.sampleRate = rate;
+    modulation.samplePeriod = period;
+    modulation.randomState = state;
+    modulation.randomHeld = modulation.randomValue = dsp::bipolar (modulation.randomState);
+
+    pitchBend = smoothBend = smoothModWheel = 0.0;
+    channelPressure = smoothPressure = smoothSlide = 0.0;
+    expressionActive = 0;
+    std::fill (std::begin (channelBend), std::end (channelBend), 0.0);
+    std::fill (std::begin (channelSlide), std::end (channelSlide), 0.0);
+}
+
+void SynthEngine::clearOutputStage() noexcept
+{
+    const double r = sampleRate;
+    output.grainInjectValue = 0.0;
+    std::fill (std::begin (output.dcState), std::end (output.dcState), 0.0);
+    std::fill (std::begin (output.foldState), std::end (output.foldState), 0.0);
+    output.limiterEnvelope = 0.0;
+    output.limiterAttack = 1.0 - std::exp (-2000.0 / r);
+    output.limiterRelease = 1.0 - std::exp (-11.11111111111111 / r);
+    output.gainTarget = output.gainCurrent = std::pow (10.0, (patch.outputGainDb - 9.5) / 20.0);
+    output.dryWetCurrent = patch.dryWet;
+    output.shellMixCurrent = patch.shellMix;
+    output.wavefoldCurrent = patch.wavefold;
+    output.smoothing = 1.0 - std::exp (-166.66666666666666 / r);
+    output.grainSounding = 0;
+}
+
+// Pitch classes on a circle in circle-of-fifths order, 30 degrees apart.
+void SynthEngine::computePans() noexcept
+{
+    const double s = 0.36 * patch.stereoSpread;
+    for (int pc = 0; pc < 12; ++pc)
+    {
+        const double q = std::sin ((double) pc * 7.0 * dsp::pi / 6.0);
+        panLeft[pc] = std::cos ((1.0 - s * q) * 0.78539816339);
+        panRight[pc] = std::cos ((1.0 + s * q) * 0.78539816339);
+    }
 }
 
 void SynthEngine::applyPatch (const PatchValues& next) noexcept
 {
-    patch = next;
+    if (patchesMatch (patch, next))
+        return;
+    takeFiniteFields (patch, next);
     patchChanged = 1;
 }
 
-void SynthEngine::noteOn (int, int, double) noexcept
+bool SynthEngine::takeOverTuning() noexcept
 {
+    if (! tuning.published.takeNewest())
+        return false;
+    tuning.active = tuning.published.current();
+    return true;
 }
 
-void SynthEngine::noteOff (int, int) noexcept
+void SynthEngine::takeOverPatch() noexcept
 {
+    patchChanged = 0;
+    output.gainTarget = std::exp ((patch.outputGainDb - 9.5) * 0.05 * 2.302585092994046);
+
+    int sounding = 0;
+    for (const auto& voice : voices)
+        sounding += voice.active != 0 ? 1 : 0;
+
+    activeVoice = patch.voice();
+
+    const bool snap = sounding == 0;
+    if (snap)
+    {
+        output.gainCurrent = output.gainTarget;
+        output.dryWetCurrent = patch.dryWet;
+        output.shellMixCurrent = patch.shellMix;
+        output.wavefoldCurrent = patch.wavefold;
+    }
+
+    computePans();
+
+    for (auto& voice : voices)
+        if (voice.active)
+            voice.configure (patch.voice(), false);
+
+    shell.update (patch.shellSize, patch.decaySec, patch.hfDamping, patch.resDensity);
+
+    if (takeOverTuning() || patch.tuningRoot != stringBus.lastRoot
+        || std::abs (patch.decaySec - stringBus.lastDecay) > 0.15)
+    {
+        stringBus.lastRoot = patch.tuningRoot;
+        stringBus.lastDecay = patch.decaySec;
+        taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
+    }
+
+    const double swirl = (patch.profile == 4 || patch.profile == 6) ? 0.28 : 0.0;
+    body.update (snap, patch.cavityFreq, patch.bodyAir, patch.radiationSheen, swirl, patch.stereoSpread,
+                 dsp::clamp (patch.subBody, 0.0, 1.0));
 }
 
-void SynthEngine::renderFrame (float* outLeft, float* outRight, float, float) noexcept
+void SynthEngine::noteOn (int note, int channel, double velocity) noexcept
+{
+    if (! prepared)
+        return;
+
+    if (patchChanged)
+        takeOverPatch();
+    if (takeOverTuning())
+        taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
+
+    (void) note;
+    (void) channel;
+    (void) velocity;
+}
+
+void SynthEngine::noteOff (int note, int channel) noexcept
+{
+    const bool mpe = patch.mpeEnabled != 0;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[v];
+        if (! voice.active || voice.note != note || ! voice.held || (mpe && voice.channel != channel))
+            continue;
+
+        if (sustainDown)
+        {
+            releaseDeferred[v] = 1;
+        }
+        else
+        {
+            voice.held = 0;
+            voice.released = 1;
+        }
+    }
+}
+
+void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, float inRight) noexcept
 {
     *outLeft = 0.0f;
     *outRight = 0.0f;
+    if (! prepared)
+        return;
+
+    if (patchChanged)
+        takeOverPatch();
+
+    (void) inLeft;
+    (void) inRight;
+}
+
+void SynthEngine::setSustain (bool down) noexcept
+{
+    const std::uint8_t state = down ? 1 : 0;
+    if (state == sustainDown)
+        return;
+
+    sustainDown = state;
+    if (down)
+        return;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        if (! releaseDeferred[v])
+            continue;
+        releaseDeferred[v] = 0;
+        voices[v].held = 0;
+        voices[v].released = 1;
+    }
+}
+
+void SynthEngine::polyPressure (int note, int channel, double pressure) noexcept
+{
+    const bool mpe = patch.mpeEnabled != 0;
+    for (auto& voice : voices)
+    {
+        if (! voice.active || voice.note != note || (mpe && voice.channel != channel))
+            continue;
+        voice.pressureTarget = pressure;
+        expressionActive = 1;
+    }
+}
+
+void SynthEngine::channelPressureChange (int channel, double pressure) noexcept
+{
+    if (patch.mpeEnabled != 0 && isMemberChannel (channel))
+    {
+        for (auto& voice : voices)
+        {
+            if (! voice.active || voice.channel != channel)
+                continue;
+            voice.pressureTarget = pressure;
+            expressionActive = 1;
+        }
+        return;
+    }
+
+    channelPressure = pressure;
+    if (pressure > 0.0001)
+        expressionActive = 1;
+    for (auto& voice : voices)
+    {
+        if (! voice.active || ! voice.held)
+            continue;
+        voice.pressureTarget = pressure;
+        expressionActive = 1;
+    }
+}
+
+void SynthEngine::pitchWheel (int channel, double bend) noexcept
+{
+    if (patch.mpeEnabled == 0 || ! isMemberChannel (channel))
+    {
+        pitchBend = bend;
+        return;
+    }
+
+    const double semitones = dsp::clamp (patch.mpeBendRange, 1.0, 48.0) * bend;
+    channelBend[channel - 1] = semitones;
+    for (auto& voice : voices)
+    {
+        if (! voice.active || voice.channel != channel)
+            continue;
+        voice.bendTarget = dsp::clamp (semitones, -48.0, 48.0);
+        expressionActive = 1;
+    }
+}
+
+void SynthEngine::slideChange (int channel, double value) noexcept
+{
+    const bool perChannel = patch.mpeEnabled != 0 && isMemberChannel (channel);
+    if (perChannel)
+        channelSlide[channel - 1] = value;
+
+    for (auto& voice : voices)
+    {
+        if (! voice.active || (perChannel ? voice.channel != channel : ! voice.held))
+            continue;
+        voice.slideTarget = value;
+        expressionActive = 1;
+    }
+}
+
+void SynthEngine::releaseAllVoices() noexcept
+{
+    for (auto& voice : voices)
+    {
+        voice.held = 0;
+        voice.released = 1;
+    }
+    sustainDown = 0;
+    std::fill (std::begin (releaseDeferred), std::end (releaseDeferred), std::uint8_t { 0 });
 }
 
 } // namespace vesk

@@ -1,8 +1,18 @@
 #pragma once
 
+#include "engine/BodyStage.h"
 #include "engine/DisplaySnapshot.h"
+#include "engine/FrameState.h"
+#include "engine/ModulationBank.h"
+#include "engine/ShellResonator.h"
+#include "engine/TarafBank.h"
 #include "engine/TripleBuffer.h"
 #include "engine/TuningState.h"
+#include "engine/fx/AdaaSaturator.h"
+#include "engine/fx/GranularUnit.h"
+#include "engine/fx/Rvx4Reverb.h"
+#include "engine/fx/StereoDelay.h"
+#include "engine/voice/ModalVoice.h"
 #include "processor/PatchValues.h"
 
 #include <cstdint>
@@ -14,26 +24,89 @@ namespace vesk
 class SynthEngine
 {
 public:
+    static constexpr int numVoices = 16;
+
     SynthEngine();
     ~SynthEngine();
 
     SynthEngine (const SynthEngine&) = delete;
     SynthEngine& operator= (const SynthEngine&) = delete;
 
-    void prepare (double newSampleRate);
-    void reset();
+    // Sizes every line for the rate and clears all signal state. Out of memory leaves the
+    // engine unprepared (silent, starting no notes) rather than throwing.
+    void prepare (double newSampleRate) noexcept;
+
+    // Silences everything in place; never allocates.
+    void reset() noexcept;
+
+    bool isPrepared() const noexcept { return prepared != 0; }
 
     void applyPatch (const PatchValues& next) noexcept;
     void noteOn (int note, int channel, double velocity) noexcept;
     void noteOff (int note, int channel) noexcept;
     void renderFrame (float* outLeft, float* outRight, float inLeft, float inRight) noexcept;
 
+    // Reconfigures voices and shared units from the patch copy; clears patchChanged.
+    void takeOverPatch() noexcept;
+
+    // Copies a newly published tuning into the active table; true when there was one.
+    bool takeOverTuning() noexcept;
+
+    // MIDI expression, written at the event's sample position.
+    void setSustain (bool down) noexcept;
+    void polyPressure (int note, int channel, double pressure) noexcept;
+    void channelPressureChange (int channel, double pressure) noexcept;
+    void pitchWheel (int channel, double bend) noexcept;
+    void slideChange (int channel, double value) noexcept;
+    void releaseAllVoices() noexcept;
+
     double sampleRate = 48000.0;
     PatchValues patch = defaultPatch;
+    VoiceSettings activeVoice = defaultPatch.voice();
+    ModulationBank modulation;
     double pitchBend = 0.0;
+    double smoothBend = 0.0;
+    double smoothModWheel = 0.0;
+    double channelPressure = 0.0;
+    double smoothPressure = 0.0;
+    double smoothSlide = 0.0;
+    std::uint8_t expressionActive = 0;
+    double channelBend[16] {};
+    double channelSlide[16] {};
     TuningState tuning;
+    std::uint8_t modulationApplied = 0;
     std::uint8_t patchChanged = 1;
+    std::int32_t strikeDelay = 0;
+    std::int32_t strikeNote = 60;
+    double strikeLevel = 0.1;
+    std::int32_t strikeHoldOff = 0;
+    std::uint32_t strikeRandom = 0x51a7f319u;
+    ModalVoice voices[numVoices];
+    double voiceCoupling[numVoices] {};
+    std::uint8_t releaseDeferred[numVoices] {};
+    std::uint8_t sustainDown = 0;
+    ShellResonator shell;
+    TarafBank taraf;
+    StringBus stringBus;
+    BodyStage body;
+    GranularUnit granular;
+    AdaaSaturator saturation;
+    StereoDelay delay;
+    Rvx4Reverb reverb;
+    RoomTone roomTone;
+    OutputStage output;
+    double panLeft[12] {};
+    double panRight[12] {};
+    std::uint64_t noteCounter = 0;
+    std::int32_t displayCounter = 0;
     TripleBuffer<DisplaySnapshot> display;
+    std::uint8_t prepared = 0; // lines sized; until then frames are silent and notes do not start
+
+private:
+    void sizeLines();
+    void clearModulation() noexcept;
+    void clearOutputStage() noexcept;
+    void computePans() noexcept;
 };
 
 } // namespace vesk

@@ -2,14 +2,24 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <type_traits>
 
 namespace vesk
 {
 
-// Lock-free hand-over of one record from one writer thread to one reader thread.
+// For instances with a single writer thread: taking it costs nothing.
+struct NoWriterLock
+{
+    void lock() noexcept {}
+    void unlock() noexcept {}
+};
+
+// Lock-free hand-over of one record from a writer to one reader thread.
 // The three indices are always a permutation of 0, 1, 2; the middle one carries the
-// fresh mark (128) in the same atomic byte.
-template <typename T>
+// fresh mark (128) in the same atomic byte. WriterLock serialises several writer threads
+// among themselves; the reader never takes it.
+template <typename T, typename WriterLock = NoWriterLock>
 class TripleBuffer
 {
 public:
@@ -21,19 +31,28 @@ public:
             s = initial;
     }
 
-    // Writer thread only.
+    TripleBuffer (const TripleBuffer&) = delete;
+    TripleBuffer& operator= (const TripleBuffer&) = delete;
+
+    // Writer side.
     void publish (const T& value) noexcept
     {
+        const std::lock_guard<WriterLock> guard (writerLock);
         slots[writeIndex.value] = value;
-        commitWriteSlot();
+        exchangeWriteSlot();
     }
 
-    // Writer thread only: the slot to fill in place before commitWriteSlot().
-    T& writeSlot() noexcept { return slots[writeIndex.value]; }
+    // Single-writer instances only: fill the write slot in place, then commit it.
+    T& writeSlot() noexcept
+    {
+        static_assert (std::is_same_v<WriterLock, NoWriterLock>, "a locked buffer is written through publish");
+        return slots[writeIndex.value];
+    }
 
     void commitWriteSlot() noexcept
     {
-        writeIndex.value = (std::uint8_t) (middle.value.exchange ((std::uint8_t) (writeIndex.value + freshMark)) & 3);
+        static_assert (std::is_same_v<WriterLock, NoWriterLock>, "a locked buffer is written through publish");
+        exchangeWriteSlot();
     }
 
     // Reader thread only: takes the newest published record if there is one.
@@ -49,6 +68,11 @@ public:
     const T& current() const noexcept { return slots[readIndex.value]; }
 
 private:
+    void exchangeWriteSlot() noexcept
+    {
+        writeIndex.value = (std::uint8_t) (middle.value.exchange ((std::uint8_t) (writeIndex.value + freshMark)) & 3);
+    }
+
     struct alignas (64) WriterIndex { std::uint8_t value = 0; };
     struct alignas (64) MiddleIndex { std::atomic<std::uint8_t> value { 1 }; };
     struct alignas (64) ReaderIndex { std::uint8_t value = 2; };
@@ -57,6 +81,7 @@ private:
     WriterIndex writeIndex;
     MiddleIndex middle;
     ReaderIndex readIndex;
+    WriterLock writerLock;
 };
 
 } // namespace vesk

@@ -18,6 +18,7 @@ juce::String joinFloats (const Atomic* values)
 
 void VeskEngineProcessor::syncCustomDataToState()
 {
+    const juce::ScopedLock lock (messageLock);
     auto state = parameterState.state;
     state.setProperty ("lfo1Curve", joinFloats (lfoCurves[0]), nullptr);
     state.setProperty ("lfo2Curve", joinFloats (lfoCurves[1]), nullptr);
@@ -61,6 +62,7 @@ void VeskEngineProcessor::setCurrentProgram (int index)
 
 void VeskEngineProcessor::applyFactoryPreset (int index)
 {
+    const juce::ScopedLock lock (messageLock);
     const auto& preset = factoryPresetBank()[index];
     currentPreset = index;
     presetName = preset.name;
@@ -70,6 +72,7 @@ void VeskEngineProcessor::applyFactoryPreset (int index)
 
 void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (messageLock);
     syncCustomDataToState();
     const auto state = parameterState.copyState();
     if (auto xml = state.createXml())
@@ -78,6 +81,7 @@ void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VeskEngineProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock lock (messageLock);
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
         return;

@@ -172,4 +172,10 @@ struct PatchValues : VoiceSettings
 // The constant default record every patch and every factory preset starts from.
 inline constexpr PatchValues defaultPatch {};
 
+// Every field equal under the field rules (a NaN on either side counts as equal).
+bool patchesMatch (const PatchValues& a, const PatchValues& b) noexcept;
+
+// Copies src into dst field by field, keeping dst's value wherever src holds NaN or infinity.
+void takeFiniteFields (PatchValues& dst, const PatchValues& src) noexcept;
+
 } // namespace vesk

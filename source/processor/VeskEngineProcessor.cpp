@@ -71,24 +71,18 @@ float VeskEngineProcessor::readRaw (int index) const noexcept
 void VeskEngineProcessor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate);
-    arpState.sampleRate = std::max (sampleRate, 8000.0);
+    arpState.sampleRate = engine.sampleRate; // the host rate, at least 8000 Hz, 8000 when not finite
     arpState.clear();
     rebuildTuning();
     engine.applyPatch (buildPatchValues());
-    engine.pitchBend = juce::jlimit (-1.0, 1.0, (double) uiPitchBend.load (std::memory_order_relaxed));
+    const float bend = uiPitchBend.load (std::memory_order_relaxed);
+    engine.pitchBend = bend == bend ? (double) juce::jlimit (-1.0f, 1.0f, bend) : 0.0;
 }
 
 void VeskEngineProcessor::releaseResources()
 {
     arpState.clear();
     engine.reset();
-}
-
-void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-    juce::ignoreUnused (midi);
-    buffer.clear();
 }
 
 double VeskEngineProcessor::getTailLengthSeconds() const

@@ -28,6 +28,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
@@ -57,6 +59,21 @@ public:
     void syncCustomDataToState();
     void applyFactoryPreset (int index);
 
+    // Editor-facing operations, message thread. Indices are clamped to 0..15.
+    void pushUiNoteOn (int note, float velocity) noexcept;
+    void pushUiNoteOff (int note) noexcept;
+    void setUiPitchBend (float bend) noexcept;
+    float getModWheelDisplay() const noexcept;
+    void panic();
+    void setLfoCurvePoint (int lfo, int index, float value) noexcept;
+    float getLfoCurvePoint (int lfo, int index) const noexcept;
+    void setAdditiveLevel (int index, float value) noexcept;
+    float getAdditiveLevel (int index) const noexcept;
+    void setArpStepVelocity (int index, float value) noexcept;
+    float getArpStepVelocity (int index) const noexcept;
+    void setArpStepRatchet (int index, std::uint8_t count) noexcept;
+    std::uint8_t getArpStepRatchet (int index) const noexcept;
+
     // 64-byte aligned storage: the engine's triple-buffer indices sit on their own cache lines.
     static void* operator new (std::size_t size);
     static void operator delete (void* p) noexcept;
@@ -64,6 +81,9 @@ public:
     juce::AudioProcessorValueTreeState parameterState;
     SynthEngine engine;
     ArpState arpState;
+    // Guards what the message thread and the host's main thread share: the custom texts, the
+    // state tree, presetName and the scale report. The audio thread never takes it.
+    juce::CriticalSection messageLock;
     int currentPreset = 0;
     juce::String presetName { "Steel Drum (Classic)" };
     std::atomic<float>* rawParameterValues[numParameters] {};
@@ -87,7 +107,8 @@ public:
     std::atomic<int> uiStateCounter { 1 };
     std::atomic<int> uiNoteOn { -1 };
     std::atomic<float> uiNoteVelocity { 0.8f };
-    std::atomic<int> uiNoteOff { -1 };
+    // On-screen note-offs: one bit per note, so that fast playing loses none.
+    std::atomic<std::uint64_t> uiNoteOffPending[2] {};
     std::atomic<float> uiPitchBend { 0.0f };
     std::atomic<float> modWheelOverride { -1.0f };
     std::atomic<float> pendingModWheelCc { -1.0f };
@@ -106,8 +127,23 @@ public:
     UpdateManager updateManager;
 
 private:
+    class ArpNotes;
+
     float readRaw (int index) const noexcept;
     double resolveModWheel (float parameterValue) noexcept;
+
+    void startNote (int note, int channel, float velocity) noexcept;
+    void noteEndDisplay (int note, int channel) noexcept;
+    void endNote (int note, int channel, bool arpOn, ArpOutput& arp) noexcept;
+    void takeUiNotes (bool arpOn, ArpOutput& arp) noexcept;
+    void takeUiNoteOffs (bool arpOn, ArpOutput& arp) noexcept;
+    void handleMidiEvent (const juce::MidiMessageMetadata& event, const PatchValues& block, ArpOutput& arp,
+                          bool bypassed) noexcept;
+    void resetBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    void clearKeyDisplay() noexcept;
+
+    // Audio thread only: a non-finite output sample asks for an engine reset at the next block.
+    bool engineResetPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskEngineProcessor)
 };

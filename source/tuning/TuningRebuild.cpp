@@ -7,6 +7,7 @@ namespace vesk
 
 void VeskEngineProcessor::rebuildTuning()
 {
+    const juce::ScopedLock lock (messageLock);
     const auto* scaleRaw = rawParameterValues[ParamIndex::tuningScale];
     const auto* refRaw = rawParameterValues[ParamIndex::tuningRefHz];
     const auto* rootRaw = rawParameterValues[ParamIndex::tuningRoot];

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vesk
+{
+
+// Plain records of state that the engine frame itself keeps between frames.
+
+// Two-pole filter in topology-preserving state-variable form: a1 = 1 / (1 + g (g + k)),
+// a2 = g a1, a3 = g a2.
+struct SvfCoefficients
+{
+    double a1 = 0.0;
+    double a2 = 0.0;
+    double a3 = 0.0;
+    double k = 1.0;
+};
+
+// Filters of the summed string signal, and what the taraf was last tuned for.
+struct StringBus
+{
+    double sampleRate = 48000.0;
+    double follower = 0.0;
+    SvfCoefficients highPass { 0.0, 0.0, 0.0, 1.41421356 };
+    double highPassLeft[2] {};
+    double highPassRight[2] {};
+    SvfCoefficients bandLeft;  // 4800 Hz
+    double bandLeftState[2] {};
+    SvfCoefficients bandRight; // 4872 Hz
+    double bandRightState[2] {};
+    std::int32_t lastRoot = -1;
+    double lastDecay = -1.0;
+    std::int32_t displayStep = -1; // step-lane position for the editor, -1 when none
+};
+
+// The quiet room-noise floor.
+struct RoomTone
+{
+    double sampleRate = 48000.0;
+    double samplePeriod = 1.0 / 48000.0;
+    double left[5] {};  // a, b, q, p1, p2
+    double right[5] {};
+    double phase = 0.0; // slow wobble
+    std::uint32_t randomLeft = 0x31415927u;
+    std::uint32_t randomRight = 0x27182819u;
+};
+
+// Engine-level smoothing, DC blocker and limiter.
+struct OutputStage
+{
+    double shellFeedback = 0.0;
+    double grainInjectValue = 0.0;
+    double dcState[4] {}; // previous output and input, left then right
+    double foldState[3] {};
+    double limiterEnvelope = 0.0;
+    double limiterAttack = 0.04;
+    double limiterRelease = 0.00023;
+    double gainTarget = 0.335;
+    double gainCurrent = 0.335;
+    double dryWetCurrent = 1.0;
+    double shellMixCurrent = 0.36;
+    double wavefoldCurrent = 0.0;
+    double smoothing = 0.0035;
+    std::uint8_t grainSounding = 0;
+};
+
+} // namespace vesk

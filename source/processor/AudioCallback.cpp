@@ -1,0 +1,373 @@
+#include "processor/MidiCursor.h"
+#include "processor/VeskEngineProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vesk
+{
+
+namespace
+{
+constexpr float byteScale = 1.0f / 127.0f;
+
+// A seven-bit value as 0..1 in single precision.
+float unitFromByte (std::uint8_t value) noexcept
+{
+    return std::min ((float) value * byteScale, 1.0f);
+}
+
+float finiteOrZero (float v) noexcept
+{
+    return std::isfinite (v) ? v : 0.0f;
+}
+
+// The shared bend value as the engine takes it; a NaN counts as the centre.
+double engineBend (float bend) noexcept
+{
+    return bend == bend ? (double) juce::jlimit (-1.0f, 1.0f, bend) : 0.0;
+}
+} // namespace
+
+class VeskEngineProcessor::ArpNotes final : public ArpOutput
+{
+public:
+    explicit ArpNotes (VeskEngineProcessor& owner) noexcept : processor (owner) {}
+
+    void startNote (int note, int channel, float velocity) noexcept override
+    {
+        processor.startNote (note, channel, velocity);
+    }
+
+    void endNote (int note, int channel) noexcept override
+    {
+        const int ch = juce::jlimit (1, 16, channel);
+        processor.engine.noteOff (note, ch);
+        processor.noteEndDisplay (note, ch);
+    }
+
+private:
+    VeskEngineProcessor& processor;
+};
+
+void VeskEngineProcessor::startNote (int note, int channel, float velocity) noexcept
+{
+    engine.noteOn (note, channel, (double) velocity);
+
+    const int ch = juce::jlimit (1, 16, channel);
+    channelNote[ch - 1].store (note, std::memory_order_relaxed);
+    if (note >= 0 && note < 128)
+    {
+        keyVelocity[note].store (velocity, std::memory_order_relaxed);
+        keyPressure[note].store (0.0f, std::memory_order_relaxed);
+    }
+    lastNoteVelocity.store (velocity, std::memory_order_relaxed);
+    noteEventCounter.fetch_add (1);
+}
+
+void VeskEngineProcessor::noteEndDisplay (int note, int channel) noexcept
+{
+    auto& shown = channelNote[juce::jlimit (1, 16, channel) - 1];
+    if (shown.load (std::memory_order_relaxed) == note)
+        shown.store (-1, std::memory_order_relaxed);
+    if (note >= 0 && note < 128)
+    {
+        keyVelocity[note].store (0.0f, std::memory_order_relaxed);
+        keyPressure[note].store (0.0f, std::memory_order_relaxed);
+    }
+}
+
+void VeskEngineProcessor::endNote (int note, int channel, bool arpOn, ArpOutput& arp) noexcept
+{
+    if (arpOn)
+    {
+        arpState.noteOff (note, channel, arp);
+        return;
+    }
+    engine.noteOff (note, channel);
+    noteEndDisplay (note, channel);
+}
+
+void VeskEngineProcessor::clearKeyDisplay() noexcept
+{
+    for (int n = 0; n < 128; ++n)
+    {
+        keyVelocity[n].store (0.0f, std::memory_order_relaxed);
+        keyPressure[n].store (0.0f, std::memory_order_relaxed);
+    }
+    for (auto& shown : channelNote)
+        shown.store (-1, std::memory_order_relaxed);
+}
+
+void VeskEngineProcessor::takeUiNotes (bool arpOn, ArpOutput& arp) noexcept
+{
+    const int note = uiNoteOn.exchange (-1, std::memory_order_acquire);
+    if ((unsigned) note < 128u)
+    {
+        const float velocity = uiNoteVelocity.load (std::memory_order_relaxed);
+        if (arpOn)
+            arpState.noteOn (note, velocity, 1, arp);
+        else
+            startNote (note, 1, velocity);
+    }
+    takeUiNoteOffs (arpOn, arp);
+}
+
+void VeskEngineProcessor::takeUiNoteOffs (bool arpOn, ArpOutput& arp) noexcept
+{
+    for (int word = 0; word < 2; ++word)
+    {
+        std::uint64_t bits = uiNoteOffPending[word].exchange (0, std::memory_order_acquire);
+        for (int bit = 0; bits != 0; ++bit, bits >>= 1)
+            if ((bits & 1u) != 0)
+                endNote (word * 64 + bit, 1, arpOn, arp);
+    }
+}
+
+void VeskEngineProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, const PatchValues& block,
+                                           ArpOutput& arp, bool bypassed) noexcept
+{
+    const std::uint8_t* d = event.data;
+    const int size = event.numBytes;
+    if (size <= 0)
+        return;
+
+    const std::uint8_t status = d[0];
+    if (status == 0xf0)
+    {
+        if (bypassed)
+            return;
+        int length = size - 1;
+        if (length > 0 && d[size - 1] == 0xf7)
+            --length;
+        handleTuningSysex (d + 1, length);
+        return;
+    }
+
+    if (status < 0x80 || status > 0xef)
+        return;
+
+    const int kind = status & 0xf0;
+    if (size < (kind == 0xc0 || kind == 0xd0 ? 2 : 3))
+        return;
+
+    const int channel = (status & 0x0f) + 1;
+    const bool arpOn = block.arp.arpEnabled != 0;
+
+    if (kind == 0x90 && d[2] > 0)
+    {
+        if (bypassed || d[1] > 127)
+            return;
+        const float velocity = unitFromByte (d[2]);
+        if (arpOn)
+            arpState.noteOn (d[1], velocity, channel, arp);
+        else
+            startNote (d[1], channel, velocity);
+        return;
+    }
+
+    if (kind == 0x80 || kind == 0x90)
+    {
+        if (d[1] <= 127)
+            endNote (d[1], channel, arpOn, arp);
+        return;
+    }
+
+    if (kind == 0xb0)
+    {
+        const int controller = d[1];
+        if (controller == 64)
+        {
+            const bool down = d[2] >= 64;
+            engine.setSustain (down);
+            arpState.sustainChanged (down, block.arp, arp);
+        }
+        else if (controller == 120 || controller == 123)
+        {
+            arpState.stop (true, arp);
+            engine.releaseAllVoices();
+            clearKeyDisplay();
+        }
+        else if (! bypassed && controller == 1)
+        {
+            const float v = unitFromByte (d[2]);
+            modWheelOverride.store (v, std::memory_order_relaxed);
+            pendingModWheelCc.store (v, std::memory_order_relaxed);
+        }
+        else if (! bypassed && controller == 74)
+        {
+            engine.slideChange (channel, (double) unitFromByte (d[2]));
+        }
+        return;
+    }
+
+    if (bypassed)
+        return;
+
+    // The display follows the parameter, so MPE member channels keep the on-screen wheel still.
+    const bool mpeMemberChannel = readRaw (ParamIndex::mpeEnabled) > 0.5f && channel >= 2;
+
+    if (kind == 0xa0)
+    {
+        const float p = unitFromByte (d[2]);
+        engine.polyPressure (d[1], channel, (double) p);
+        if (d[1] <= 127)
+            keyPressure[d[1]].store (p, std::memory_order_relaxed);
+    }
+    else if (kind == 0xd0)
+    {
+        const float p = unitFromByte (d[1]);
+        engine.channelPressureChange (channel, (double) p);
+        if (mpeMemberChannel)
+        {
+            const int note = channelNote[channel - 1].load (std::memory_order_relaxed);
+            if (note >= 0 && note < 128)
+                keyPressure[note].store (p, std::memory_order_relaxed);
+        }
+        else
+        {
+            for (int n = 0; n < 128; ++n)
+                if (keyVelocity[n].load (std::memory_order_relaxed) > 0.001f)
+                    keyPressure[n].store (p, std::memory_order_relaxed);
+        }
+    }
+    else if (kind == 0xe0)
+    {
+        const int value = d[1] | (d[2] << 7);
+        const float bend = juce::jlimit (-1.0f, 1.0f, (float) (value - 8192) / 8192.0f);
+        if (! mpeMemberChannel)
+            uiPitchBend.store (bend, std::memory_order_relaxed);
+        engine.pitchWheel (channel, (double) bend);
+    }
+}
+
+void VeskEngineProcessor::resetBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    arpState.clear();
+    engine.reset();
+    uiNoteOn.store (-1);
+    uiNoteOffPending[0].store (0);
+    uiNoteOffPending[1].store (0);
+    clearKeyDisplay();
+    buffer.clear();
+    outputPeakLeft.store (0.0f, std::memory_order_relaxed);
+    outputPeakRight.store (0.0f, std::memory_order_relaxed);
+}
+
+void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples <= 0)
+        return;
+
+    const PatchValues block = buildPatchValues();
+    engine.applyPatch (block);
+    const double bend = engineBend (uiPitchBend.load (std::memory_order_relaxed));
+    engine.pitchBend = bend;
+
+    if (resetRequested.exchange (false))
+    {
+        engineResetPending = false;
+        resetBlock (buffer);
+        return;
+    }
+
+    // One bad sample must not poison the rings for good.
+    if (engineResetPending)
+    {
+        engineResetPending = false;
+        engine.reset();
+        engine.pitchBend = bend;
+    }
+
+    ArpNotes arp (*this);
+    const ArpSettings& arpSettings = block.arp;
+    const double tempo = arpState.beginBlock (arpSettings, getPlayHead(), arp);
+    const bool arpOn = arpSettings.arpEnabled != 0;
+    takeUiNotes (arpOn, arp);
+
+    const int numChannels = buffer.getNumChannels();
+    const int numOut = std::min (getTotalNumOutputChannels(), numChannels);
+    const int numIn = std::min (getTotalNumInputChannels(), numChannels);
+    float* const outLeft = numOut > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* outRight = numOut > 1 ? buffer.getWritePointer (1) : nullptr;
+    if (outRight == outLeft)
+        outRight = nullptr;
+    const float* const inLeft = numIn > 0 ? buffer.getReadPointer (0) : nullptr;
+    const float* const inRight = numIn > 1 ? buffer.getReadPointer (1) : inLeft;
+
+    float peakLeft = 0.0f;
+    float peakRight = 0.0f;
+    MidiCursor cursor (midi, numSamples);
+    const auto handle = [&] (const juce::MidiMessageMetadata& event) { handleMidiEvent (event, block, arp, false); };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        cursor.dispatchDue (i, handle);
+
+        if (arpOn)
+        {
+            arpState.processSample (arpSettings, tempo, arp);
+            engine.stringBus.displayStep = arpState.laneStep;
+        }
+        else
+        {
+            engine.stringBus.displayStep = -1;
+        }
+
+        // Read before anything is written at i: inputs and outputs share the channels.
+        const float inL = inLeft != nullptr ? finiteOrZero (inLeft[i]) : 0.0f;
+        const float inR = inRight != nullptr ? finiteOrZero (inRight[i]) : 0.0f;
+
+        float frameLeft = 0.0f;
+        float frameRight = 0.0f;
+        engine.renderFrame (&frameLeft, &frameRight, inL, inR);
+
+        if (! std::isfinite (frameLeft) || ! std::isfinite (frameRight))
+        {
+            frameLeft = finiteOrZero (frameLeft);
+            frameRight = finiteOrZero (frameRight);
+            engineResetPending = true;
+        }
+
+        peakLeft = std::max (peakLeft, std::abs (frameLeft));
+        peakRight = std::max (peakRight, std::abs (frameRight));
+
+        if (outLeft != nullptr)
+            outLeft[i] = frameLeft;
+        if (outRight != nullptr)
+            outRight[i] = frameRight;
+    }
+
+    outputPeakLeft.store (peakLeft, std::memory_order_relaxed);
+    outputPeakRight.store (peakRight, std::memory_order_relaxed);
+    for (int ch = 2; ch < numChannels; ++ch)
+        buffer.clear (ch, 0, numSamples);
+}
+
+void VeskEngineProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (buffer.getNumSamples() > 0)
+    {
+        // Releases still reach the engine, so that no note hangs when the bypass ends.
+        const PatchValues block = buildPatchValues();
+        engine.applyPatch (block);
+        ArpNotes arp (*this);
+        const bool arpOn = block.arp.arpEnabled != 0;
+
+        // A key pressed now would only sound after the bypass, when its release is long gone.
+        uiNoteOn.store (-1);
+        takeUiNoteOffs (arpOn, arp);
+
+        for (const auto event : midi)
+            handleMidiEvent (event, block, arp, true);
+    }
+
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+} // namespace vesk

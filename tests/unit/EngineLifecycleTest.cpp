@@ -1,0 +1,278 @@
+#include "AllocationCounter.h"
+
+#include "engine/DspHelpers.h"
+#include "engine/SynthEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using vesk::SynthEngine;
+
+namespace
+{
+std::unique_ptr<SynthEngine> preparedEngine (double rate)
+{
+    auto engine = std::make_unique<SynthEngine>();
+    engine->prepare (rate);
+    return engine;
+}
+
+// Values that prepare derives from the rate, for comparing two preparations.
+std::vector<double> rateDependentValues (const SynthEngine& e)
+{
+    const auto& s = e.voices[7].string;
+    return { e.sampleRate, e.voices[7].subStepRate, e.voices[7].subStepPeriod, e.voices[7].mallet.rate,
+             e.voices[7].mallet.period, s.buzzDcPole, s.loopDcPole, s.energySlowCoef, s.energyFastCoef,
+             s.peakRiseCoef, s.peakFallCoef, s.burstFilterA1, s.burstFilterA2, s.burstFilterA3,
+             e.shell.samplePeriod, e.stringBus.highPass.a1, e.stringBus.bandLeft.a2, e.stringBus.bandRight.a3,
+             e.reverb.glide, e.roomTone.samplePeriod, e.modulation.samplePeriod, e.output.limiterAttack,
+             e.output.limiterRelease, e.output.smoothing };
+}
+} // namespace
+
+TEST (EngineLifecycle, PreparingAtTwoRatesKeepsLineLengthsAndFollowsTheRate)
+{
+    auto engine = preparedEngine (44100.0);
+    EXPECT_EQ (engine->patchChanged, 1);
+    const auto at44 = rateDependentValues (*engine);
+
+    engine->patchChanged = 0;
+    engine->prepare (96000.0);
+    EXPECT_EQ (engine->patchChanged, 1);
+    EXPECT_TRUE (engine->isPrepared());
+
+    for (const auto& voice : engine->voices)
+    {
+        EXPECT_EQ (voice.string.lineA.size(), 8192u);
+        EXPECT_EQ (voice.string.lineB.size(), 8192u);
+        EXPECT_EQ (voice.string.excitationRing.size(), 2048u);
+    }
+
+    const auto& s = engine->voices[0].string;
+    const double r = 96000.0;
+    EXPECT_DOUBLE_EQ (s.buzzDcPole, std::exp (-vesk::dsp::twoPi * 18.0 / r));
+    EXPECT_DOUBLE_EQ (s.loopDcPole, std::exp (-vesk::dsp::twoPi * 1.2 / r));
+    const double g = std::tan (vesk::dsp::pi * 4200.0 / r);
+    EXPECT_DOUBLE_EQ (s.burstFilterA1, 1.0 / (1.0 + g * (g + 1.0 / 1.4)));
+    EXPECT_DOUBLE_EQ (engine->voices[15].subStepPeriod, 1.0 / (2.0 * r));
+    EXPECT_DOUBLE_EQ (engine->output.limiterAttack, 1.0 - std::exp (-2000.0 / r));
+    EXPECT_DOUBLE_EQ (engine->stringBus.bandRight.a1,
+                      1.0 / (1.0 + std::tan (vesk::dsp::pi * 4872.0 / r) * (std::tan (vesk::dsp::pi * 4872.0 / r) + 1.0 / 1.9)));
+    EXPECT_NE (rateDependentValues (*engine), at44);
+}
+
+TEST (EngineLifecycle, RatesBelow8000OrNotFiniteCountAs8000)
+{
+    const auto reference = rateDependentValues (*preparedEngine (8000.0));
+    for (double rate : { 4000.0, 0.0, -1.0, std::nan (""), (double) INFINITY, (double) -INFINITY })
+        EXPECT_EQ (rateDependentValues (*preparedEngine (rate)), reference) << rate;
+}
+
+TEST (EngineLifecycle, PrepareSeedsEachVoiceFromTheGoldenSequence)
+{
+    auto engine = preparedEngine (48000.0);
+    std::uint32_t s = 0x9e3779b9u;
+    for (int v = 0; v < SynthEngine::numVoices; ++v, s -= 0x61c8864fu)
+    {
+        EXPECT_EQ (engine->voices[v].mallet.exciterSeed, s) << v;
+        EXPECT_EQ (engine->voices[v].noiseSeed, s) << v;
+        EXPECT_EQ (engine->voices[v].string.noiseSeed, 0x91a4f3b7u) << v;
+    }
+}
+
+TEST (EngineLifecycle, TwoEnginesStartIdentically)
+{
+    auto a = preparedEngine (48000.0);
+    auto b = preparedEngine (48000.0);
+    EXPECT_EQ (a->modulation.randomState, b->modulation.randomState);
+    EXPECT_EQ (a->modulation.randomHeld, b->modulation.randomHeld);
+    EXPECT_EQ (a->modulation.randomValue, a->modulation.randomHeld);
+    EXPECT_EQ (a->strikeRandom, 0x51a7f319u);
+    EXPECT_EQ (a->roomTone.randomLeft, b->roomTone.randomLeft);
+    EXPECT_EQ (a->shell.noiseState, 0xa5a5f00du);
+    EXPECT_EQ (a->granular.noiseState, 0x9e3779b9u);
+}
+
+TEST (EngineLifecycle, FirstFrameTakesOverTheDefaultPatchAndTuning)
+{
+    auto engine = preparedEngine (48000.0);
+    float left = 1.0f, right = 1.0f;
+    engine->renderFrame (&left, &right, 0.0f, 0.0f);
+
+    EXPECT_EQ (left, 0.0f);
+    EXPECT_EQ (right, 0.0f);
+    EXPECT_EQ (engine->patchChanged, 0);
+    EXPECT_TRUE (engine->activeVoice == vesk::defaultPatch.voice());
+    EXPECT_EQ (engine->stringBus.lastRoot, 0);
+    EXPECT_EQ (engine->stringBus.lastDecay, 3.0);
+    EXPECT_FALSE (engine->tuning.published.takeNewest()); // the constructor's table was taken
+    EXPECT_EQ (engine->tuning.active.isStandard, 1);
+    EXPECT_EQ (engine->output.gainCurrent, engine->output.gainTarget);
+    EXPECT_DOUBLE_EQ (engine->panLeft[0], 0.7071067811918142);
+    EXPECT_DOUBLE_EQ (engine->panRight[0], 0.7071067811918142);
+    EXPECT_GT (engine->panLeft[9], engine->panRight[9]);  // A sits furthest left
+    EXPECT_LT (engine->panLeft[3], engine->panRight[3]);  // D# furthest right
+}
+
+TEST (EngineLifecycle, UnpreparedEngineIsSilentAndStartsNothing)
+{
+    auto engine = std::make_unique<SynthEngine>();
+    float left = 1.0f, right = 1.0f;
+    engine->renderFrame (&left, &right, 0.5f, 0.5f);
+    engine->noteOn (60, 1, 0.8);
+    EXPECT_EQ (left, 0.0f);
+    EXPECT_EQ (right, 0.0f);
+    EXPECT_EQ (engine->patchChanged, 1); // nothing was taken over
+    EXPECT_EQ (engine->noteCounter, 0u);
+}
+
+TEST (EngineLifecycle, OutOfMemoryInPrepareLeavesTheEngineUnpreparedAndSilent)
+{
+    auto engine = std::make_unique<SynthEngine>();
+    {
+        vesktest::FailAllocations fail;
+        EXPECT_NO_THROW (engine->prepare (48000.0));
+    }
+    EXPECT_FALSE (engine->isPrepared());
+
+    {
+        vesktest::CountAllocations count;
+        engine->reset();
+        EXPECT_EQ (count.count(), 0);
+    }
+
+    float left = 1.0f, right = 1.0f;
+    engine->renderFrame (&left, &right, 0.0f, 0.0f);
+    EXPECT_EQ (left, 0.0f);
+
+    engine->prepare (48000.0);
+    EXPECT_TRUE (engine->isPrepared());
+}
+
+TEST (EngineLifecycle, PrepareReusesStorageAndResetNeverAllocates)
+{
+    auto engine = std::make_unique<SynthEngine>();
+    {
+        vesktest::CountAllocations count;
+        engine->prepare (44100.0);
+        EXPECT_GT (count.count(), 0);
+    }
+    {
+        vesktest::CountAllocations count;
+        engine->prepare (96000.0);
+        engine->reset();
+        EXPECT_EQ (count.count(), 0);
+    }
+}
+
+TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
+{
+    auto engine = preparedEngine (48000.0);
+    float l, r;
+    engine->renderFrame (&l, &r, 0.0f, 0.0f);
+
+    auto patch = vesk::defaultPatch;
+    patch.decaySec = 7.0;
+    engine->applyPatch (patch);
+    engine->tuning.active.frequencies[69] = 432.0;
+
+    auto& voice = engine->voices[3];
+    voice.active = voice.held = 1;
+    voice.note = 64;
+    voice.string.lineA[100] = 0.5;
+    voice.string.excitationRing[10] = 0.25;
+    engine->taraf.line[11][4095] = 0.1f;
+    engine->granular.ringLeft[7] = 0.3f;
+    engine->delay.ringRight[262143] = 0.2f;
+    engine->reverb.linesB[15][9] = 0.4f;
+    engine->reverb.preDelayLeft[1] = 0.4f;
+    engine->shell.state1[95] = 0.1;
+    engine->sustainDown = 1;
+    engine->releaseDeferred[3] = 1;
+    engine->pitchBend = 0.5;
+    engine->channelBend[4] = 12.0;
+    engine->channelSlide[4] = 0.7;
+    engine->expressionActive = 1;
+    engine->strikeDelay = 100;
+    engine->stringBus.displayStep = 5;
+    engine->noteCounter = 42;
+    const auto randomBefore = engine->modulation.randomState;
+
+    {
+        vesktest::CountAllocations count;
+        engine->reset();
+        EXPECT_EQ (count.count(), 0);
+    }
+
+    EXPECT_EQ (voice.active, 0);
+    EXPECT_EQ (voice.held, 0);
+    EXPECT_EQ (voice.note, -1);
+    EXPECT_EQ (voice.string.lineA[100], 0.0);
+    EXPECT_EQ (voice.string.excitationRing[10], 0.0);
+    EXPECT_EQ (voice.string.lineA.size(), 8192u);
+    EXPECT_EQ (engine->taraf.line[11][4095], 0.0f);
+    EXPECT_EQ (engine->granular.ringLeft[7], 0.0f);
+    EXPECT_EQ (engine->delay.ringRight[262143], 0.0f);
+    EXPECT_EQ (engine->reverb.linesB[15][9], 0.0f);
+    EXPECT_EQ (engine->reverb.preDelayLeft[1], 0.0f);
+    EXPECT_EQ (engine->shell.state1[95], 0.0);
+    EXPECT_EQ (engine->sustainDown, 0);
+    EXPECT_EQ (engine->releaseDeferred[3], 0);
+    EXPECT_EQ (engine->pitchBend, 0.0);
+    EXPECT_EQ (engine->channelBend[4], 0.0);
+    EXPECT_EQ (engine->channelSlide[4], 0.0);
+    EXPECT_EQ (engine->expressionActive, 0);
+    EXPECT_EQ (engine->strikeDelay, 0);
+    EXPECT_EQ (engine->stringBus.displayStep, -1);
+    EXPECT_NE (engine->modulation.randomState, randomBefore); // one fresh draw
+
+    EXPECT_EQ (engine->noteCounter, 42u);
+    EXPECT_EQ (engine->patch.decaySec, 7.0);
+    EXPECT_EQ (engine->patchChanged, 1);
+    EXPECT_EQ (engine->tuning.active.frequencies[69], 432.0);
+    EXPECT_EQ (engine->sampleRate, 48000.0);
+    EXPECT_TRUE (engine->isPrepared());
+}
+
+TEST (EngineLifecycle, PrepareKeepsTheSustainStateResetClearsIt)
+{
+    auto engine = preparedEngine (48000.0);
+    engine->sustainDown = 1;
+    engine->releaseDeferred[2] = 1;
+    engine->prepare (44100.0);
+    EXPECT_EQ (engine->sustainDown, 1);
+    EXPECT_EQ (engine->releaseDeferred[2], 1);
+    engine->reset();
+    EXPECT_EQ (engine->sustainDown, 0);
+    EXPECT_EQ (engine->releaseDeferred[2], 0);
+}
+
+TEST (EngineLifecycle, PublishedTuningIsTakenOverOnlyWithAPatchOrAtNoteStart)
+{
+    auto engine = preparedEngine (48000.0);
+    float l, r;
+    engine->renderFrame (&l, &r, 0.0f, 0.0f);
+
+    auto table = vesk::TuningTable::standard();
+    table.frequencies[60] = 250.0;
+    table.isStandard = 0;
+    engine->tuning.published.publish (table);
+
+    engine->renderFrame (&l, &r, 0.0f, 0.0f);
+    EXPECT_EQ (engine->tuning.active.isStandard, 1); // no patch change: not yet
+
+    engine->noteOn (60, 1, 0.5);
+    EXPECT_EQ (engine->tuning.active.frequencies[60], 250.0);
+    EXPECT_EQ (engine->tuning.active.isStandard, 0);
+
+    table.frequencies[60] = 260.0;
+    engine->tuning.published.publish (table);
+    auto patch = vesk::defaultPatch;
+    patch.tuningRoot = 3;
+    engine->applyPatch (patch);
+    engine->renderFrame (&l, &r, 0.0f, 0.0f);
+    EXPECT_EQ (engine->tuning.active.frequencies[60], 260.0);
+    EXPECT_EQ (engine->stringBus.lastRoot, 3);
+}
