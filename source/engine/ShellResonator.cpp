@@ -13,10 +13,10 @@ namespace
 {
 constexpr int lanes = 4;
 
-// Steps modes [from, to) with one excitation. Four independent partial sums per output keep
-// the loop vectorisable without reassociating the sums.
-template <bool withCoupling>
-inline void stepModes (ShellResonator& s, int from, int to, double x,
+// Steps modes [from, to) with one excitation and adds their band-pass outputs into four
+// independent partial sums per output, so both loops vectorise without reassociating a sum.
+template <int from, int to, bool withCoupling>
+inline void stepModes (ShellResonator& s, double x,
                        double* __restrict sumL, double* __restrict sumR, double* __restrict sumX) noexcept
 {
     double* __restrict s1 = s.state1;
@@ -24,22 +24,26 @@ inline void stepModes (ShellResonator& s, int from, int to, double x,
     const double* __restrict f1 = s.feedback1;
     const double* __restrict f2 = s.feedback2;
     const double* __restrict gain = s.inputGain;
+    alignas (32) double diff[ShellResonator::modeCount];
+
+    for (int i = from; i < to; ++i)
+    {
+        const double y = f1[i] * s1[i] + f2[i] * s2[i] + gain[i] * x;
+        diff[i] = y - s2[i];
+        s2[i] = s1[i];
+        s1[i] = y;
+    }
+
     const double* __restrict gl = s.gainLeft;
     const double* __restrict gr = s.gainRight;
     const double* __restrict gc = s.couplingGain;
-
     for (int m = from; m < to; m += lanes)
         for (int j = 0; j < lanes; ++j)
         {
-            const int i = m + j;
-            const double y = f1[i] * s1[i] + f2[i] * s2[i] + gain[i] * x;
-            const double diff = y - s2[i];
-            s2[i] = s1[i];
-            s1[i] = y;
-            sumL[j] += gl[i] * diff;
-            sumR[j] += gr[i] * diff;
+            sumL[j] += gl[m + j] * diff[m + j];
+            sumR[j] += gr[m + j] * diff[m + j];
             if (withCoupling)
-                sumX[j] += gc[i] * diff;
+                sumX[j] += gc[m + j] * diff[m + j];
         }
 }
 } // namespace
@@ -156,8 +160,8 @@ ShellResonator::Output ShellResonator::process (double lowIn, double highIn) noe
     const double h = 68.0 * (1.18 * (o + 0.28 * o * std::abs (o)) + 6.6 * highEnvelope * n);
 
     double sumL[lanes] = {}, sumR[lanes] = {}, sumX[lanes] = {};
-    stepModes<true> (*this, 0, lowModeCount, e, sumL, sumR, sumX);
-    stepModes<false> (*this, lowModeCount, modeCount, h, sumL, sumR, sumX);
+    stepModes<0, lowModeCount, true> (*this, e, sumL, sumR, sumX);
+    stepModes<lowModeCount, modeCount, false> (*this, h, sumL, sumR, sumX);
 
     const double left = (sumL[0] + sumL[1]) + (sumL[2] + sumL[3]);
     const double right = (sumR[0] + sumR[1]) + (sumR[2] + sumR[3]);
