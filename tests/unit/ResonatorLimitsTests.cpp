@@ -94,7 +94,7 @@ TEST (ResonatorLimits, TarafStaysInsideItsLinesForAnyTuning)
                     bank->process (extreme (n), n % 2 == 0 ? 5.0 : -5.0, 5.0, l, r);
                     ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << rate << " " << fill << " " << root;
                     if (n == 1500)
-                        bank->tuneToScale (tuning, root + 3, 0.0); // retune under sound
+                        bank->tuneToScale (tuning, root > 0 ? root - 3 : root + 3, 0.0); // retune under sound
                 }
                 for (float x : bank->lines)
                     ASSERT_LE (std::abs (x), 1.5384616f);
