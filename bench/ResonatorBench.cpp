@@ -41,7 +41,7 @@ double realTimeFactor (Step&& step)
 
 void report (const char* unit, double factor)
 {
-    std::printf ("  %-34s %8.1f ns/sample   real-time factor %.5f (%.0fx faster than real time)\n",
+    std::printf ("  %-38s %7.1f ns/sample   real-time factor %.5f (%.0fx faster than real time)\n",
                  unit, factor * 1e9 / rate, factor, 1.0 / factor);
 }
 
