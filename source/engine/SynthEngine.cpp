@@ -49,20 +49,7 @@ void SynthEngine::sizeLines()
         voice.mallet.rate = 2.0 * r;
         voice.mallet.period = 0.5 / r;
 
-        auto& s = voice.string;
-        s.sampleRate = r;
-        s.buzzDcPole = dsp::clamp (std::exp (-dsp::twoPi * 18.0 / r), 0.9, 0.9996);
-        s.loopDcPole = dsp::clamp (std::exp (-dsp::twoPi * 1.2 / r), 0.98, 0.99995);
-        s.energySlowCoef = 1.0 - std::exp (-166.66666666666666 / r);
-        s.energyFastCoef = 1.0 - std::exp (-2000.0 / r);
-        s.peakRiseCoef = 1.0 - std::exp (-666.6666666666666 / r);
-        s.peakFallCoef = 1.0 - std::exp (-55.55555555555556 / r);
-        const auto burst = svfCoefficients (std::tan (dsp::pi * std::min (0.38 * r, 4200.0) / r), 0.7142857142857143);
-        s.burstFilterK = burst.k;
-        s.burstFilterA1 = burst.a1;
-        s.burstFilterA2 = burst.a2;
-        s.burstFilterA3 = burst.a3;
-        s.reset();
+        voice.string.prepare (r);
 
         voice.clearToIdle();
         voice.mallet.exciterSeed = seed != 0 ? seed : 0x9e3779b9u;
@@ -71,13 +58,8 @@ void SynthEngine::sizeLines()
         seed -= 0x61c8864fu;
     }
 
-    shell.sampleRate = r;
-    shell.samplePeriod = 1.0 / r;
-    shell.reset();
-    shell.prepare();
-
-    taraf.prepare (r);
-    taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
+    shell.prepare (r);
+    taraf.prepare (r, tuning, patch.tuningRoot, patch.decaySec);
 
     stringBus.sampleRate = r;
     stringBus.highPass = svfCoefficients (std::tan (dsp::twoPi * 14.0 / r), 1.41421356474619);

@@ -1,31 +1,231 @@
 #include "engine/TarafBank.h"
 
+#include "engine/DspHelpers.h"
+#include "engine/TuningState.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace vesk
 {
 
-void TarafBank::prepare (double newSampleRate)
+namespace
 {
-    sampleRate = newSampleRate;
-    for (int s = 0; s < numStrings; ++s)
+// A clamp that also sends a NaN (a broken tuning entry) to the lower bound.
+inline double clampFinite (double x, double lo, double hi) noexcept
+{
+    return x >= lo ? (x > hi ? hi : x) : lo;
+}
+} // namespace
+
+void TarafBank::prepare (double newSampleRate, const TuningState& tuning, int root, double newDecaySec)
+{
+    sampleRate = std::max (newSampleRate, 8000.0);
+    dcPole = std::exp (-dsp::twoPi * 95.0 / sampleRate);
+    fadeStep = sampleRate <= 400.0 ? 1.0 : 400.0 / sampleRate;
+
+    lines.assign ((size_t) stringCount * (size_t) lineLength, 0.0f);
+    for (int i = 0; i < stringCount; ++i)
     {
-        line[s].assign (lineLength, 0.0f);
-        writePos[s] = 0;
+        writePos[i] = 0;
+        frequency[i] = clampFinite (261.6255653005986 * std::pow (2.0, intervals[i] / 12.0), 50.0, 0.4 * sampleRate);
     }
+    decaySec = 3.8;
+    updateCoefficients (true);
+
+    retunePending = 0;
+    fade = 1.0;
+    dcIn = dcOut = energy = mix = 0.0;
+    tuneToScale (tuning, root, newDecaySec);
 }
 
 void TarafBank::reset() noexcept
 {
-    for (int s = 0; s < numStrings; ++s)
+    std::fill (lines.begin(), lines.end(), 0.0f);
+    for (int i = 0; i < stringCount; ++i)
     {
-        std::fill (line[s].begin(), line[s].end(), 0.0f);
-        writePos[s] = 0;
+        writePos[i] = 0;
+        clearString (i);
+    }
+    dcIn = dcOut = energy = mix = 0.0;
+    retunePending = 0;
+    fade = 1.0;
+}
+
+void TarafBank::clearString (int i) noexcept
+{
+    loopState[i] = apIn1[i] = apIn2[i] = apOut1[i] = apOut2[i] = 0.0;
+}
+
+void TarafBank::tuneToScale (const TuningState& tuning, int root, double newDecaySec) noexcept
+{
+    tuneToScale (tuning.active, root, newDecaySec);
+}
+
+void TarafBank::tuneToScale (const TuningTable& table, int root, double newDecaySec) noexcept
+{
+    const int base = 60 + ((root % 12) + 12) % 12;
+    bool changed = tuned == 0;
+
+    for (int i = 0; i < stringCount; ++i)
+    {
+        const int wanted = std::min (std::max (base + intervals[i], 36), 96);
+        int note = wanted;
+        for (int step = 1; step <= 6 && table.inScale[note] == 0; ++step)
+        {
+            if (table.inScale[wanted + step] != 0)
+                note = wanted + step;
+            else if (table.inScale[wanted - step] != 0)
+                note = wanted - step;
+        }
+
+        const double f = clampFinite (clampFinite (table.frequencies[note], 65.0, 2800.0), 50.0, 0.4 * sampleRate);
+        if (std::abs (f - frequency[i]) > 0.05)
+            changed = true;
+        frequency[i] = f;
+    }
+    decaySec = newDecaySec;
+
+    if (tuned == 0 || energy < 1e-8)
+    {
+        updateCoefficients (true);
+        retunePending = 0;
+        fade = 1.0;
+    }
+    else if (changed)
+    {
+        retunePending = 1;
+    }
+    else
+    {
+        for (int i = 0; i < stringCount; ++i)
+            loopGain[i] = loopGainFor (activeFrequency[i]);
     }
 }
 
-void TarafBank::tuneToScale (TuningState&, int, double) noexcept
+double TarafBank::loopGainFor (double f) const noexcept
 {
+    const double t60 = decaySec < 0.4347826086956522 ? 0.5 : std::min (1.15 * decaySec, 16.0);
+    return dsp::clamp (std::exp (-dsp::ln1000 / (f * t60)), 0.85, 0.99945);
+}
+
+void TarafBank::updateCoefficients (bool clear) noexcept
+{
+    for (int i = 0; i < stringCount; ++i)
+    {
+        const double f = frequency[i];
+        activeFrequency[i] = f;
+        const double w = dsp::clamp (dsp::twoPi * f / sampleRate, 1e-4, 2.75);
+
+        // The loop filter's phase delay comes off the line so the string sits on its frequency.
+        const double filterDelay = std::atan2 (0.16 * std::sin (w), 1.0 - 0.16 * std::cos (w)) / w;
+        const double v = dsp::clamp (sampleRate / f - filterDelay, 3.0, 4088.0);
+        delaySamples[i] = (std::int32_t) dsp::clamp (std::floor (v - 1.5), 1.0, 4088.0);
+        const double d = dsp::clamp (v - delaySamples[i], 1.5, 2.499999);
+
+        // Second-order Thiran allpass for the fractional part.
+        allpassA1[i] = -2.0 * (d - 2.0) / (d + 1.0);
+        allpassA2[i] = (d - 1.0) * (d - 2.0) / ((d + 1.0) * (d + 2.0));
+
+        loopGain[i] = loopGainFor (f);
+
+        // Pitch classes alternate across the image along the circle of fourths.
+        const double m = (double) ((5 * i) % 12);
+        panLeft[i] = 0.36 * std::cos ((1.82 - 0.14909090909090908 * m) * 0.78539816339);
+        panRight[i] = 0.36 * std::cos ((0.18 + 0.14909090909090908 * m) * 0.78539816339);
+
+        if (clear)
+        {
+            if (! lines.empty())
+                std::fill_n (lineOf (i), lineLength, 0.0f);
+            clearString (i);
+        }
+    }
+    tuned = 1;
+}
+
+void TarafBank::process (double input, double jawari, double mixTarget, double& sumLeft, double& sumRight) noexcept
+{
+    const double target = dsp::clamp (mixTarget, 0.0, 1.0);
+    mix += (target - mix) * 0.002;
+
+    if (mix < 1e-4 && target < 1e-4 && energy < 1e-9)
+    {
+        mix = 0.0;
+        if (retunePending != 0)
+        {
+            updateCoefficients (true);
+            retunePending = 0;
+            fade = 1.0;
+        }
+        return;
+    }
+    if (lines.empty())
+        return;
+
+    if (retunePending != 0)
+    {
+        fade -= fadeStep;
+        if (fade <= 0.0)
+        {
+            fade = 0.0;
+            updateCoefficients (true);
+            retunePending = 0;
+        }
+    }
+    else if (fade < 1.0)
+    {
+        fade = std::min (fade + fadeStep, 1.0);
+    }
+
+    const double y = input - dcIn + dcPole * dcOut;
+    dcIn = input;
+    dcOut = y;
+    const double excitation = 0.21 * dsp::softClip (0.95 * y);
+
+    const double j = dsp::clamp (jawari, 0.0, 1.0);
+    const bool bridge = j > 0.05;
+    const double bias = 0.065 * j - 0.11;
+    const double strength = 0.14 * j;
+
+    double feedback[stringCount];
+    double squares = 0.0, left = 0.0, right = 0.0, feedbackSum = 0.0;
+    for (int i = 0; i < stringCount; ++i)
+    {
+        const float* line = lineOf (i);
+        const double x0 = line[(std::uint32_t) (writePos[i] - delaySamples[i]) & (std::uint32_t) lineMask];
+        const double a = allpassA2[i] * x0 + allpassA1[i] * apIn1[i] + apIn2[i]
+                        - allpassA1[i] * apOut1[i] - allpassA2[i] * apOut2[i];
+        apIn2[i] = apIn1[i];
+        apIn1[i] = x0;
+        apOut2[i] = apOut1[i];
+        apOut1[i] = a;
+
+        double s = 0.84 * a + 0.16 * loopState[i];
+        if (bridge)
+        {
+            const double u = s + bias;
+            s -= strength * (u + std::sqrt (u * u + 0.0004)); // smooth one-sided buzz
+        }
+        loopState[i] = s;
+        feedback[i] = s * loopGain[i];
+        squares += s * s;
+        left += panLeft[i] * s;
+        right += panRight[i] * s;
+        feedbackSum += feedback[i];
+    }
+
+    // The shared bridge couples every string to the others.
+    const double coupled = excitation - 0.0008291873963515755 * feedbackSum;
+    for (int i = 0; i < stringCount; ++i)
+    {
+        lineOf (i)[writePos[i]] = (float) (1.538461538 * dsp::softClip (0.65 * (coupled + feedback[i])));
+        writePos[i] = (writePos[i] + 1) & lineMask;
+    }
+
+    energy = 0.9985 * energy + 0.0015 * squares;
+    sumLeft += mix * fade * left;
+    sumRight += mix * fade * right;
 }
 
 } // namespace vesk

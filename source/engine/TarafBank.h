@@ -1,30 +1,72 @@
 #pragma once
 
-#include "engine/TuningState.h"
-
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace vesk
 {
 
-// Twelve sympathetic strings tuned to the active scale.
-struct TarafBank
+struct TuningState;
+struct TuningTable;
+
+// Twelve sympathetic strings tuned around the root and snapped to the active scale.
+// A retune under sound waits for a short fade-out, so it never clicks.
+class TarafBank
 {
-    static constexpr int numStrings = 12;
-    static constexpr int lineLength = 4096;
+public:
+    static constexpr int stringCount = 12;
+    static constexpr int lineLength = 4096; // power of two; every index is masked
+    static constexpr int lineMask = lineLength - 1;
 
-    double sampleRate = 48000.0;
-    std::vector<float> line[numStrings];
-    std::int32_t writePos[numStrings] {};
+    // Sets the rate (at least 8000 Hz), sizes the lines (the only allocation), clears them,
+    // computes the default set and then tunes to the given table.
+    void prepare (double newSampleRate, const TuningState& tuning, int root, double decaySec);
 
-    // Rate, default coefficients and lines of lineLength zeros (storage reused when large enough).
-    void prepare (double newSampleRate);
-
-    // Lines zeroed in place, states cleared; coefficients stay.
+    // Clears the lines and string states in place; keeps the tuning and the coefficients.
     void reset() noexcept;
 
-    void tuneToScale (TuningState& tuning, int root, double decaySec) noexcept;
+    // Chooses the twelve frequencies from the active table; recomputes now when silent,
+    // otherwise marks a faded retune (or, for a decay change alone, refreshes the loop gains).
+    void tuneToScale (const TuningState& tuning, int root, double newDecaySec) noexcept;
+    void tuneToScale (const TuningTable& table, int root, double newDecaySec) noexcept;
+
+    // Delay, allpass, loop gain and pan of every string from `frequency` and `decaySec`.
+    void updateCoefficients (bool clear) noexcept;
+
+    // One sample: adds the strings' stereo output to sumLeft and sumRight.
+    void process (double input, double jawari, double mixTarget, double& sumLeft, double& sumRight) noexcept;
+
+    float* lineOf (int string) noexcept { return lines.data() + (std::size_t) string * (std::size_t) lineLength; }
+
+    double sampleRate = 48000.0;
+    double dcPole = 0.0;
+    double dcIn = 0.0, dcOut = 0.0;
+    double energy = 0.0;
+    double mix = 0.0;
+    std::uint8_t tuned = 0;
+    std::uint8_t retunePending = 0;
+    double fade = 1.0;
+    double fadeStep = 0.008;
+    double decaySec = 3.8;
+    double frequency[stringCount] = {};
+    std::vector<float> lines; // the twelve lines, one after another
+    std::int32_t writePos[stringCount] = {};
+    std::int32_t delaySamples[stringCount] = {};
+    double activeFrequency[stringCount] = {};
+    double allpassA1[stringCount] = {}, allpassA2[stringCount] = {};
+    double loopGain[stringCount] = {};
+    double loopState[stringCount] = {};
+    double apIn1[stringCount] = {}, apIn2[stringCount] = {};
+    double apOut1[stringCount] = {}, apOut2[stringCount] = {};
+    double panLeft[stringCount] = {}, panRight[stringCount] = {};
+
+    // Interval of each string above the folded root, in semitones.
+    static constexpr int intervals[stringCount] = { -5, 0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 19 };
+
+private:
+    void clearString (int i) noexcept;
+    double loopGainFor (double f) const noexcept;
 };
 
 } // namespace vesk

@@ -183,7 +183,7 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     voice.note = 64;
     voice.string.lineA[100] = 0.5;
     voice.string.excitationRing[10] = 0.25;
-    engine->taraf.line[11][4095] = 0.1f;
+    engine->taraf.lineOf (11)[4095] = 0.1f;
     engine->granular.ringLeft[7] = 0.3f;
     engine->delay.ringRight[262143] = 0.2f;
     engine->reverb.linesB[15][9] = 0.4f;
@@ -212,7 +212,7 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     EXPECT_EQ (voice.string.lineA[100], 0.0);
     EXPECT_EQ (voice.string.excitationRing[10], 0.0);
     EXPECT_EQ (voice.string.lineA.size(), 8192u);
-    EXPECT_EQ (engine->taraf.line[11][4095], 0.0f);
+    EXPECT_EQ (engine->taraf.lineOf (11)[4095], 0.0f);
     EXPECT_EQ (engine->granular.ringLeft[7], 0.0f);
     EXPECT_EQ (engine->delay.ringRight[262143], 0.0f);
     EXPECT_EQ (engine->reverb.linesB[15][9], 0.0f);

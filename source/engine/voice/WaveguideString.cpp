@@ -1,14 +1,392 @@
 #include "engine/voice/WaveguideString.h"
 
+#include "engine/DspHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace vesk
 {
 
-void WaveguideString::reset()
+namespace
 {
-    lineA.assign (lineLength, 0.0);
-    lineB.assign (lineLength, 0.0);
-    excitationRing.assign (ringLength, 0.0);
+using dsp::clamp;
+using dsp::softClip;
+
+constexpr double restLattice = 3.0 / 17.0;
+
+inline double wrapRead (const std::vector<double>& line, int index) noexcept
+{
+    return line[(std::uint32_t) index & (std::uint32_t) WaveguideString::lineMask];
+}
+
+// Bridge penetration force and its antiderivative, smoothed over eps below the contact point.
+inline double contactForceOf (double z, double eps) noexcept
+{
+    if (z >= 0.0)
+        return 0.0;
+    if (z >= -eps)
+        return z * z / (2.0 * eps);
+    return -z - 0.5 * eps;
+}
+
+inline double contactPotential (double z, double eps) noexcept
+{
+    if (z >= 0.0)
+        return 0.0;
+    if (z >= -eps)
+        return z * z * z / (6.0 * eps);
+    const double s = z + eps;
+    return -0.5 * s * s + 0.5 * eps * s - eps * eps / 6.0;
+}
+
+// Antiderivative of the buzz curve g(r) = 0.4 r + 0.45 tanh(12 r) + 1.15 r sin(22 r).
+inline double buzzPotential (double r) noexcept
+{
+    return 0.2 * r * r
+         + 0.45 * (r + (std::log (1.0 + std::exp (-24.0 * r)) - 0.69314718055994530942) / 12.0)
+         + (1.15 / 484.0) * (std::sin (22.0 * r) - 22.0 * r * std::cos (22.0 * r));
+}
+} // namespace
+
+void WaveguideString::prepare (double newSampleRate)
+{
+    const double r = std::max (newSampleRate, 8000.0);
+    sampleRate = r;
+    lineA.assign ((size_t) lineLength, 0.0);
+    lineB.assign ((size_t) lineLength, 0.0);
+    excitationRing.assign ((size_t) ringLength, 0.0);
+
+    buzzDcPole = clamp (std::exp (-dsp::twoPi * 18.0 / r), 0.9, 0.9996);
+    loopDcPole = clamp (std::exp (-dsp::twoPi * 1.2 / r), 0.98, 0.99995);
+    energySlowCoef = 1.0 - std::exp (-166.66666666666666 / r);
+    energyFastCoef = 1.0 - std::exp (-2000.0 / r);
+    peakRiseCoef = 1.0 - std::exp (-666.6666666666666 / r);
+    peakFallCoef = 1.0 - std::exp (-55.55555555555556 / r);
+
+    const double g = std::tan (dsp::pi * std::min (0.38 * r, 4200.0) / r);
+    burstFilterK = 0.7142857142857143;
+    burstFilterA1 = 1.0 / (1.0 + g * (g + burstFilterK));
+    burstFilterA2 = g * burstFilterA1;
+    burstFilterA3 = g * burstFilterA2;
+
+    reset();
+}
+
+void WaveguideString::reset() noexcept
+{
+    std::fill (lineA.begin(), lineA.end(), 0.0);
+    std::fill (lineB.begin(), lineB.end(), 0.0);
+    std::fill (excitationRing.begin(), excitationRing.end(), 0.0);
+    writeIndexA = writeIndexB = ringWriteIndex = 0;
+    delay[0] = delayTarget[0];
+    delay[1] = delayTarget[1];
+
+    for (int i = 0; i < 2; ++i)
+    {
+        lowpassState[i] = latticeState[i] = 0.0;
+        dcStateA[i] = dcStateB[i] = 0.0;
+        previousLoopValue[i] = thirdAllpassState[i] = 0.0;
+        burstFilterState[i] = 0.0;
+    }
+    for (int i = 0; i < 4; ++i)
+        dispersionStateA[i] = dispersionStateB[i] = 0.0;
+
+    contactForce = buzzPrevious = buzzValue = monoLevel = 0.0;
+    buzzHighpassPrevious = buzzDcState = excursionPeak = 0.0;
+    energySlow = energyFast = delayOffset = monoPrevious = activity = 0.0;
+    latticeCoefficient = restLattice;
+    burstRemaining = 0;
+    burstLength = 1;
+    quietCount = 0;
     active = 0;
+}
+
+void WaveguideString::configure (double baseFrequency, double doubletSplit, double stringDamp, double hfDamping,
+                                 double stringStiff, double stringJawari, double decaySec, bool force) noexcept
+{
+    const double rate = sampleRate;
+    frequency = std::min (std::max (baseFrequency, 20.0), 0.42 * rate);
+
+    const double split = clamp (doubletSplit, 0.0, 1.5);
+    const double period = rate / frequency;
+    const double l1 = clamp (period, 4.5, 8168.0);
+    const double l2 = clamp (period * std::pow (2.0, split * 3.8 / 1200.0), 4.5, 8168.0);
+    delayTarget[0] = l1;
+    delayTarget[1] = l2;
+    if (force || delay[0] < 4.5)
+    {
+        delay[0] = l1;
+        delay[1] = l2;
+    }
+
+    splitMix = split <= 0.04 ? 0.0 : (split > 1.2727272727272725 ? 1.0 : 0.3 + 0.55 * split);
+    dampCoefficient = 0.05 + 0.76 * clamp (0.78 * stringDamp + 0.28 * hfDamping, 0.02, 0.96);
+    stiffness = -clamp (stringStiff, 0.0, 1.0) * 0.46 * clamp ((l1 - 9.0) / 14.0, 0.0, 1.0);
+    jawari = clamp (stringJawari, 0.0, 1.0);
+    lengthWeight = clamp ((l1 - 11.0) / 18.0, 0.0, 1.0);
+
+    // Loop loss: a symmetric 2x2 matrix scaled so that its larger eigenvalue gives the decay.
+    const double ts = clamp (decaySec * (1.08 - 0.36 * stringDamp), 0.12, 30.0);
+    const double g = clamp (std::exp (-dsp::ln1000 * l1 / (rate * ts)), 0.72, 0.99975);
+    const double c = std::min ((1.0 - g) * 0.0024 + 0.00015, 0.0009);
+    const double e = 0.72 * c;
+    const double m = 0.6 * std::sqrt (c * e);
+    const double n = 1.0 / std::max ((1.0 + c) * (1.0 + e) - m * m, 1.0);
+    const double t = n * ((1.0 - c) * (1.0 + e) + m * m);
+    const double u = n * ((1.0 + c) * (1.0 - e) + m * m);
+    const double v = -2.0 * m * n;
+    const double s = t + u + std::sqrt ((t - u) * (t - u) + 4.0 * v * v);
+    const double d = s > 1.0 ? 0.5 * s : 0.5;
+    const double gn = clamp (g / d, 0.72, 0.99985);
+    loss[0] = gn;
+    loss[1] = gn * t;
+    loss[2] = gn * v;
+    loss[3] = gn * u;
+}
+
+void WaveguideString::pluck (double strikePos, double level) noexcept
+{
+    active = 1;
+    quietCount = 0;
+    pluckPosition = clamp (strikePos, 0.04, 0.96);
+    pluckLevel = clamp (level, 0.01, 1.2);
+    activity = std::max (0.25 * pluckLevel, activity);
+    const long n = std::lround (0.001 * sampleRate * (1.65 - 1.15 * std::min (std::max (pluckLevel, 0.0), 1.0)));
+    burstLength = (std::int32_t) std::max (n, 6L);
+    burstRemaining = burstLength;
+}
+
+double WaveguideString::loopPhaseDelay() noexcept
+{
+    if (frequency == phaseKeyFrequency && dampCoefficient == phaseKeyDamp
+        && stiffness == phaseKeyStiffness && sampleRate == phaseKeyRate)
+        return phaseDelay;
+
+    phaseKeyFrequency = frequency;
+    phaseKeyDamp = dampCoefficient;
+    phaseKeyStiffness = stiffness;
+    phaseKeyRate = sampleRate;
+
+    const double w = clamp (dsp::twoPi * frequency / sampleRate, 1e-4, 2.75);
+    const double sw = std::sin (w), cw = std::cos (w);
+    const double d = dampCoefficient;
+    const double lowpass = std::atan2 (d * sw, 1.0 - d * cw);
+    const double lattice = std::atan2 ((280.0 / 289.0) * sw, (298.0 / 289.0) * cw + 6.0 / 17.0);
+    double dispersion = 0.0;
+    const double a = stiffness;
+    if (std::abs (a) > 1e-5)
+        dispersion = 2.0 * std::atan2 ((1.0 - a * a) * sw, 2.0 * a + (1.0 + a * a) * cw);
+    const double r = loopDcPole;
+    const double dcBlocker = std::atan2 (r * sw, 1.0 - r * cw) - 0.5 * (dsp::pi - w);
+    phaseDelay = (lowpass + lattice + dispersion + dcBlocker) / w + 0.5;
+    return phaseDelay;
+}
+
+void WaveguideString::process (double excitation, double shellDrive, double bowAmount, double spread,
+                               double& left, double& right, double& shell) noexcept
+{
+    if (active == 0 || lineA.empty())
+    {
+        left = right = shell = 0.0;
+        return;
+    }
+
+    delay[0] += 0.025 * (delayTarget[0] - delay[0]);
+    delay[1] += 0.025 * (delayTarget[1] - delay[1]);
+    const double compensation = loopPhaseDelay();
+
+    // Pluck: a raised-cosine noise burst through a band-pass.
+    if (burstRemaining > 0)
+    {
+        const double w = std::cos (dsp::twoPi * (double) (burstLength - burstRemaining) / (double) burstLength);
+        --burstRemaining;
+        const double x = 0.0425 * pluckLevel * (1.0 - w) * dsp::bipolar (noiseSeed);
+        double& s1 = burstFilterState[0];
+        double& s2 = burstFilterState[1];
+        const double in = x - s2;
+        const double band = burstFilterA1 * s1 + burstFilterA2 * in;
+        const double low = s2 + burstFilterA2 * s1 + burstFilterA3 * in;
+        s1 = 2.0 * band - s1;
+        s2 = 2.0 * low - s2;
+        excitation += band;
+    }
+
+    // Pluck-position comb.
+    const int written = ringWriteIndex;
+    excitationRing[(size_t) written] = excitation;
+    const int combDelay = (int) std::lround (clamp (std::max (delay[0] - compensation, 2.0) * pluckPosition, 1.0, 2046.0));
+    const double combRead = excitationRing[(std::uint32_t) (written - combDelay) & (std::uint32_t) ringMask];
+    ringWriteIndex = (written + 1) & ringMask;
+    const double cb = 0.44 * (excitation - 0.66 * combRead);
+
+    // Amplitude-dependent pitch rise.
+    const double rise = std::min (0.52 * lengthWeight * energySlow / (1.0 + 4.5 * energySlow), 0.42);
+    const bool buzzing = jawari > 1e-4;
+    const double jawariRise = buzzing ? 0.014 * delay[0] * lengthWeight * excursionPeak * jawari : 0.0;
+    delayOffset += clamp (-(rise + jawariRise + delayOffset), -0.01, 0.01);
+    const double readDelay[2] = { clamp (delay[0] - compensation + delayOffset, 2.0, 8184.0),
+                                  clamp (delay[1] - compensation + delayOffset, 2.0, 8184.0) };
+
+    // Lattice coefficient, moved by the energy change and last sample's bridge contact.
+    const double latticeTarget = restLattice + clamp (2.2 * lengthWeight * (energyFast - energySlow), -0.2, 0.3);
+    latticeCoefficient += 0.25 * (latticeTarget - latticeCoefficient);
+    const double peakFloor = std::max (excursionPeak, 0.00012);
+    const double contactShift = buzzing ? clamp (0.22 * jawari * contactForce / peakFloor, -0.18, 0.28) : 0.0;
+    const double k = clamp (latticeCoefficient + contactShift, -0.25, 0.62);
+    const double kc = std::sqrt (1.0 - k * k);
+
+    const double bridgeHeight = peakFloor * clamp (0.86 - 0.72 * jawari, 0.12, 0.86);
+    const double eps = std::max (clamp (0.2 - 0.16 * jawari, 0.032, 0.2) * bridgeHeight, 1.2e-5);
+
+    const double d = dampCoefficient;
+    const double a = stiffness;
+    const bool dispersive = std::abs (a) > 1e-5;
+    const double dcGain = 0.5 * (1.0 + loopDcPole);
+
+    double forceNow = 0.0;
+    double out[2];
+    for (int pol = 0; pol < 2; ++pol)
+    {
+        const std::vector<double>& line = pol == 0 ? lineA : lineB;
+        const int writeIndex = pol == 0 ? writeIndexA : writeIndexB;
+
+        // Third-order Lagrange read.
+        const double p = (double) writeIndex - readDelay[pol];
+        const double fi = std::floor (p);
+        const int i = (int) fi;
+        const double t = p - fi;
+        const double ym1 = wrapRead (line, i - 1), y0 = wrapRead (line, i);
+        const double y1 = wrapRead (line, i + 1), y2 = wrapRead (line, i + 2);
+        const double x = -t * (t - 1.0) * (t - 2.0) / 6.0 * ym1
+                       + (t + 1.0) * (t - 1.0) * (t - 2.0) / 2.0 * y0
+                       - (t + 1.0) * t * (t - 2.0) / 2.0 * y1
+                       + (t + 1.0) * t * (t - 1.0) / 6.0 * y2;
+
+        // Normalised lattice allpass: lossless while k moves.
+        double& lattice = latticeState[pol];
+        const double y = k * x + kc * lattice;
+        lattice = kc * x - k * lattice;
+
+        double& lowpass = lowpassState[pol];
+        lowpass = (1.0 - d) * y + d * lowpass;
+
+        double q = lowpass;
+        if (dispersive)
+        {
+            double* st = pol == 0 ? dispersionStateA : dispersionStateB;
+            const double v1 = a * q + st[0] - a * st[1];
+            st[0] = q;
+            st[1] = v1;
+            const double v2 = a * v1 + st[2] - a * st[3];
+            st[2] = v1;
+            st[3] = v2;
+            q = v2;
+        }
+
+        const double qPrevious = previousLoopValue[pol];
+        const double w = qPrevious + (q - thirdAllpassState[pol]) / 3.0;
+        previousLoopValue[pol] = q;
+        thirdAllpassState[pol] = w;
+
+        if (pol == 0 && buzzing && (q < -bridgeHeight || qPrevious < -bridgeHeight))
+        {
+            double force;
+            if (std::abs (q - qPrevious) > 1e-7)
+                force = (contactPotential (q + bridgeHeight, eps) - contactPotential (qPrevious + bridgeHeight, eps)) / (q - qPrevious);
+            else
+                force = contactForceOf (0.5 * (q + qPrevious) + bridgeHeight, eps);
+            forceNow = std::min (std::max (0.0, force), 1.05 * std::abs (w) + 0.01);
+        }
+
+        double* dc = pol == 0 ? dcStateA : dcStateB;
+        const double o = dcGain * (w - dc[0]) + loopDcPole * dc[1];
+        dc[0] = w;
+        dc[1] = o;
+        out[pol] = o;
+
+        if (std::abs (lowpass) < 1e-15)
+            lowpass = 0.0;
+        if (std::abs (lattice) < 1e-15)
+            lattice = 0.0;
+    }
+    const double oA = out[0], oB = out[1];
+
+    const double mA = loss[1] * oA + loss[2] * oB;
+    const double mB = loss[2] * oA + loss[3] * oB;
+    const double absorbed = 0.65 * (oA - mA) + 0.35 * (oB - mB);
+
+    double bowForce = 0.0;
+    if (bowAmount > 1e-4)
+    {
+        const double dv = 0.34 * bowAmount - 0.5 * (oA + 0.35 * oB);
+        bowForce = 0.048 * bowAmount * dv / (4.5 * dv * dv + 0.04);
+    }
+
+    // Line input through the limiter, which bounds every stored sample.
+    const double drive = cb + 0.08 * shellDrive + bowForce;
+    lineA[(size_t) writeIndexA] = 2.222222222 * softClip (0.45 * (mA + 0.98 * drive));
+    lineB[(size_t) writeIndexB] = 2.222222222 * softClip (0.45 * (mB + 0.94 * drive));
+    writeIndexA = (writeIndexA + 1) & lineMask;
+    writeIndexB = (writeIndexB + 1) & lineMask;
+
+    const double energy = 0.5 * (oA * oA + oB * oB);
+    energySlow += energySlowCoef * (energy - energySlow);
+    energyFast += energyFastCoef * (energy - energyFast);
+    const double excursion = std::max (-oA, 0.0);
+    excursionPeak += (excursion > excursionPeak ? peakRiseCoef : peakFallCoef) * (excursion - excursionPeak);
+    activity = 0.992 * activity + 0.008 * energy;
+
+    if (activity < 1e-12 && std::abs (cb) < 1e-8 && bowAmount < 1e-4)
+    {
+        if (++quietCount > (std::int32_t) (0.12 * sampleRate))
+            active = 0;
+    }
+    else
+    {
+        quietCount = 0;
+    }
+
+    double m = 0.54 * oA + 0.46 * oB;
+    monoLevel = 0.996 * monoLevel + 0.004 * std::abs (m);
+
+    if (monoLevel > 1e-7 && buzzing)
+    {
+        const double v = clamp (m / std::max (monoLevel, 1e-6), -3.5, 3.5);
+        const double r = clamp (0.5 * (v + std::sqrt (v * v + 0.03)), 0.0, 1.35);
+        const double rPrevious = buzzPrevious;
+        double shaped;
+        if (std::abs (r - rPrevious) > 1e-6)
+        {
+            shaped = (buzzPotential (r) - buzzPotential (rPrevious)) / (r - rPrevious);
+        }
+        else
+        {
+            const double mu = 0.5 * (r + rPrevious);
+            shaped = 0.4 * mu + 1.15 * mu * std::sin (22.0 * mu) + 0.45 * softClip (12.0 * mu);
+        }
+        const double z = monoLevel * (shaped - 0.25 * v);
+        contactForce = forceNow;
+        buzzPrevious = r;
+
+        const double hp = 2.15 * (z - 0.92 * buzzValue);
+        buzzValue = z;
+        const double yb = hp - buzzHighpassPrevious + buzzDcPole * buzzDcState;
+        buzzHighpassPrevious = hp;
+        buzzDcState = yb;
+        m += 1.32 * jawari * yb;
+    }
+    else
+    {
+        contactForce = buzzPrevious = buzzValue = buzzHighpassPrevious = buzzDcState = 0.0;
+    }
+
+    const double sigma = 0.5 * clamp (spread, 0.0, 1.0);
+    const double side = splitMix * (oA - oB);
+    left = 0.58 * (m + sigma * side);
+    right = 0.58 * (m - sigma * side);
+    shell = softClip (1.4 * absorbed + 0.25 * m + 0.95 * (m - monoPrevious));
+    monoPrevious = m;
 }
 
 } // namespace vesk
