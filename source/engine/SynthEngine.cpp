@@ -76,9 +76,7 @@ void SynthEngine::sizeLines()
     saturation.prepare (r);
     delay.prepare (r);
 
-    reverb.sampleRate = r;
-    reverb.glide = 1.0 - std::exp (-83.33333333333333 / r);
-    reverb.reset();
+    reverb.prepare (r);
 }
 
 void SynthEngine::prepare (double newSampleRate) noexcept

@@ -186,7 +186,7 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     engine->taraf.lineOf (11)[4095] = 0.1f;
     engine->granular.ringLeft[7] = 0.3f;
     engine->delay.ringRight[262143] = 0.2f;
-    engine->reverb.linesB[15][9] = 0.4f;
+    engine->reverb.networkB.lines[15][9] = 0.4f;
     engine->reverb.preDelayLeft[1] = 0.4f;
     engine->shell.state1[95] = 0.1;
     engine->sustainDown = 1;
@@ -215,7 +215,7 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     EXPECT_EQ (engine->taraf.lineOf (11)[4095], 0.0f);
     EXPECT_EQ (engine->granular.ringLeft[7], 0.0f);
     EXPECT_EQ (engine->delay.ringRight[262143], 0.0f);
-    EXPECT_EQ (engine->reverb.linesB[15][9], 0.0f);
+    EXPECT_EQ (engine->reverb.networkB.lines[15][9], 0.0f);
     EXPECT_EQ (engine->reverb.preDelayLeft[1], 0.0f);
     EXPECT_EQ (engine->shell.state1[95], 0.0);
     EXPECT_EQ (engine->sustainDown, 0);

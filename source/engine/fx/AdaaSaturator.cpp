@@ -1,16 +1,158 @@
 #include "engine/fx/AdaaSaturator.h"
 
+#include "engine/DspHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 namespace vesk
 {
 
-void AdaaSaturator::prepare (double newSampleRate) noexcept
+namespace
 {
-    sampleRate = newSampleRate;
+constexpr double ln2 = 0.69314718055994530942;
+
+inline void flushSmall (double& v) noexcept
+{
+    if (std::abs (v) < 1.0e-15)
+        v = 0.0;
+}
+} // namespace
+
+AdaaSaturator::AdaaSaturator()
+{
+    prepare (48000.0);
+}
+
+void AdaaSaturator::prepare (double rate) noexcept
+{
+    sampleRate = std::max (rate, 8000.0);
+    paramGlide = 1.0 - std::exp (-1.0 / (0.006 * sampleRate));
+    rateCoefficients = SaturatorCoefficients::forRate (sampleRate);
+    doubleRateCoefficients = SaturatorCoefficients::forRate (2.0 * sampleRate);
+    drive = 0.0;
+    flux = 0.5;
+    tone = 0.0;
+    mix = 1.0;
     reset();
 }
 
 void AdaaSaturator::reset() noexcept
 {
+    channels[0] = ChannelState {};
+    channels[1] = ChannelState {};
+    upsamplePrev[0] = upsamplePrev[1] = 0.0;
+    std::fill (std::begin (decimate), std::end (decimate), 0.0);
+}
+
+double AdaaSaturator::process (int channel, const SaturatorCoefficients& c, double x, double preGain,
+                               double shapeGain, double tilt) noexcept
+{
+    ChannelState& s = channels[channel];
+
+    // tilt: emphasise highs (or lows when negative) before the shapers
+    s.toneLow = c.tonePole * s.toneLow + (1.0 - c.tonePole) * x;
+    const double xt = x + tilt * (x - 1.5 * s.toneLow);
+
+    const double magnitude = std::abs (xt);
+    s.envelope += (magnitude - s.envelope) * (s.envelope < magnitude ? c.envAttack : c.envRelease);
+
+    // envelope-biased tanh, its resting bias removed
+    const double bias = 0.08 + 0.56 * std::min (s.envelope, 0.5);
+    double biased = std::tanh (dsp::clamp (xt * shapeGain + bias, -8.0, 8.0)) - std::tanh (bias);
+    if (shapeGain > 1.923076923076923)
+        biased = biased * 1.923076923076923 / shapeGain;
+
+    // first-order antiderivative tanh of the low-passed signal, differentiated back
+    s.lowState = c.lowPole * s.lowState + (1.0 - c.lowPole) * xt;
+    const double t = s.lowState * preGain;
+    const double logCosh = std::abs (t) - ln2 + std::log1p (std::exp (-2.0 * std::abs (t)));
+    const double step = t - s.adaaInPrev;
+    const double w = std::abs (step) < 1.0e-5 ? std::tanh ((t + s.adaaInPrev) / 2.0)
+                                               : (logCosh - s.adaaAntiPrev) / step;
+    s.adaaInPrev = t;
+    s.adaaAntiPrev = logCosh;
+    double smooth = (w - s.shapedPrev) * c.diffGain;
+    s.shapedPrev = w;
+    if (preGain > 1.3888888888888888)
+        smooth = smooth * 1.3888888888888888 / preGain;
+
+    const double shaped = biased + flux * (smooth - biased);
+
+    // partial de-emphasis
+    s.postLow = c.tonePole * s.postLow + (1.0 - c.tonePole) * shaped;
+    const double deemphasised = shaped + 0.72 * tilt * (1.5 * s.postLow - shaped);
+
+    const double y = deemphasised - s.dcIn + c.dcPole * s.dcOut;
+    s.dcIn = deemphasised;
+    s.dcOut = y;
+
+    flushSmall (s.envelope);
+    flushSmall (s.lowState);
+    flushSmall (s.toneLow);
+    flushSmall (s.postLow);
+    flushSmall (s.dcOut);
+    return y;
+}
+
+StereoSample AdaaSaturator::processStage (bool hq, double inLeft, double inRight, double driveTarget,
+                                          double fluxTarget, double toneTarget, double mixTarget) noexcept
+{
+    driveTarget = dsp::clamp (driveTarget, 0.0, 1.0);
+    fluxTarget = dsp::clamp (fluxTarget, 0.0, 1.0);
+    toneTarget = dsp::clamp (toneTarget, -1.0, 1.0);
+    mixTarget = dsp::clamp (mixTarget, 0.0, 1.0);
+    drive += (driveTarget - drive) * paramGlide;
+    flux += (fluxTarget - flux) * paramGlide;
+    tone += (toneTarget - tone) * paramGlide;
+    mix += (mixTarget - mix) * paramGlide;
+
+    const bool driveOff = drive < 1.0e-4 && driveTarget < 1.0e-4;
+    const bool mixOff = mix < 1.0e-4 && mixTarget < 1.0e-4;
+    if (driveOff)
+        drive = 0.0;
+    if (mixOff)
+        mix = 0.0;
+    if (driveOff || mixOff)
+        return { inLeft, inRight };
+
+    const double preGain = 1.0 + 9.5 * drive * drive;
+    const double shapeGain = 1.0 + 4.8 * drive;
+    const double tilt = 0.65 * tone;
+
+    double yL, yR;
+    if (! hq)
+    {
+        yL = process (0, rateCoefficients, inLeft, preGain, shapeGain, tilt);
+        yR = process (1, rateCoefficients, inRight, preGain, shapeGain, tilt);
+    }
+    else
+    {
+        // linear-interpolation upsampling, two shaper steps, two-pole decimation low-pass
+        const double midLeft = 0.5 * (inLeft + upsamplePrev[0]);
+        const double midRight = 0.5 * (inRight + upsamplePrev[1]);
+        upsamplePrev[0] = inLeft;
+        upsamplePrev[1] = inRight;
+
+        const double subLeft[2] = { midLeft, inLeft };
+        const double subRight[2] = { midRight, inRight };
+        for (int k = 0; k < 2; ++k)
+        {
+            const double sL = process (0, doubleRateCoefficients, subLeft[k], preGain, shapeGain, tilt);
+            const double sR = process (1, doubleRateCoefficients, subRight[k], preGain, shapeGain, tilt);
+            decimate[0] += 0.76 * (sL - decimate[0]);
+            decimate[1] += 0.76 * (decimate[0] - decimate[1]);
+            decimate[2] += 0.76 * (sR - decimate[2]);
+            decimate[3] += 0.76 * (decimate[2] - decimate[3]);
+        }
+        yL = decimate[1];
+        yR = decimate[3];
+    }
+
+    const double n = 1.0 / (1.0 + 0.35 * drive);
+    return { inLeft + mix * (dsp::clamp (n * yL, -1.5, 1.5) - inLeft),
+             inRight + mix * (dsp::clamp (n * yR, -1.5, 1.5) - inRight) };
 }
 
 } // namespace vesk

@@ -6,22 +6,72 @@
 namespace vesk
 {
 
-// Granular effect over a recorded stereo ring.
-struct GranularUnit
+// Records the instrument into a stereo ring and plays it back as up to 16 overlapping grains,
+// through a smoothing filter and a saturating allpass; a band of it goes back to the shell.
+class GranularUnit
 {
+public:
     static constexpr int ringLength = 131072;
+    static constexpr std::uint32_t ringMask = ringLength - 1;
+    static constexpr int maxSlots = 16;
+    static constexpr int windowLength = 1024;
+
+    struct Output
+    {
+        double left = 0.0;
+        double right = 0.0;
+        double inject = 0.0; // fed to the shell on the next sample
+    };
+
+    GranularUnit();
+
+    // Sizes the rings, computes the rate's poles and the window tables, then reset().
+    void prepare (double rate);
+
+    // Zeroes the rings and the filter states, puts the grain slots back to their prepared values.
+    // The generator keeps its state.
+    void reset();
+
+    Output process (bool hq, bool freeze, double inLeft, double inRight, double amount, double pitchSemis,
+                    double sizeMs, double density, double reverse, double inject, double spray,
+                    double jitter, double shape) noexcept;
+
+    // The recording step alone (no feedback, no grains): keeps the rings filled while the unit is off.
+    void recordOnly (double inLeft, double inRight) noexcept;
 
     double sampleRate = 48000.0;
-    std::vector<float> ringLeft;
-    std::vector<float> ringRight;
+    double feedbackPole = 0.0;
+    double outputPole = 0.0;
+    double injectLowPole = 0.0;
+    double injectHighPole = 0.0;
+
+    std::vector<float> ringLeft, ringRight;
+    float windowHann[windowLength] {};
+    float windowDecay[windowLength] {};
     std::int32_t writeIndex = 0;
+
+    double phase[maxSlots] {};
+    std::int32_t startIndex[maxSlots] {};
+    double length[maxSlots] {};
+    double ratio[maxSlots] {};
+    double direction[maxSlots] {};
+    double pan[maxSlots] {};
+    double grainActive[maxSlots] {};
+
+    double diffuseLeft = 0.0, diffuseRight = 0.0;
+    double smoothLeft = 0.0, smoothRight = 0.0;
+    double feedbackLowLeft = 0.0, feedbackLowRight = 0.0;
+    double injectLow = 0.0, injectBand = 0.0;
+    double level = 0.0;
+    double amount = 0.0;
     std::uint32_t noiseState = 0x9e3779b9u;
 
-    // Rate, rings of ringLength zeros (storage reused when large enough), grain slots and windows.
-    void prepare (double newSampleRate);
-
-    // Rings zeroed in place, write index 0, grain slots as after prepare.
-    void reset() noexcept;
+private:
+    void computeRateValues (double rate) noexcept;
+    void resetSlots() noexcept;
+    void startGrain (int i, bool freeze, int count, double previousInc, double baseLength,
+                     double pitchSemis, double reverse, double spray, double jitter, double extra) noexcept;
+    double windowAt (double grainPhase, double shape) const noexcept;
 };
 
 } // namespace vesk

@@ -1,20 +1,255 @@
 #include "engine/fx/Rvx4Reverb.h"
 
+#include "engine/DspHelpers.h"
+#include "engine/fx/RingRead.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace vesk
 {
 
+namespace
+{
+constexpr double baseLengthA[16] = { 1103, 1307, 1511, 1733, 1979, 2237, 2503, 2789,
+                                     3083, 3391, 3709, 4051, 4409, 4787, 5179, 5591 };
+constexpr double baseLengthB[16] = { 1187, 1409, 1621, 1847, 2099, 2371, 2647, 2939,
+                                     3229, 3541, 3877, 4229, 4591, 4973, 5381, 5807 };
+constexpr double inSignA[16] = { 1, 1, -1, 1, -1, 1, 1, -1, 1, -1, -1, 1, -1, -1, 1, 1 };
+constexpr double inSignB[16] = { -1, 1, 1, -1, 1, -1, 1, 1, -1, 1, -1, -1, 1, 1, -1, 1 };
+constexpr double outSignA[16] = { 1, 1, 1, -1, 1, -1, 1, 1, -1, 1, -1, -1, 1, -1, -1, 1 };
+constexpr double outSignB[16] = { -1, 1, -1, 1, 1, 1, -1, -1, 1, -1, -1, 1, -1, 1, 1, -1 };
+
+constexpr double nearTapMs[12] = { 4.3, 8.9, 13.7, 18.1, 23.3, 29.1, 35.9, 41.2, 47.7, 54.3, 61.1, 68.7 };
+constexpr double crossTapMs[12] = { 7.1, 11.3, 16.7, 21.9, 27.7, 33.1, 39.7, 45.3, 51.9, 58.1, 64.9, 73.1 };
+constexpr double tapGainR[12] = { 0.44, 0.52, 0.32, 0.38, 0.23, 0.27, 0.16, 0.19, 0.11, 0.13, 0.07, 0.09 };
+constexpr double tapGainL[12] = { 0.52, 0.44, 0.38, 0.32, 0.27, 0.23, 0.19, 0.16, 0.13, 0.11, 0.09, 0.07 };
+
+// Zeroes lines from..to-1 of a network (already sized) with their positions and filter states.
+void silenceLines (Rvx4Reverb::Network& net, int from, int to) noexcept
+{
+    for (int i = from; i < to; ++i)
+    {
+        std::fill (net.lines[i].begin(), net.lines[i].end(), 0.0f);
+        net.write[i] = 0;
+        net.highLow[i] = net.midLow[i] = net.bass[i] = 0.0;
+    }
+}
+
+void prepareNetwork (Rvx4Reverb::Network& net)
+{
+    for (auto& line : net.lines)
+        fx::clearRing (line, (std::size_t) Rvx4Reverb::lineLength);
+    silenceLines (net, 0, Rvx4Reverb::lineCount);
+}
+} // namespace
+
+Rvx4Reverb::Rvx4Reverb()
+{
+    glide = 1.0 - std::exp (-1.0 / (0.012 * sampleRate));
+    resetValues();
+}
+
+void Rvx4Reverb::prepare (double rate)
+{
+    sampleRate = std::max (rate, 8000.0);
+    glide = 1.0 - std::exp (-1.0 / (0.012 * sampleRate));
+    reset();
+}
+
 void Rvx4Reverb::reset()
 {
-    for (int i = 0; i < 16; ++i)
-    {
-        linesA[i].assign (lineLength, 0.0f);
-        linesB[i].assign (lineLength, 0.0f);
-    }
-    preDelayLeft.assign (preDelayLength, 0.0f);
-    preDelayRight.assign (preDelayLength, 0.0f);
-    earlyLeft.assign (earlyLength, 0.0f);
-    earlyRight.assign (earlyLength, 0.0f);
+    prepareNetwork (networkA);
+    prepareNetwork (networkB);
+    fx::clearRing (preDelayLeft, (std::size_t) preDelayLength);
+    fx::clearRing (preDelayRight, (std::size_t) preDelayLength);
+    fx::clearRing (earlyLeft, (std::size_t) earlyLength);
+    fx::clearRing (earlyRight, (std::size_t) earlyLength);
+    resetValues();
+}
+
+void Rvx4Reverb::resetValues() noexcept
+{
+    preDelayIndex = 0;
+    earlyIndex = 0;
+    inputAllpassA = inputAllpassB = 0.0;
+    mix = 0.0;
+    size = 0.5;
+    decay = 2.6;
+    preDelayMs = 16.0;
+    erBalance = 0.38;
+    lowMidDamp = 0.35;
+    highDamp = 0.35;
+    width = 0.85;
+    level = 0.0;
+    updateCounter = 0;
     needsUpdate = 1;
+}
+
+void Rvx4Reverb::computeCoefficients (bool hq) noexcept
+{
+    // Lines 8..15 stop running in the low-CPU mode; clear them so no frozen tail returns later.
+    if (lastHq && ! hq)
+    {
+        silenceLines (networkA, 8, lineCount);
+        silenceLines (networkB, 8, lineCount);
+    }
+
+    snapshot = { size, decay, highDamp, lowMidDamp };
+    needsUpdate = 0;
+    lastHq = hq ? 1 : 0;
+
+    const double rate = sampleRate;
+    const double scale = (rate / 48000.0) * (0.45 + 1.25 * size);
+    const double fc = 12500.0 - 9900.0 * highDamp;
+    const double t60 = decay;
+
+    midPole = 1.0 - std::exp (-dsp::twoPi * 580.0 / rate);
+    bassPole = 1.0 - std::exp (-dsp::twoPi * 170.0 / rate);
+    lowMidAmount = 0.42 * lowMidDamp;
+
+    const double dampA = 1.0 - std::exp (-dsp::twoPi * fc / rate);
+    const double dampB = 1.0 - std::exp (-dsp::twoPi * 0.96 * fc / rate);
+    const int n = hq ? 16 : 8;
+    for (int i = 0; i < n; ++i)
+    {
+        networkA.length[i] = (std::int32_t) dsp::clamp (std::trunc (baseLengthA[i] * scale), 64.0, 16368.0);
+        networkB.length[i] = (std::int32_t) dsp::clamp (std::trunc (baseLengthB[i] * scale), 64.0, 16368.0);
+        networkA.gain[i] = std::min (std::exp (-dsp::ln1000 * networkA.length[i] / (t60 * rate)), 0.9993);
+        networkB.gain[i] = std::min (std::exp (-dsp::ln1000 * networkB.length[i] / (t60 * rate)), 0.9993);
+        networkA.damp[i] = dampA;
+        networkB.damp[i] = dampB;
+    }
+}
+
+double Rvx4Reverb::runNetwork (Network& net, const double* inSign, const double* outSign, int n, double t,
+                               double input) noexcept
+{
+    double y[lineCount];
+    double tap = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const float* line = net.lines[i].data();
+        const double r = line[(std::uint32_t) (net.write[i] - net.length[i]) & lineMask];
+        net.highLow[i] += (r - net.highLow[i]) * net.damp[i];
+        const double x = r + highDamp * (net.highLow[i] - r);
+        net.midLow[i] += (x - net.midLow[i]) * midPole;
+        net.bass[i] += (net.midLow[i] - net.bass[i]) * bassPole;
+        // the band between 170 and 580 Hz is reduced
+        y[i] = (x - lowMidAmount * (net.midLow[i] - net.bass[i])) * net.gain[i];
+        tap += outSign[i] * r;
+    }
+
+    // fast Walsh-Hadamard transform; times t it is orthonormal
+    for (int h = 1; h < n; h *= 2)
+        for (int i = 0; i < n; i += 2 * h)
+            for (int j = i; j < i + h; ++j)
+            {
+                const double u = y[j], v = y[j + h];
+                y[j] = u + v;
+                y[j + h] = u - v;
+            }
+
+    for (int i = 0; i < n; ++i)
+    {
+        net.lines[i][(std::size_t) net.write[i]] = (float) (t * y[i] + t * inSign[i] * input);
+        net.write[i] = (std::int32_t) ((std::uint32_t) (net.write[i] + 1) & lineMask);
+    }
+    return tap;
+}
+
+StereoSample Rvx4Reverb::process (bool hq, double inLeft, double inRight, double mixIn, double sizeIn,
+                                  double decayIn, double preDelayIn, double erBalanceIn, double lowMidIn,
+                                  double highIn, double widthIn) noexcept
+{
+    const int n = hq ? 16 : 8;
+    const double t = hq ? 0.25 : 0.35355339059327373;
+    const double rate = sampleRate;
+
+    mix += (dsp::clamp (mixIn, 0.0, 1.0) - mix) * glide;
+    size += (dsp::clamp (sizeIn, 0.0, 1.0) - size) * glide;
+    decay += (dsp::clamp (decayIn, 0.35, 12.0) - decay) * glide;
+    preDelayMs += (dsp::clamp (preDelayIn, 0.0, 150.0) - preDelayMs) * glide;
+    erBalance += (dsp::clamp (erBalanceIn, 0.0, 1.0) - erBalance) * glide;
+    lowMidDamp += (dsp::clamp (lowMidIn, 0.0, 1.0) - lowMidDamp) * glide;
+    highDamp += (dsp::clamp (highIn, 0.0, 1.0) - highDamp) * glide;
+    width += (dsp::clamp (widthIn, 0.0, 1.0) - width) * glide;
+
+    if (mixIn < 1.0e-4 && mix < 1.0e-4 && level < 1.0e-8)
+    {
+        mix = 0.0;
+        return { inLeft, inRight };
+    }
+
+    ++updateCounter;
+    if (needsUpdate || (hq ? 1 : 0) != lastHq)
+    {
+        computeCoefficients (hq);
+    }
+    else if (updateCounter >= 32)
+    {
+        updateCounter = 0;
+        if (std::abs (size - snapshot.size) > 1.0e-4 || std::abs (decay - snapshot.decay) > 0.001
+            || std::abs (highDamp - snapshot.highDamp) > 1.0e-4 || std::abs (lowMidDamp - snapshot.lowMidDamp) > 1.0e-4)
+            computeCoefficients (hq);
+    }
+
+    // early reflections
+    earlyLeft[(std::size_t) earlyIndex] = (float) inLeft;
+    earlyRight[(std::size_t) earlyIndex] = (float) inRight;
+    const double samplesPerMs = (0.45 + 1.15 * size) * rate / 1000.0;
+    const auto tap = [&] (const std::vector<float>& ring, double ms)
+    {
+        const double d = dsp::clamp (std::trunc (ms * samplesPerMs), 4.0, 16376.0);
+        return (double) ring[(std::uint32_t) (earlyIndex - (std::int32_t) d) & earlyMask];
+    };
+    const int taps = hq ? 12 : 4;
+    double nearR = 0.0, crossL = 0.0, nearL = 0.0, crossR = 0.0;
+    for (int k = 0; k < taps; ++k)
+    {
+        nearR += tapGainR[k] * tap (earlyRight, nearTapMs[k]);
+        crossL += tapGainL[k] * tap (earlyLeft, crossTapMs[k]);
+        nearL += tapGainL[k] * tap (earlyLeft, nearTapMs[k]);
+        crossR += tapGainR[k] * tap (earlyRight, crossTapMs[k]);
+    }
+    const double erRight = nearR + 0.35 * crossL;
+    const double erLeft = nearL + 0.35 * crossR;
+    earlyIndex = (std::int32_t) ((std::uint32_t) (earlyIndex + 1) & earlyMask);
+
+    // pre-delay
+    preDelayLeft[(std::size_t) preDelayIndex] = (float) inLeft;
+    preDelayRight[(std::size_t) preDelayIndex] = (float) inRight;
+    const auto pd = (std::int32_t) dsp::clamp (std::trunc (rate * 0.001 * preDelayMs), 1.0, 32760.0);
+    const std::uint32_t readAt = (std::uint32_t) (preDelayIndex - pd) & preDelayMask;
+    const double pl = preDelayLeft[readAt];
+    const double pr = preDelayRight[readAt];
+    preDelayIndex = (std::int32_t) ((std::uint32_t) (preDelayIndex + 1) & preDelayMask);
+
+    // input blend and allpass
+    const double a = 0.84 * pl + 0.24 * pr;
+    const double b = 0.84 * pr + 0.24 * pl;
+    const double xa = inputAllpassA - 0.45 * a;
+    inputAllpassA = a + 0.45 * xa;
+    const double xb = inputAllpassB - 0.45 * b;
+    inputAllpassB = b + 0.45 * xb;
+
+    const double tapA = runNetwork (networkA, inSignA, outSignA, n, t, xa);
+    const double tapB = runNetwork (networkB, inSignB, outSignB, n, t, xb);
+
+    const double lateA = 1.85 * t * tapA;
+    const double lateB = 1.85 * t * tapB;
+    const double mid = 0.5 * (lateA + lateB);
+    const double side = 0.5 * (0.25 + 0.95 * width) * (lateA - lateB);
+    const double k = 1.15 - 0.55 * erBalance;
+    const double e = 0.55 + 0.65 * erBalance;
+    const double wetLeft = e * erLeft + k * (mid + side);
+    const double wetRight = e * erRight + k * (mid - side);
+
+    level = 0.996 * level + 0.004 * (std::abs (wetLeft) + std::abs (wetRight));
+    if (std::abs (level) < 1.0e-15)
+        level = 0.0;
+
+    return { inLeft + mix * wetLeft, inRight + mix * wetRight };
 }
 
 } // namespace vesk

@@ -1,31 +1,80 @@
 #pragma once
 
+#include "engine/fx/StereoSample.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace vesk
 {
 
-// Early reflections and two feedback delay networks.
-struct Rvx4Reverb
+// Early reflections tapped from a pair of input rings, and two feedback delay networks of 16 lines
+// (8 in the low-CPU mode) with prime lengths, per-line damping and Walsh-Hadamard mixing.
+class Rvx4Reverb
 {
+public:
+    static constexpr int lineCount = 16;
     static constexpr int lineLength = 16384;
+    static constexpr std::uint32_t lineMask = lineLength - 1;
     static constexpr int preDelayLength = 32768;
+    static constexpr std::uint32_t preDelayMask = preDelayLength - 1;
     static constexpr int earlyLength = 16384;
+    static constexpr std::uint32_t earlyMask = earlyLength - 1;
+    static constexpr int tapCount = 12;
+
+    Rvx4Reverb();
+
+    // Rate and settings glide, then reset().
+    void prepare (double rate);
+
+    // Sizes every ring (allocating only when its size is wrong), zeroes rings, positions and filter
+    // states, puts the settings to their start values and forces a coefficient computation.
+    void reset();
+
+    StereoSample process (bool hq, double inLeft, double inRight, double mix, double size, double decay,
+                          double preDelayMs, double erBalance, double lowMidDamp, double highDamp,
+                          double width) noexcept;
+
+    struct Network
+    {
+        std::vector<float> lines[lineCount];
+        std::int32_t write[lineCount] {};
+        std::int32_t length[lineCount] {};
+        double gain[lineCount] {};
+        double damp[lineCount] {};
+        double highLow[lineCount] {};
+        double midLow[lineCount] {};
+        double bass[lineCount] {};
+    };
+
+    struct Snapshot
+    {
+        double size = 0.0, decay = 0.0, highDamp = 0.0, lowMidDamp = 0.0;
+    };
 
     double sampleRate = 48000.0;
     double glide = 0.0;
+    std::int32_t updateCounter = 0;
     std::uint8_t needsUpdate = 1;
-    std::vector<float> linesA[16];
-    std::vector<float> linesB[16];
-    std::vector<float> preDelayLeft;
-    std::vector<float> preDelayRight;
-    std::vector<float> earlyLeft;
-    std::vector<float> earlyRight;
+    std::uint8_t lastHq = 1;
+    Network networkA, networkB;
+    std::vector<float> preDelayLeft, preDelayRight;
+    std::int32_t preDelayIndex = 0;
+    std::vector<float> earlyLeft, earlyRight;
+    std::int32_t earlyIndex = 0;
+    double inputAllpassA = 0.0, inputAllpassB = 0.0;
+    double midPole = 0.0, bassPole = 0.0;
+    double lowMidAmount = 0.0;
+    double level = 0.0;
+    double mix = 0.0, size = 0.5, decay = 2.6, preDelayMs = 16.0;
+    double erBalance = 0.38, lowMidDamp = 0.35, highDamp = 0.35, width = 0.85;
+    Snapshot snapshot;
 
-    // Rings to their lengths and zeroed (allocating only when a ring has the wrong size),
-    // positions, states and settings as after a reset.
-    void reset();
+private:
+    void resetValues() noexcept;
+    void computeCoefficients (bool hq) noexcept;
+    double runNetwork (Network& net, const double* inSign, const double* outSign,
+                       int n, double t, double input) noexcept;
 };
 
 } // namespace vesk

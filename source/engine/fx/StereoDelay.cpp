@@ -1,23 +1,185 @@
 #include "engine/fx/StereoDelay.h"
 
+#include "engine/DspHelpers.h"
+#include "engine/fx/RingRead.h"
+
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace vesk
 {
 
-void StereoDelay::prepare (double newSampleRate)
+namespace
 {
-    sampleRate = newSampleRate;
-    ringLeft.assign (ringLength, 0.0f);
-    ringRight.assign (ringLength, 0.0f);
-    writeIndex = 0;
+// No inertia argument is this far from it, so the first sample always computes the glide.
+constexpr double noInertiaYet = std::numeric_limits<double>::infinity();
+
+inline void flushSmall (double& v) noexcept
+{
+    if (std::abs (v) < 1.0e-15)
+        v = 0.0;
 }
 
-void StereoDelay::reset() noexcept
+// Chamberlin state-variable step (damping 0.92) and the bipolar blend towards its low or high pass.
+inline double toneStep (double x, double f, double tone, double& low, double& band) noexcept
 {
-    std::fill (ringLeft.begin(), ringLeft.end(), 0.0f);
-    std::fill (ringRight.begin(), ringRight.end(), 0.0f);
+    const double lowOld = low, bandOld = band;
+    const double high = x - lowOld - 0.92 * bandOld;
+    band += f * high;
+    low += f * band;
+    if (tone < -0.02)
+        return x + tone * (x - low);
+    if (tone > 0.02)
+        return x + tone * (0.35 * band - lowOld - 0.92 * bandOld);
+    return x;
+}
+} // namespace
+
+StereoDelay::StereoDelay()
+{
+    glide = 1.0 - std::exp (-125.0 / sampleRate);
+    resetValues();
+}
+
+void StereoDelay::prepare (double rate)
+{
+    sampleRate = std::max (rate, 8000.0);
+    glide = 1.0 - std::exp (-125.0 / sampleRate);
+    reset();
+}
+
+void StereoDelay::reset()
+{
+    fx::clearRing (ringLeft, (std::size_t) ringLength);
+    fx::clearRing (ringRight, (std::size_t) ringLength);
+    resetValues();
+}
+
+void StereoDelay::resetValues() noexcept
+{
     writeIndex = 0;
+    delaySamples = 0.28 * sampleRate;
+    mix = 0.0;
+    feedback = 0.35;
+    rotate = 0.25;
+    diffuse = 0.0;
+    tone = 0.0;
+    reverse = 0.0;
+    reversePhase = 0.0;
+    level = 0.0;
+    lastInertia = noInertiaYet;
+    inertiaGlide = 0.0;
+    std::fill (std::begin (diffuseLeft), std::end (diffuseLeft), 0.0);
+    std::fill (std::begin (diffuseRight), std::end (diffuseRight), 0.0);
+    toneLowLeft = toneBandLeft = toneLowRight = toneBandRight = 0.0;
+}
+
+void StereoDelay::write (double left, double right) noexcept
+{
+    ringLeft[(std::size_t) writeIndex] = (float) (1.08 * dsp::softClip (0.88 * left));
+    ringRight[(std::size_t) writeIndex] = (float) (1.08 * dsp::softClip (0.88 * right));
+    writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
+}
+
+StereoSample StereoDelay::process (bool hq, double inLeft, double inRight, double mixIn, double timeMs,
+                                   double inertia, double feedbackIn, double rotateIn, double diffuseIn,
+                                   double toneIn, double reverseIn) noexcept
+{
+    const double rate = sampleRate;
+    const double target = dsp::clamp (timeMs * 0.001 * rate, 64.0, 261888.0);
+
+    mix += (dsp::clamp (mixIn, 0.0, 1.0) - mix) * glide;
+    feedback += (dsp::clamp (feedbackIn, 0.0, 1.12) - feedback) * glide;
+    rotate += (dsp::clamp (rotateIn, 0.0, 1.0) - rotate) * glide;
+    diffuse += (dsp::clamp (diffuseIn, 0.0, 1.0) - diffuse) * glide;
+    tone += (dsp::clamp (toneIn, -1.0, 1.0) - tone) * glide;
+    reverse += (dsp::clamp (reverseIn, 0.0, 1.0) - reverse) * glide;
+
+    if (std::abs (inertia - lastInertia) > 1.0e-4)
+    {
+        lastInertia = inertia;
+        const double i = dsp::clamp (inertia, 0.0, 1.0);
+        inertiaGlide = 1.0 - std::exp (-1.0 / ((0.008 + 0.942 * i * i) * rate));
+    }
+    delaySamples += (target - delaySamples) * inertiaGlide;
+
+    if (! (mixIn >= 1.0e-4 || mix >= 1.0e-4 || level >= 1.0e-8))
+    {
+        // idle: nothing is read, but the ring keeps the recent input so re-enabling plays no stale audio
+        mix = 0.0;
+        write (inLeft, inRight);
+        return { inLeft, inRight };
+    }
+
+    const float* left = ringLeft.data();
+    const float* right = ringRight.data();
+
+    const double forwardPosition = (double) writeIndex - delaySamples;
+    double wetL = fx::ringRead (hq, left, ringMask, forwardPosition);
+    double wetR = fx::ringRead (hq, right, ringMask, forwardPosition);
+
+    if (reverse > 1.0e-4)
+    {
+        // two heads half a cycle apart, each moving backwards one sample per sample
+        const double d2 = dsp::clamp (delaySamples, 256.0, 130816.0);
+        reversePhase += 1.0 / d2;
+        reversePhase -= std::floor (reversePhase);
+        double phaseB = reversePhase + 0.5;
+        if (phaseB >= 1.0)
+            phaseB -= 1.0;
+        const double headA = (double) writeIndex - 16.0 - 2.0 * d2 * reversePhase;
+        const double headB = (double) writeIndex - 16.0 - 2.0 * d2 * phaseB;
+        const double wa = 0.5 * (1.0 - std::cos (dsp::twoPi * reversePhase));
+        const double wb = 0.5 * (1.0 - std::cos (dsp::twoPi * phaseB));
+        const double revL = wa * fx::ringRead (hq, left, ringMask, headA) + wb * fx::ringRead (hq, left, ringMask, headB);
+        const double revR = wa * fx::ringRead (hq, right, ringMask, headA) + wb * fx::ringRead (hq, right, ringMask, headB);
+        wetL += reverse * (revL - wetL);
+        wetR += reverse * (revR - wetR);
+    }
+    else
+    {
+        wetL += reverse * (0.0 - wetL);
+        wetR += reverse * (0.0 - wetR);
+    }
+
+    if (diffuse > 1.0e-4)
+    {
+        const double g = 0.52 * diffuse;
+        const int stages = hq ? 3 : 1;
+        for (int k = 0; k < stages; ++k)
+        {
+            const double yL = diffuseLeft[k] - g * wetL;
+            diffuseLeft[k] = wetL + g * yL;
+            wetL = yL;
+            const double yR = diffuseRight[k] - g * wetR;
+            diffuseRight[k] = wetR + g * yR;
+            wetR = yR;
+        }
+    }
+
+    const double fc = tone < 0.0 ? 1600.0 + 12000.0 * (1.0 + tone) : 420.0 + 2800.0 * tone;
+    double f = 2.0 * std::sin (dsp::pi * std::min (fc, 0.42 * rate) / rate);
+    if (f >= 0.65)
+        f = 0.65;
+    const double tL = toneStep (wetL, f, tone, toneLowLeft, toneBandLeft);
+    const double tR = toneStep (wetR, f, tone, toneLowRight, toneBandRight);
+
+    const double theta = rotate * dsp::pi / 2.0;
+    const double fbGain = feedback <= 1.0 ? 0.945 * feedback
+                                          : (feedback < 1.1205128205128205 ? 0.945 + 0.39 * (feedback - 1.0) : 0.992);
+    const double c = std::cos (theta), s = std::sin (theta);
+    write (inLeft + fbGain * (c * tL - s * tR), inRight + fbGain * (s * tL + c * tR));
+
+    level = 0.995 * level + 0.005 * (std::abs (tL) + std::abs (tR));
+    flushSmall (level);
+    flushSmall (toneLowLeft);
+    flushSmall (toneBandLeft);
+    flushSmall (toneLowRight);
+    flushSmall (toneBandRight);
+
+    return { inLeft + 0.85 * mix * tL, inRight + 0.85 * mix * tR };
 }
 
 } // namespace vesk

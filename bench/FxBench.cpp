@@ -1,0 +1,92 @@
+#include "FxBench.h"
+
+#include "engine/DspHelpers.h"
+#include "engine/fx/AdaaSaturator.h"
+#include "engine/fx/GranularUnit.h"
+#include "engine/fx/Rvx4Reverb.h"
+#include "engine/fx/StereoDelay.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr double benchRate = 48000.0;
+constexpr int benchSeconds = 10;
+
+volatile double sink = 0.0;
+
+// Runs one unit over benchSeconds of noise after a second of warm-up and prints its cost.
+template <typename Step>
+void measure (const char* unit, bool hq, Step&& step)
+{
+    const int samples = benchSeconds * (int) benchRate;
+    std::vector<double> input ((size_t) samples);
+    std::uint32_t noise = 0x2545f491u;
+    for (auto& x : input)
+        x = 0.3 * vesk::dsp::bipolar (noise);
+
+    double acc = 0.0;
+    for (int n = 0; n < (int) benchRate; ++n)
+        acc += step (input[(size_t) n]);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < samples; ++n)
+        acc += step (input[(size_t) n]);
+    const auto end = std::chrono::steady_clock::now();
+    sink = sink + acc;
+
+    const double seconds = std::chrono::duration<double> (end - start).count();
+    const double nsPerSample = 1.0e9 * seconds / samples;
+    const double realTime = (samples / benchRate) / seconds;
+    std::printf ("  %-12s %-10s %9.1f ns/sample   %8.1fx real time\n", unit, hq ? "Studio HQ" : "low-CPU",
+                 nsPerSample, realTime);
+}
+} // namespace
+
+void runFxBenchmarks()
+{
+    std::printf ("Effects units at %.0f Hz, stereo, all paths engaged:\n", benchRate);
+    for (const bool hq : { true, false })
+    {
+        vesk::GranularUnit granular;
+        granular.prepare (benchRate);
+        measure ("granular", hq, [&] (double x)
+        {
+            const auto out = granular.process (hq, false, x, -x, 0.8, 12.0, 165.0, 1.0, 0.62, 0.3, 0.55, 0.2, 0.3);
+            return out.left + out.right + out.inject;
+        });
+    }
+    for (const bool hq : { true, false })
+    {
+        vesk::AdaaSaturator saturation;
+        saturation.prepare (benchRate);
+        measure ("saturation", hq, [&] (double x)
+        {
+            const auto out = saturation.processStage (hq, x, -x, 0.7, 0.5, 0.3, 1.0);
+            return out.left + out.right;
+        });
+    }
+    for (const bool hq : { true, false })
+    {
+        vesk::StereoDelay delay;
+        delay.prepare (benchRate);
+        measure ("delay", hq, [&] (double x)
+        {
+            const auto out = delay.process (hq, x, -x, 0.5, 280.0, 0.35, 0.5, 0.35, 0.5, -0.15, 0.5);
+            return out.left + out.right;
+        });
+    }
+    for (const bool hq : { true, false })
+    {
+        vesk::Rvx4Reverb reverb;
+        reverb.prepare (benchRate);
+        measure ("reverb", hq, [&] (double x)
+        {
+            const auto out = reverb.process (hq, x, -x, 0.4, 0.52, 2.8, 16.0, 0.38, 0.35, 0.35, 0.85);
+            return out.left + out.right;
+        });
+    }
+}
