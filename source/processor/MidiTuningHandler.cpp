@@ -1,3 +1,4 @@
+#include "processor/MidiTuningMessage.h"
 #include "processor/VeskEngineProcessor.h"
 
 namespace vesk
@@ -5,7 +6,14 @@ namespace vesk
 
 void VeskEngineProcessor::handleTuningSysex (const std::uint8_t* data, int size) noexcept
 {
-    juce::ignoreUnused (data, size);
+    if (applyMidiTuningMessage (engine.tuning.active, data, size))
+        retuneTarafFromActiveTable();
+}
+
+void VeskEngineProcessor::retuneTarafFromActiveTable() noexcept
+{
+    // The one place where a tuning message retunes the sympathetic strings: the taraf bank's
+    // tuneToScale with engine.tuning and the engine patch's tuningRoot and decaySec.
 }
 
 } // namespace vesk

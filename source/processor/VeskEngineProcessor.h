@@ -50,6 +50,12 @@ public:
     // Tuning
     void rebuildTuning();
 
+    // Tuning operations, message thread.
+    bool loadTuningFile (const juce::File& file);
+    void resetTuning();
+    void refreshTuningIfChanged();
+    juce::String getTuningDisplayName() const;
+
     // MIDI Tuning Standard: one system-exclusive body, audio thread.
     void handleTuningSysex (const std::uint8_t* data, int size) noexcept;
 
@@ -82,6 +88,10 @@ public:
     int scaleReportSteps = 12;
     float scaleReportRange = 50.0f;
     juce::String scaleReportText;
+    // Guards the custom tuning texts, the last tuning values and the scale report between the
+    // message thread and the host's thread, and keeps tuning publishes apart. Never taken by the
+    // audio thread.
+    juce::CriticalSection messageLock;
     std::atomic<float> lfoCurves[2][16] {};
     std::atomic<float> additiveLevels[16] {};
     std::atomic<int> uiStateCounter { 1 };
@@ -107,6 +117,7 @@ public:
 
 private:
     float readRaw (int index) const noexcept;
+    void retuneTarafFromActiveTable() noexcept;
     double resolveModWheel (float parameterValue) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskEngineProcessor)
