@@ -74,12 +74,8 @@ bool parseAnaMarkTuning (std::string_view text, TuningTable& table)
     double baseHz = note0Hz;
     auto section = Section::none;
 
-    for (auto line : splitLines (text))
+    for (const auto trimmed : trimmedLines (text, ";!", false))
     {
-        const auto trimmed = trimText (line);
-        if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '!')
-            continue;
-
         if (trimmed.front() == '[')
         {
             const auto close = trimmed.find (']');

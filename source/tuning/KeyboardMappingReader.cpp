@@ -23,14 +23,7 @@ bool parseKeyboardMapping (std::string_view text, KeyboardMapping& mapping)
 {
     mapping = KeyboardMapping {};
 
-    std::vector<std::string_view> lines;
-    for (auto line : splitLines (text))
-    {
-        const auto trimmed = trimText (line);
-        if (trimmed.empty() || trimmed.front() == '!')
-            continue;
-        lines.push_back (trimmed);
-    }
+    const auto lines = trimmedLines (text, "!", false);
 
     if (lines.size() < 7)
         return false;

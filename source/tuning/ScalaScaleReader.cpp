@@ -50,22 +50,16 @@ bool parseScalaScale (std::string_view text, ScaleDefinition& scale)
 {
     scale = ScaleDefinition {};
 
-    std::vector<std::string_view> lines;
-    for (auto line : splitLines (text))
-    {
-        const auto trimmed = trimText (line);
-        if (! trimmed.empty() && trimmed.front() == '!')
-            continue;
-        lines.push_back (line);
-    }
+    // Blank lines stay: an empty description line is allowed.
+    const auto lines = trimmedLines (text, "!", true);
 
     if (lines.size() < 2)
         return false;
 
-    scale.name = std::string (trimText (lines[0]));
+    scale.name = std::string (lines[0]);
 
     long long count = 0;
-    if (! readLeadingInteger (trimText (lines[1]), count) || count < 0 || count > maxScalaNoteCount)
+    if (! readLeadingInteger (lines[1], count) || count < 0 || count > maxScalaNoteCount)
         return false;
 
     scale.ratios.clear();
@@ -78,11 +72,11 @@ bool parseScalaScale (std::string_view text, ScaleDefinition& scale)
 
     for (std::size_t i = 2; i < lines.size(); ++i)
     {
-        const auto trimmed = trimText (lines[i]);
-        if (trimmed.empty())
+        const auto line = lines[i];
+        if (line.empty())
             continue;
 
-        const auto token = trimmed.substr (0, trimmed.find_first_of (" \t"));
+        const auto token = line.substr (0, line.find_first_of (" \t"));
         double ratio = 1.0;
         if (! readPitch (token, ratio))
             return false;

@@ -32,6 +32,18 @@ std::string_view trimText (std::string_view text) noexcept
     return text;
 }
 
+std::vector<std::string_view> trimmedLines (std::string_view text, std::string_view commentMarks, bool keepBlank)
+{
+    std::vector<std::string_view> lines;
+    for (auto line : splitLines (text))
+    {
+        const auto trimmed = trimText (line);
+        if (trimmed.empty() ? keepBlank : commentMarks.find (trimmed.front()) == std::string_view::npos)
+            lines.push_back (trimmed);
+    }
+    return lines;
+}
+
 std::string lowerAscii (std::string_view text)
 {
     std::string out (text);

@@ -20,6 +20,10 @@ constexpr bool isTextSpace (char c) noexcept
 
 std::string_view trimText (std::string_view text) noexcept;
 
+// The trimmed lines of a text without those that begin with one of the comment marks; blank
+// lines are kept or dropped.
+std::vector<std::string_view> trimmedLines (std::string_view text, std::string_view commentMarks, bool keepBlank);
+
 // ASCII A-Z lowered, everything else as it is.
 std::string lowerAscii (std::string_view text);
 
