@@ -47,7 +47,8 @@ std::pair<TuningTable, bool> applied (const Bytes& message)
     auto t = startTable();
     // An exact-size copy, so a read past the end is caught by the address sanitizer.
     const auto copy = std::make_unique<std::uint8_t[]> (message.size());
-    std::memcpy (copy.get(), message.data(), message.size());
+    if (! message.empty())
+        std::memcpy (copy.get(), message.data(), message.size());
     const bool retune = applyMidiTuningMessage (t, copy.get(), (int) message.size());
     return { t, retune };
 }
