@@ -12,7 +12,7 @@ JOBS="${JOBS:-$(nproc)}"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BUILD_PLUGIN=OFF >/dev/null
 cmake --build build-asan -j "$JOBS" --target vesk_unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    VESK_TEST_DATA="$(pwd)/tests/data" ./build-asan/tests/vesk_unit_tests
+    ./build-asan/tests/vesk_unit_tests
 
 if [ -n "$(ls tests/thread 2>/dev/null)" ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -DVESK_BUILD_PLUGIN=OFF >/dev/null

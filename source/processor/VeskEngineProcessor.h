@@ -52,6 +52,12 @@ public:
     // Tuning
     void rebuildTuning();
 
+    // Tuning operations, message thread.
+    bool loadTuningFile (const juce::File& file);
+    void resetTuning();
+    void refreshTuningIfChanged();
+    juce::String getTuningDisplayName() const;
+
     // MIDI Tuning Standard: one system-exclusive body, audio thread.
     void handleTuningSysex (const std::uint8_t* data, int size) noexcept;
 
@@ -82,7 +88,8 @@ public:
     SynthEngine engine;
     ArpState arpState;
     // Guards what the message thread and the host's main thread share: the custom texts, the
-    // state tree, presetName and the scale report. The audio thread never takes it.
+    // state tree, presetName, the last tuning values and the scale report; it also keeps tuning
+    // publishes apart. Recursive; the audio thread never takes it.
     juce::CriticalSection messageLock;
     int currentPreset = 0;
     juce::String presetName { "Steel Drum (Classic)" };
@@ -130,6 +137,7 @@ private:
     class ArpNotes;
 
     float readRaw (int index) const noexcept;
+    void retuneTarafFromActiveTable() noexcept;
     double resolveModWheel (float parameterValue) noexcept;
 
     void startNote (int note, int channel, float velocity) noexcept;

@@ -1,32 +1,84 @@
 #include "processor/VeskEngineProcessor.h"
+#include "tuning/AnaMarkReader.h"
+#include "tuning/BuiltInScales.h"
+#include "tuning/KeyboardMappingReader.h"
+#include "tuning/ScalaScaleReader.h"
+#include "tuning/TuningFileText.h"
+#include "tuning/TuningParameters.h"
+#include "tuning/TuningTableBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vesk
 {
 
+namespace
+{
+TuningTable customTable (const std::string& tunText, const std::string& sclText, const KeyboardMapping* mapping,
+                         int root, double refHz)
+{
+    TuningTable table = TuningTable::standard();
+    if (! tunText.empty() && parseAnaMarkTuning (tunText, table))
+    {
+        // The reference scales an AnaMark table; its mapping and root are its own.
+        if (std::abs (refHz - 440.0) > 0.05)
+            for (auto& f : table.frequencies)
+                f = clampKeyFrequency (f * refHz / 440.0);
+        return table;
+    }
+
+    ScaleDefinition scale;
+    if (! sclText.empty() && parseScalaScale (sclText, scale))
+    {
+        buildTuningTable (table, scale, mapping, root, false, refHz);
+        return table;
+    }
+    return TuningTable::equalTempered (refHz);
+}
+} // namespace
+
 void VeskEngineProcessor::rebuildTuning()
 {
+    // One writer at a time for the hand-over, and the report is never read half-written.
     const juce::ScopedLock lock (messageLock);
-    const auto* scaleRaw = rawParameterValues[ParamIndex::tuningScale];
-    const auto* refRaw = rawParameterValues[ParamIndex::tuningRefHz];
-    const auto* rootRaw = rawParameterValues[ParamIndex::tuningRoot];
 
-    const float scaleValue = scaleRaw != nullptr ? scaleRaw->load() : 0.0f;
-    const float refHz = refRaw != nullptr ? refRaw->load() : 440.0f;
-    const float rootValue = rootRaw != nullptr ? rootRaw->load() : 0.0f;
+    const int scale = roundedChoice (tuningParameterValue (rawParameterValues[ParamIndex::tuningScale], 0.0f));
+    const float ref = tuningParameterValue (rawParameterValues[ParamIndex::tuningRefHz], 440.0f);
+    const int root = roundedChoice (tuningParameterValue (rawParameterValues[ParamIndex::tuningRoot], 0.0f));
+    const double refHz = (double) ref;
 
-    auto table = TuningTable::standard();
-    const double ref = std::isfinite (refHz) && refHz > 0.0f ? (double) refHz : 440.0;
-    for (int n = 0; n < 128; ++n)
-        table.frequencies[n] = ref * std::pow (2.0, (n - 69) / 12.0);
-    table.isStandard = ref == 440.0 ? 1 : 0;
+    lastTuningScale = scale;
+    lastTuningRoot = root;
+    lastTuningRefHz = ref;
+
+    KeyboardMapping mapping;
+    const auto kbmText = usableTuningText (customKbmText);
+    const KeyboardMapping* usedMapping = ! kbmText.empty() && parseKeyboardMapping (kbmText, mapping) ? &mapping : nullptr;
+
+    TuningTable table = TuningTable::standard();
+    if (scale <= 15)
+    {
+        if (! (scale <= 0 && std::abs (refHz - 440.0) < 0.05 && usedMapping == nullptr))
+            buildTuningTable (table, makeBuiltInScale (std::clamp (scale, 0, 16)), usedMapping, root, scale == 1, refHz);
+    }
+    else
+    {
+        table = customTable (usableTuningText (customTunText), usableTuningText (customSclText), usedMapping, root, refHz);
+    }
+
+    if (! table.allFrequenciesFinite())
+        table = TuningTable::equalTempered (refHz);
+
+    auto report = buildScaleReport (table, scale, refHz, root, usedMapping);
+    scaleReport = std::move (report.rows);
+    scaleReportRootRow = report.rootRow;
+    scaleReportSteps = report.steps;
+    scaleReportRange = report.range;
+    scaleReportText = report.text;
 
     engine.tuning.published.publish (table);
     tuningChangeCounter.fetch_add (1);
-    lastTuningScale = (int) std::lround (scaleValue);
-    lastTuningRoot = (int) std::lround (rootValue);
-    lastTuningRefHz = refHz;
 }
 
 } // namespace vesk

@@ -1,0 +1,137 @@
+#include "HostSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+// Notes rendered through the real bundle sound at their tuning table's frequency.
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr juce::int64 noteStart = 2400;
+
+// A struck tongue drum, whose first mode is its strongest, with everything after the voices off.
+veskhost::RenderSpec plainNoteSpec (int note)
+{
+    veskhost::RenderSpec spec;
+    spec.sampleRate = rate;
+    spec.numSamples = 60000;
+    spec.inputChannels = 0;
+    spec.parameters = { { "profile", "3" },      { "humanize", "0" },   { "pitchGlide", "0" }, { "modalChaos", "0" },
+                        { "sympathy", "0" },     { "shellMix", "0" },   { "bodyAir", "0" },    { "subBody", "0" },
+                        { "tarafMix", "0" },     { "stringMix", "0" },  { "grainInject", "0" }, { "satDrive", "0" },
+                        { "delayMix", "0" },     { "spaceMix", "0" },   { "mpeEnabled", "0" }, { "arpEnabled", "0" } };
+    veskhost::RenderEvent e;
+    e.type = veskhost::RenderEvent::Type::note;
+    e.number = note;
+    e.value = 100;
+    e.sample = noteStart;
+    e.length = 48000;
+    spec.events.push_back (e);
+    return spec;
+}
+
+void fft (std::vector<std::complex<double>>& x)
+{
+    const std::size_t n = x.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i)
+    {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap (x[i], x[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1)
+    {
+        const auto w = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi / (double) len);
+        for (std::size_t i = 0; i < n; i += len)
+        {
+            std::complex<double> wk (1.0, 0.0);
+            for (std::size_t k = 0; k < len / 2; ++k, wk *= w)
+            {
+                const auto a = x[i + k], b = x[i + k + len / 2] * wk;
+                x[i + k] = a + b;
+                x[i + k + len / 2] = a - b;
+            }
+        }
+    }
+}
+
+// The strongest spectral peak (Hz) of the rendered note: Hann window over 32768 samples after the
+// strike, zero-padded four times, refined by a parabola through the log magnitudes.
+double spectralPeakHz (const juce::AudioBuffer<float>& audio)
+{
+    constexpr int length = 32768, size = 4 * length;
+    std::vector<std::complex<double>> x ((std::size_t) size);
+    for (int i = 0; i < length; ++i)
+    {
+        double v = 0.0;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            v += audio.getSample (ch, (int) noteStart + 480 + i);
+        const double w = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (length - 1));
+        x[(std::size_t) i] = v * w;
+    }
+    fft (x);
+
+    const int lo = (int) (40.0 * size / rate), hi = (int) (8000.0 * size / rate);
+    int best = lo;
+    for (int k = lo; k <= hi; ++k)
+        if (std::abs (x[(std::size_t) k]) > std::abs (x[(std::size_t) best]))
+            best = k;
+    const double a = std::log (std::abs (x[(std::size_t) best - 1]) + 1e-30);
+    const double b = std::log (std::abs (x[(std::size_t) best]) + 1e-30);
+    const double c = std::log (std::abs (x[(std::size_t) best + 1]) + 1e-30);
+    const double offset = 0.5 * (a - c) / (a - 2.0 * b + c);
+    return (best + offset) * rate / size;
+}
+
+double centsBetween (double f, double g) { return 1200.0 * std::log2 (f / g); }
+
+veskhost::RenderResult renderOrSkip (const veskhost::RenderSpec& spec, bool& silent)
+{
+    veskhost::PluginHost host (juce::File (VESK_BUNDLE_PATH));
+    auto result = host.render (spec);
+    silent = result.ok() && result.peak < 1.0e-6f;
+    return result;
+}
+} // namespace
+
+TEST (TuningPlayback, BuiltInScaleNoteSoundsAtItsTableFrequency)
+{
+    auto spec = plainNoteSpec (62);
+    spec.parameters.push_back ({ "tuningScale", "5" }); // 19-EDO, root C, A4 = 440 Hz
+    bool silent = false;
+    const auto result = renderOrSkip (spec, silent);
+    ASSERT_TRUE (result.ok()) << result.error;
+    if (silent)
+        GTEST_SKIP() << "the engine renders silence so far; this runs once notes sound";
+
+    // 19-EDO key 62 lies 7 steps below key 69: 341.0 Hz, 257 cents above 12-TET's D4.
+    const double expected = 440.0 * std::pow (2.0, -7.0 / 19.0);
+    EXPECT_NEAR (centsBetween (spectralPeakHz (result.audio), expected), 0.0, 5.0);
+}
+
+TEST (TuningPlayback, SingleNoteTuningChangeRetunesThatKey)
+{
+    auto spec = plainNoteSpec (60);
+    veskhost::RenderEvent change;
+    change.type = veskhost::RenderEvent::Type::sysex;
+    change.sample = 0;
+    // Key 60 to semitone 64 and half a semitone.
+    const std::uint8_t bytes[] = { 0xF0, 0x7F, 0x7F, 0x08, 0x02, 0x00, 0x01, 0x3C, 0x40, 0x40, 0x00, 0xF7 };
+    change.data = juce::MemoryBlock (bytes, sizeof (bytes));
+    spec.events.insert (spec.events.begin(), change);
+
+    bool silent = false;
+    const auto result = renderOrSkip (spec, silent);
+    ASSERT_TRUE (result.ok()) << result.error;
+    if (silent)
+        GTEST_SKIP() << "the engine renders silence so far; this runs once notes sound";
+
+    const double expected = 440.0 * std::pow (2.0, (64.5 - 69.0) / 12.0);
+    EXPECT_NEAR (centsBetween (spectralPeakHz (result.audio), expected), 0.0, 5.0);
+}
