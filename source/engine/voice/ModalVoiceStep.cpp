@@ -102,8 +102,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
 
     // 1. The surface at the contact point, only while some part of the mallet is live.
     double surface = 0.0, predicted = 0.0, compliance = 0.0;
-    const bool malletIdle = mallet.isIdle();
-    if (! malletIdle || bowAmount > 1e-5)
+    if (! mallet.isIdle() || bowAmount > 1e-5)
     {
         double s0 = 0.0, s1 = 0.0, p0 = 0.0, p1 = 0.0;
         for (int i = 0; i < kNumModes; i += 2)
@@ -177,7 +176,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
     const double highThreshold = quadProfile ? 0.0022 : 0.0072;
     const double midThreshold = quadProfile ? 0.001375 : 0.0045;
     const double lowThreshold = quadProfile ? 0.00055 : 0.0018;
-    const bool quiet = damping[0] > 1e-9 && malletIdle && freezeAmount < 0.05 && burstPhase >= 1.0 && pitchSag < 1e-5;
+    const bool quiet = damping[0] > 1e-9 && mallet.isIdle() && freezeAmount < 0.05 && burstPhase >= 1.0 && pitchSag < 1e-5;
     bool nonlinear = true, wake = false;
     if (! quiet)
     {
