@@ -429,12 +429,17 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
     // 5. Glide of the current values toward the targets after a patch change.
     if (glidePending)
     {
-        double sum = 0.0;
-        for (int i = 0; i < kNumModes; ++i)
-            sum += std::abs (feedback1Target[i] - feedback1[i]) + std::abs (feedback2Target[i] - feedback2[i])
-                 + std::abs (centreGainTarget[i] - centreGain[i]) + std::abs (leftGainTarget[i] - leftGain[i])
-                 + std::abs (rightGainTarget[i] - rightGain[i]);
-        const double D = std::max (std::abs (fmDepthTarget - fmDepth), sum);
+        double sum0 = 0.0, sum1 = 0.0; // even and odd modes: two lanes
+        for (int i = 0; i < kNumModes; i += 2)
+        {
+            sum0 += std::abs (feedback1Target[i] - feedback1[i]) + std::abs (feedback2Target[i] - feedback2[i])
+                  + std::abs (centreGainTarget[i] - centreGain[i]) + std::abs (leftGainTarget[i] - leftGain[i])
+                  + std::abs (rightGainTarget[i] - rightGain[i]);
+            sum1 += std::abs (feedback1Target[i + 1] - feedback1[i + 1]) + std::abs (feedback2Target[i + 1] - feedback2[i + 1])
+                  + std::abs (centreGainTarget[i + 1] - centreGain[i + 1]) + std::abs (leftGainTarget[i + 1] - leftGain[i + 1])
+                  + std::abs (rightGainTarget[i + 1] - rightGain[i + 1]);
+        }
+        const double D = std::max (std::abs (fmDepthTarget - fmDepth), sum0 + sum1);
         fmDepth += 0.0055 * (fmDepthTarget - fmDepth);
         for (int i = 0; i < kNumModes; ++i)
         {

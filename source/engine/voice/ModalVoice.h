@@ -110,6 +110,7 @@ struct ModalVoice
     CouplingTriple activeTriples[36] {};
     std::int32_t couplingTripleCount = 0;
     std::int32_t activeTripleCount = 0;
+    double tripleScale[36] {}; // bloomAmount x curvatureAmount x weight of each active triple
     std::int32_t couplingProfile = 16;
     double couplingStretch = -99.0, couplingDetune2 = -99.0, couplingDetune3 = -99.0, couplingSplit = -99.0;
     double complianceSum = 0.0; // sum of excitationWeight^2 x denominatorInv

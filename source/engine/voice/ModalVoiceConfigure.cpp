@@ -566,6 +566,8 @@ void ModalVoice::refreshStepCaches() noexcept
     complianceSum = compliance;
     for (int i = 0; i < 16; ++i)
         couplableMask[i] = modeCouplable[i] ? 1.0 : 0.0;
+    for (int k = 0; k < activeTripleCount; ++k)
+        tripleScale[k] = bloomAmount * curvatureAmount * activeTriples[k].weight;
 }
 
 double ModalVoice::modalEnergy (const double* x) const noexcept

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vesk
 {
@@ -12,20 +13,28 @@ namespace
 {
 using dsp::clamp;
 
-// Sums with two interleaved accumulators so that the loops map onto vector lanes; the order of
-// the additions is fixed, so the results stay deterministic.
+// Two doubles in one vector register (SSE2 on x86-64; scalar code elsewhere).
+typedef double Pair __attribute__ ((vector_size (16)));
+
+inline Pair loadPair (const double* p) noexcept
+{
+    Pair v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+// Sum over [begin, end) with two interleaved accumulators (even and odd indices) that map onto
+// the two lanes; the order of the additions is fixed, so the results stay deterministic.
 inline double dot (const double* a, const double* b, int begin, int end) noexcept
 {
-    double s0 = 0.0, s1 = 0.0;
+    Pair acc = { 0.0, 0.0 };
     int i = begin;
     for (; i + 1 < end; i += 2)
-    {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-    }
+        acc += loadPair (a + i) * loadPair (b + i);
+    double s0 = acc[0];
     if (i < end)
         s0 += a[i] * b[i];
-    return s0 + s1;
+    return s0 + acc[1];
 }
 
 // Bounded square of the bloom products: -1 below -3/3.1, else the rational soft clip of 3.1 z.
@@ -35,6 +44,20 @@ inline double bloomSat (double z) noexcept
         return -1.0;
     const double y = std::min (3.1 * z, 3.0);
     return y * (27.0 + y * y) / (27.0 + 9.0 * y * y);
+}
+
+// x[n+1] = b1 x[n] + b2 x[n-1] + drive weight x U for modes [begin, end), with the velocities.
+inline void stepLinearModes (const double* __restrict b1, const double* __restrict b2, const double* __restrict weight,
+                             double drive, double hs, double* __restrict x, double* __restrict xp,
+                             double* __restrict velocity, int begin, int end) noexcept
+{
+    for (int i = begin; i < end; ++i)
+    {
+        const double xn = b1[i] * x[i] + b2[i] * xp[i] + weight[i] * drive;
+        velocity[i] = (xn - xp[i]) * hs;
+        xp[i] = x[i];
+        x[i] = xn;
+    }
 }
 
 inline void raiseRamp (double& ramp) noexcept
@@ -65,27 +88,32 @@ ModalVoice::Potential ModalVoice::stepPotential (const double* x, double* triple
     const double SA = out.SA, SB = out.SB, SC = out.SC;
     const double Vq = 0.25 * (nonlinearLevel * Q4 + glideAmount * ((SA + 0.4 * SB) * SA + 0.8 * SB * SB + 0.6 * SC * SC));
 
-    double Vt = 0.0;
+    // Three-mode products; two partial sums keep the additions from queueing behind each other.
+    double Vt0 = 0.0, Vt1 = 0.0;
     if (tripleForce != nullptr)
         for (int i = 0; i < 16; ++i)
             tripleForce[i] = 0.0;
     if (bloomAmount > 0.0)
     {
-        const double scale = bloomAmount * curvatureAmount;
         for (int k = 0; k < activeTripleCount; ++k)
         {
             const CouplingTriple& t = activeTriples[k];
-            const double s = scale * t.weight;
+            const double s = tripleScale[k];
             const double xa = x[t.a], xb = x[t.b], xc = x[t.c];
-            Vt += s * xa * xb * xc;
+            const double sa = s * xa, sab = sa * xb;
+            if (k & 1)
+                Vt1 += sab * xc;
+            else
+                Vt0 += sab * xc;
             if (tripleForce != nullptr)
             {
-                tripleForce[t.a] += s * xb * xc;
-                tripleForce[t.b] += s * xa * xc;
-                tripleForce[t.c] += s * xa * xb;
+                tripleForce[t.a] += s * (xb * xc);
+                tripleForce[t.b] += sa * xc;
+                tripleForce[t.c] += sab;
             }
         }
     }
+    const double Vt = Vt0 + Vt1;
 
     const double W2 = omega * omega;
     out.H = std::max (W2 * (Vq + Vt) + 4.0 * W2, 0.6 * W2);
@@ -245,13 +273,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
     const double hs = halfStepsPerRadian;
     const double drive = std::abs (U) > 1e-12 ? U : 0.0;
     const auto stepLinear = [&] (const double* b, int begin, int end) noexcept {
-        for (int i = begin; i < end; ++i)
-        {
-            const double xn = b[i] * x[i] + feedback2[i] * xp[i] + linearDrive[i] * drive;
-            velocity[i] = (xn - xp[i]) * hs;
-            xp[i] = x[i];
-            x[i] = xn;
-        }
+        stepLinearModes (b, feedback2, linearDrive, drive, hs, x, xp, velocity, begin, end);
     };
     double forceTap = 0.0;
 
