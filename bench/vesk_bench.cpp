@@ -6,6 +6,7 @@
 #include "engine/voice/ModalVoice.h"
 #include "processor/PatchValues.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>

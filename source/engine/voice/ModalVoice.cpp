@@ -115,7 +115,7 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
 {
     const bool soft = active != 0 && note == midiNote && (! matchChannel || midiChannel == channel) && fading == 0;
 
-    // 1. Mode of the strike.
+    // Mode of the strike.
     if (soft)
     {
         channel = midiChannel;
@@ -143,13 +143,13 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
         for (int k = 0; k < 3; ++k)
             declickResidue[k] = wasActive ? declickResidue[k] + lastOutput[k] : 0.0;
 
-        // 2. Mode state.
+        // Mode state.
         fill (displacement, 0.0);
         fill (previousDisplacement, 0.0);
         string.reset();
         exciterFeed = 0.0;
 
-        // 3. Running state.
+        // Running state.
         fill (decimatorState, 0.0);
         fill (fmSmoothed, 0.0);
         slideTarget = slide = 0.0;
@@ -162,7 +162,7 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
         fadeGain = 1.0;
         fmPhase = 0.0;
 
-        // 4. Attack.
+        // Attack.
         double attack = clamp (s.attackMs, 0.0, 500.0);
         if (s.profile == 8)
             attack = std::max (attack, 4.5);
@@ -178,7 +178,7 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
         }
     }
 
-    // 5. Note values and the per-strike variations, from the voice's generator.
+    // Note values and the per-strike variations, from the voice's generator.
     const double r = clamp ((note - 55) / 29.0, 0.0, 1.0);
     noteRegister = r;
     levelTrim = 0.00105 - 0.00047 * r;
@@ -236,13 +236,13 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
         orbitCounter = 0;
     }
 
-    // 6. Levels: a fresh strike is the last candidate for stealing.
+    // Levels: a fresh strike is the last candidate for stealing.
     smoothedLevel = std::max (1.0, smoothedLevel);
     nonlinearRamp = 1.0;
     nonlinearDormant = 0;
     modalLevel = std::max (1.0, modalLevel);
 
-    // 7. Strike speed and hardness, from the mallet's generator.
+    // Strike speed and hardness, from the mallet's generator.
     const double rs = clamp (s.reverseSwell, 0.0, 1.0);
     const double approach = rs > 0.01 ? p * (1.0 - 0.85 * rs) : p;
     const double u1 = dsp::bipolar (mallet.exciterSeed);
@@ -254,7 +254,7 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
     const double hard = clamp (s.malletHardness + 0.05 * hz * u4, 0.0, 1.0);
     const double v = clamp (approach * (1.0 + 0.045 * hz * u3), 0.02, 1.15);
 
-    // 8. The mallet for this strike.
+    // The mallet for this strike.
     const double cm = clamp (s.clapperMetal, 0.0, 1.0);
     const double R = mallet.rate;
     mallet.mass = 0.012 * std::exp (2.302585092994046 * clamp (s.malletMass, 0.0, 1.0));
@@ -310,7 +310,7 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
     mallet.noiseCoefB = clamp ((1400.0 + 3600.0 * hard) / R, 0.02, 0.28);
     mallet.noiseFadeStep = 2222.222222222222 / R;
 
-    // 9. Reverse-swell burst.
+    // Reverse-swell burst.
     if (rs > 0.01)
     {
         burstPhase = 0.0;
@@ -323,12 +323,12 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
         burstLevel = 0.0;
     }
 
-    // 10, 11.
+    // A full strike starts from the exact values; a soft one glides.
     configure (s, ! soft);
     if (! soft)
         nonlinearAux = std::sqrt (2.0 * modalEnergy (displacement));
 
-    // 12. Pluck the string when it is mixed in.
+    // Pluck the string when it is mixed in.
     if (s.stringMix > 1e-4)
     {
         const double Rs = string.sampleRate;
@@ -383,18 +383,16 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
                                double& lowShellSend, double& highShellSend, double externalExcitation,
                                double couplingInput) noexcept
 {
-    // 1.
     if (active == 0)
     {
         centre = left = right = lowShellSend = highShellSend = 0.0;
         return;
     }
 
-    // 2.
     if (samplesSinceStrike < std::numeric_limits<std::int32_t>::max())
         ++samplesSinceStrike;
 
-    // 3. Release.
+    // Release.
     if (released)
     {
         bowLevel = bowLevel < 1.0015022533800702e-05 ? 0.0 : bowLevel * 0.9985;
@@ -413,7 +411,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
         releaseGain = std::min (releaseGain + 125.0 / sampleRate, 1.0);
     }
 
-    // 4. End fade.
+    // End fade.
     if (fading)
     {
         fadeGain -= 125.0 / sampleRate;
@@ -426,7 +424,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
         }
     }
 
-    // 5. Glide of the current values toward the targets after a patch change.
+    // Glide of the current values toward the targets after a patch change.
     if (glidePending)
     {
         double sum0 = 0.0, sum1 = 0.0; // even and odd modes: two lanes
@@ -464,7 +462,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
         }
     }
 
-    // 6. Chaos wander.
+    // Chaos wander.
     const double c = chaosAmount;
     if (c > 1e-4)
     {
@@ -485,7 +483,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
         chaosOffsetEven = 0.28 * c * chaosState[1];
     }
 
-    // 7. Orbit wander of the band gains.
+    // Orbit wander of the band gains.
     const double o = orbitAmount;
     if (o > 1e-4)
     {
@@ -516,7 +514,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
         fill (bandGainRight, 1.0);
     }
 
-    // 8. The rotating 3D orbit.
+    // The rotating 3D orbit.
     const double d = orbitDepth;
     if (d > 1e-4)
     {
@@ -556,7 +554,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
         bandGainRight[2] *= 1.0 - d * b;
     }
 
-    // 9. Two sub-steps, decimated back to the output rate.
+    // Two sub-steps, decimated back to the output rate.
     exciterFeed = 0.0;
     const double bowAmount = settings.bowDrive * bowLevel;
     double lowTaps = 0.0, highTaps = 0.0;
@@ -576,13 +574,13 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
     }
     const double C = decimatorState[1], L = decimatorState[3], R = decimatorState[5];
 
-    // 10. Voice gain.
+    // Voice gain.
     if (attackGain < 1.0)
         attackGain = std::min (attackGain + attackStep, 1.0);
     const double g = fadeGain * releaseGain * attackGain;
     double out[3] = { C * g, L * g, R * g };
 
-    // 11. Modal frequency modulation.
+    // Modal frequency modulation.
     const double D = fmDepth;
     if (D > 1e-4)
     {
@@ -608,7 +606,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
             fmSmoothed[k] = out[k];
     }
 
-    // 12. The tail of a cut-off note fades out.
+    // The tail of a cut-off note fades out.
     if (std::abs (declickResidue[0]) + std::abs (declickResidue[1]) + std::abs (declickResidue[2]) > 1e-7)
         for (int k = 0; k < 3; ++k)
         {
@@ -618,11 +616,11 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
     for (int k = 0; k < 3; ++k)
         lastOutput[k] = out[k];
 
-    // 13. Shell sends.
+    // Shell sends.
     double lowSend = 0.5 * g * lowTaps;
     double highSend = 0.5 * g * highTaps;
 
-    // 14. Blend with the string.
+    // Blend with the string.
     stringMixLevel += 0.008 * (stringMixTarget - stringMixLevel);
     if (stringMixLevel > 1e-4 || string.active != 0)
     {
@@ -643,7 +641,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
         stringOutLeft = stringOutRight = 0.0;
     }
 
-    // 15. Mode analysis every eighth sample. A non-finite state ends the voice at once.
+    // Mode analysis every eighth sample. A non-finite state ends the voice at once.
     analysisCounter = nextCount (analysisCounter);
     if (analysisCounter % 8 == 0)
     {
@@ -659,7 +657,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
         }
     }
 
-    // 16. Crash shimmer.
+    // Crash shimmer.
     if (shimmerAmount > 0.01)
     {
         if (highBandLevel != shimmerTargetLevel || shimmerAmount != shimmerTargetAmount)
@@ -689,7 +687,7 @@ void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, do
         out[2] -= 0.85 * sh;
     }
 
-    // 17. Silence test.
+    // Silence test.
     const bool sounding = held || ! mallet.isIdle() || string.active != 0 || freezeAmount >= 0.05 || burstPhase < 1.0
                        || smoothedLevel >= 1e-9 || std::abs (externalExcitation) >= 1e-7 || std::abs (couplingInput) >= 1e-6;
     if (! sounding)

@@ -148,7 +148,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
     const VoiceSettings& was = appliedSettings;
     const bool full = force || configured == 0;
 
-    // 1. Which groups of derived values to recompute.
+    // Which groups of derived values to recompute.
     bool ratios = false, freqs = false, coefs = false, pan = false, gains = false, exc = false, loop = false,
          glide = false;
     if (full)
@@ -237,7 +237,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
     const double fc = radiationCentre (s.profile);
     const bool steelpan = s.profile == 0 || s.profile == 1;
 
-    // 3. Mode ratios.
+    // Mode ratios.
     if (ratios)
     {
         for (int i = 0; i < kNumModes; ++i)
@@ -258,7 +258,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
         }
     }
 
-    // 4. Coupling triples: rebuilt only when the ratios moved noticeably.
+    // Coupling triples: rebuilt only when the ratios moved noticeably.
     if (ratios
         && (full || s.profile != couplingProfile || std::abs (s.ratioStretch - couplingStretch) > 0.015
             || std::abs (s.detune2 - couplingDetune2) > 0.02 || std::abs (s.detune3 - couplingDetune3) > 0.02
@@ -293,7 +293,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
                 }
     }
 
-    // 5. Pan gains.
+    // Pan gains.
     if (pan)
     {
         for (int i = 0; i < kNumModes; ++i)
@@ -315,14 +315,14 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
         }
     }
 
-    // 6. Voice-level values.
+    // Voice-level values.
     decayRate = dsp::ln1000 / clamp (s.decaySec, 0.15, 35.0);
     pitchScale = frequency < 143.8943 ? 0.55 : std::min (frequency * 0.003822250082178377, 4.2);
     pitchScaleInv = 1.0 / pitchScale;
     halfStepsPerRadian = 0.5 / (std::max (omega, 60.0) * T);
     registerGain = 1.0 + 1.45 * r;
 
-    // 7. Per-mode pass.
+    // Per-mode pass.
     if (loop)
     {
         int lastLow = 0, last = 0;
@@ -483,7 +483,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
             }
         }
 
-        // 8. Mode counts and the triples whose three modes all couple.
+        // Mode counts and the triples whose three modes all couple.
         if (freqs)
         {
             lowModeCount = lastLow;
@@ -498,7 +498,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
         }
     }
 
-    // 9. Voice-level values of the nonlinear path, the effects and the release.
+    // Voice-level values of the nonlinear path, the effects and the release.
     const double nl = (0.15 + 1.25 * s.nonlinearDrive * s.nonlinearDrive) * (0.8 + 0.45 * r);
     bloomAmount = s.bloomQuad * 0.22 * nl;
     glideAmount = s.pitchGlide * 0.055 * nl;
@@ -534,7 +534,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
         stringMixLevel = stringMixTarget;
     stringShellCouple = clamp (s.stringShellCouple, 0.0, 1.0);
 
-    // 10. The string's loop for the base frequency.
+    // The string's loop for the base frequency.
     if (stringMixTarget > 1e-4 || string.active != 0)
     {
         const double L1 = setStringPitch (s, fb);
@@ -546,7 +546,6 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
         configureStringLoop (s, L1);
     }
 
-    // 11.
     appliedSettings = s;
     configured = 1;
     refreshStepCaches();

@@ -128,7 +128,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
     double* const xp = previousDisplacement;
     const double T = subStepPeriod;
 
-    // 1. The surface at the contact point, only while some part of the mallet is live.
+    // The surface at the contact point, only while some part of the mallet is live.
     double surface = 0.0, predicted = 0.0, compliance = 0.0;
     if (! mallet.isIdle() || bowAmount > 1e-5)
     {
@@ -147,10 +147,10 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
     double noise = 0.0;
     const double force = mallet.process (predicted, surface, compliance, bowAmount, noise);
 
-    // 2. Feed for the string.
+    // Feed for the string.
     exciterFeed += strikeLevel * ((1.0 + malletHardness) * 0.0055 * force + 0.65 * noise);
 
-    // 3. Drive.
+    // Drive.
     const double couplingGain = decayRate < 4.0 ? 5.5 * decayRate : 22.0;
     double E = omega * (160.0 * noise + 420.0 * externalExcitation)
              + std::min (omega, 3644.24747816416) * couplingInput * couplingGain;
@@ -181,7 +181,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
     }
     const double U = E + force / (surfaceMass * levelTrim);
 
-    // 4. Choke after a soft re-strike.
+    // Choke after a soft re-strike.
     if (chokeAmount > 1e-4)
     {
         const double d = chokeAmount;
@@ -200,7 +200,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
         chokeAmount = next <= 0.0001 ? 0.0 : next;
     }
 
-    // 5. Quiet gating of the nonlinear path.
+    // Quiet gating of the nonlinear path.
     const double highThreshold = quadProfile ? 0.0022 : 0.0072;
     const double midThreshold = quadProfile ? 0.001375 : 0.0045;
     const double lowThreshold = quadProfile ? 0.00055 : 0.0018;
@@ -244,22 +244,25 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
         nonlinearAux = std::sqrt (2.0 * stepPotential (x, nullptr).H);
     }
 
-    // 6. Mode bounds: the whole bank while gliding.
+    // Mode bounds: the whole bank while gliding.
     const int nonlinearSet = glidePending ? 16 : lowModeCount;
     const int bank = glidePending ? kNumModes : modeCount;
 
-    // 8. Pitch modulation of the low modes by chaos and sag.
+    // Pitch modulation of the low modes by chaos and sag.
     const bool chaosOn = chaosAmount > 1e-4;
     const double sag = pitchSag > 1e-5 ? pitchSag : 0.0;
     const bool modulated = chaosOn || sag > 0.0;
     alignas (16) double b1[16];
     if (modulated)
     {
+        static constexpr double sagWeight[16] = { 0.0, 0.0, 1.7, 1.7, 1.7, 1.7, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9 };
+        const double offsets[2] = { chaosOn ? chaosOffsetEven : 0.0, chaosOn ? chaosOffsetOdd : 0.0 };
         for (int i = 0; i < 16; ++i)
         {
-            const double chaos = chaosOn ? clamp (chaosWeight[i] * ((i & 1) ? chaosOffsetOdd : chaosOffsetEven), -0.38, 0.42) : 0.0;
-            const double sagOffset = i < 2 ? 0.0 : (i < 6 ? 1.7 * sag : 0.9 * sag);
-            b1[i] = clamp (feedback1[i] - (chaos + sagOffset) * poleGap[i], -poleLimit[i], poleLimit[i]);
+            // min and max in place of the clamps, so that the loop runs on vector lanes
+            const double chaos = std::min (std::max (chaosWeight[i] * offsets[i & 1], -0.38), 0.42);
+            const double shifted = feedback1[i] - (chaos + sagWeight[i] * sag) * poleGap[i];
+            b1[i] = std::min (std::max (shifted, -poleLimit[i]), poleLimit[i]);
         }
     }
     else
@@ -279,20 +282,20 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
 
     if (! nonlinear)
     {
-        // 9a. Linear path.
+        // Linear path.
         stepLinear (b1, 0, std::min (bank, 16));
         stepLinear (feedback1, 16, bank);
     }
     else
     {
-        // 9b.1
+        // The sag decays only while the nonlinear path runs.
         if (pitchSag > 1e-5)
         {
             const double next = pitchSag * pitchSagDecay;
             pitchSag = next < 1e-5 ? 0.0 : next;
         }
 
-        // 9b.2 Bloom forcing of the upper modes by products of the lowest ones.
+        // Bloom forcing of the upper modes by products of the lowest ones.
         if (damping[0] > 1e-9 && bloomCoupling > 1e-4 && quadProfile)
         {
             if (firstSubStep)
@@ -328,7 +331,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
                 bloomForce[i] = 0.0;
         }
 
-        // 9b.3 Gradient of the potential on the current state.
+        // Gradient of the potential on the current state.
         alignas (16) double tripleForce[16];
         const double W2 = omega * omega;
         const Potential pot = stepPotential (x, tripleForce);
@@ -350,7 +353,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
         }
         const double A5 = dot (G, xp, 0, 16);
 
-        // 9b.4 Predictor of the nonlinear set.
+        // Predictor of the nonlinear set.
         const int n = nonlinearSet;
         const double psi = nonlinearAux;
         const double RA5 = R * A5;
@@ -360,13 +363,13 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
                      + inputGain[i] * (excitationDrive[i] * U - psi * g[i] + R * bloomForce[i])
                      + RA5 * (g[i] * inputGainQuarter[i]);
 
-        // 9b.5 Implicit correction along the gradient: one division instead of a solve.
+        // Implicit correction along the gradient: one division instead of a solve.
         alignas (16) double gq[16];
         for (int i = 0; i < 16; ++i)
             gq[i] = inputGainQuarter[i] * g[i];
         const double s = dot (guess, g, 0, n) / (1.0 + dot (gq, g, 0, n));
 
-        // 9b.6 Auxiliary update, then the shift.
+        // Auxiliary update, then the shift.
         alignas (16) double change[16] {};
         for (int i = 0; i < n; ++i)
         {
@@ -378,11 +381,11 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
         }
         nonlinearAux += 0.5 * dot (g, change, 0, n);
 
-        // 9b.7 The upper modes stay linear.
+        // The upper modes stay linear.
         stepLinear (feedback1, 16, bank);
         forceTap = force;
 
-        // 9b.9 Re-anchoring of the auxiliary variable on the new state.
+        // Re-anchoring of the auxiliary variable on the new state.
         if (damping[0] > 1e-9)
         {
             resyncCounter = (resyncCounter + 1) & 7;
@@ -391,7 +394,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
         }
     }
 
-    // 10. Taps.
+    // Taps.
     const double centreSum = dot (velocity, centreGain, 0, kNumModes);
     const double left0 = dot (velocity, leftGain, 0, 4), left1 = dot (velocity, leftGain, 4, 10),
                  left2 = dot (velocity, leftGain, 10, kNumModes);
