@@ -43,17 +43,8 @@ void SynthEngine::sizeLines()
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = voices[v];
-        voice.sampleRate = r;
-        voice.subStepRate = 2.0 * r;
-        voice.subStepPeriod = 1.0 / (2.0 * r);
-        voice.mallet.rate = 2.0 * r;
-        voice.mallet.period = 0.5 / r;
-
         voice.string.prepare (r);
-
-        voice.clearToIdle();
-        voice.mallet.exciterSeed = seed != 0 ? seed : 0x9e3779b9u;
-        voice.noiseSeed = seed != 0 ? seed : 0xcafebabeu;
+        voice.prepare (r, seed);
         voiceCoupling[v] = 0.0;
         seed -= 0x61c8864fu;
     }
