@@ -505,3 +505,107 @@ TEST (AudioCallbackOutput, ProcessBlockAllocatesNothingAfterPreparation)
     p->processBlockBypassed (buffer, midi);
     EXPECT_EQ (count.count(), 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+class FixedTempo final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        return info;
+    }
+};
+
+// The block (0-based, 512 samples) in which the arpeggiator's second note starts.
+int blockOfSecondArpNote (VeskEngineProcessor& p, std::function<void (int block)> process)
+{
+    for (int block = 0; block < 20; ++block)
+    {
+        process (block);
+        if (p.noteEventCounter.load() >= 2)
+            return block;
+    }
+    return -1;
+}
+} // namespace
+
+TEST (AudioCallbackArp, ArpNotesShowOnTheirOwnChannelAndEndThere)
+{
+    Processor p;
+    p.setParameter ("arpEnabled", 1.0f);
+    p.setParameter ("arpHumanize", 0.0f);
+    p.setParameter ("mpeEnabled", 1.0f);
+
+    p.process ({ noteOn (3, 60, 100, 10) }, 512);
+    EXPECT_EQ (p->noteEventCounter.load(), 1);
+    EXPECT_EQ (p->channelNote[2].load(), 60);
+    EXPECT_EQ (p->keyVelocity[60].load(), 0.95f * (100.0f * (1.0f / 127.0f)));
+    EXPECT_EQ (p->engine.stringBus.displayStep, 0);
+
+    p.process ({ noteOff (3, 60, 5) }, 512);
+    EXPECT_EQ (p->channelNote[2].load(), -1);
+    EXPECT_EQ (p->keyVelocity[60].load(), 0.0f);
+    EXPECT_EQ (p->engine.stringBus.displayStep, -1);
+    EXPECT_EQ (p->noteEventCounter.load(), 1);
+
+    p.setParameter ("arpEnabled", 0.0f);
+    p.process ({}, 16);
+    EXPECT_EQ (p->engine.stringBus.displayStep, -1);
+}
+
+TEST (AudioCallbackArp, StepsFollowThePlayHeadTempoElseArpBpm)
+{
+    // A note at sample 10: at 120 BPM the next 1/16 step is 6000 samples on (block 11), at the
+    // default 116 BPM 6207 (block 12).
+    for (const bool withHost : { true, false })
+    {
+        SCOPED_TRACE (withHost);
+        Processor p;
+        FixedTempo head;
+        if (withHost)
+            p->setPlayHead (&head);
+        p.setParameter ("arpEnabled", 1.0f);
+        p.setParameter ("arpHumanize", 0.0f);
+        const int block = blockOfSecondArpNote (*p, [&] (int b) {
+            p.process (b == 0 ? std::vector<Event> { noteOn (1, 60, 100, 10) } : std::vector<Event> {}, 512);
+        });
+        EXPECT_EQ (block, withHost ? 11 : 12);
+        p->setPlayHead (nullptr);
+    }
+}
+
+TEST (AudioCallbackArp, ArpeggiatorAllocatesNothing)
+{
+    Processor p;
+    FixedTempo head;
+    p->setPlayHead (&head);
+    p->prepareToPlay (48000.0, 256);
+    p.setParameter ("arpEnabled", 1.0f);
+    p.setParameter ("arpMode", 8.0f);
+    p.setParameter ("arpOctaves", 3.0f);
+    p->setArpStepRatchet (1, 3);
+
+    std::vector<Event> events;
+    for (int ch = 1; ch <= 6; ++ch)
+        events.push_back (noteOn (ch, 50 + 3 * ch, 100, ch));
+    events.push_back (controller (1, 64, 127, 30));
+    events.push_back (noteOff (2, 56, 60));
+    events.push_back (controller (1, 64, 0, 90));
+    juce::MidiBuffer midi;
+    for (const auto& e : events)
+        midi.addEvent (e.bytes.data(), (int) e.bytes.size(), e.sample);
+    juce::MidiBuffer none;
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    vesktest::CountAllocations count;
+    for (int block = 0; block < 64; ++block)
+        p->processBlock (buffer, block == 0 ? midi : none);
+    EXPECT_EQ (count.count(), 0);
+    EXPECT_GT (p->noteEventCounter.load(), 20);
+    p->setPlayHead (nullptr);
+}
