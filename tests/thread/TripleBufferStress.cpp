@@ -37,16 +37,31 @@ struct Record
 };
 
 constexpr std::uint64_t publishes = 200000;
+
+// Every so often a writer waits until the reader has taken something, so the two threads really
+// interleave even on a loaded machine.
+void waitForReader (const std::atomic<std::uint64_t>& takes, std::uint64_t& seen)
+{
+    while (takes.load() == seen)
+        std::this_thread::yield();
+    seen = takes.load();
+}
 } // namespace
 
 TEST (TripleBufferThreads, ReaderSeesWholeRecordsThatNeverGoBack)
 {
     vesk::TripleBuffer<Record> buffer;
     std::atomic<bool> writerDone { false };
+    std::atomic<std::uint64_t> readerTakes { 0 };
 
     std::thread writer ([&] {
+        std::uint64_t seen = 0;
         for (std::uint64_t n = 1; n <= publishes; ++n)
+        {
             buffer.publish (Record::make (n));
+            if (n % 4096 == 0)
+                waitForReader (readerTakes, seen);
+        }
         writerDone.store (true);
     });
 
@@ -63,6 +78,7 @@ TEST (TripleBufferThreads, ReaderSeesWholeRecordsThatNeverGoBack)
         wentBack = wentBack || r.sequence <= last;
         last = r.sequence;
         ++taken;
+        readerTakes.fetch_add (1);
     }
     writer.join();
 
@@ -81,10 +97,14 @@ TEST (TripleBufferThreads, TwoTuningWritersAreSerialisedAgainstEachOther)
 {
     vesk::TuningState tuning;
     std::atomic<int> writersDone { 0 };
+    std::atomic<std::uint64_t> readerTakes { 0 };
 
     auto writer = [&] (double base) {
+        std::uint64_t seen = 0;
         for (int n = 0; n < 20000; ++n)
         {
+            if (n % 2048 == 2047)
+                waitForReader (readerTakes, seen);
             auto table = vesk::TuningTable::standard();
             for (auto& f : table.frequencies)
                 f = base + n;
@@ -108,6 +128,7 @@ TEST (TripleBufferThreads, TwoTuningWritersAreSerialisedAgainstEachOther)
             torn = torn || f != tuning.active.frequencies[0];
         torn = torn || tuning.active.stepsPerPeriod != (std::int32_t) tuning.active.frequencies[0];
         ++taken;
+        readerTakes.fetch_add (1);
     }
     a.join();
     b.join();
