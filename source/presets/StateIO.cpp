@@ -11,6 +11,17 @@ namespace
 {
 constexpr float unitDefaults[16] = { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
 
+// The framework's chunk header holds the length of the XML text that follows it. The parser
+// accepts a text that ends inside the root's start tag, so a chunk cut there would restore a
+// tree of defaults: a chunk shorter than its header says is refused.
+bool chunkIsComplete (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return false;
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    return textLength > 0 && textLength <= sizeInBytes - 8;
+}
+
 template <typename Atomic, typename Value>
 void storeSixteen (Atomic* dst, const Value* src)
 {
@@ -99,6 +110,8 @@ void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VeskEngineProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! chunkIsComplete (data, sizeInBytes))
+        return;
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;

@@ -58,8 +58,9 @@ juce::File userPresetFolder()
 
 juce::String safePresetName (const juce::String& typedName)
 {
+    const auto legal = juce::File::createLegalFileName (typedName.trim());
     juce::String kept;
-    for (auto p = juce::File::createLegalFileName (typedName.trim()).getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = legal.getCharPointer(); ! p.isEmpty(); ++p)
         if (! isControlCharacter (*p))
             kept += juce::String::charToString (*p);
 
