@@ -1,5 +1,5 @@
 #include "ExpectedLayout.h"
-#include "FactoryBankSpec.h"
+#include "DocumentedBank.h"
 #include "HostFixture.h"
 #include "HostedState.h"
 
@@ -26,7 +26,7 @@ std::map<std::string, double> expectedAfterPreset (const vesktest::GivenPreset& 
         values[d.id] = d.value;
     for (const auto& v : given.values)
         values[v.id] = v.value;
-    values["tuningScale"] = vesktest::bankSpec[given.index].scale;
+    values["tuningScale"] = vesktest::documentedBank[given.index].scale;
     return values;
 }
 
@@ -64,7 +64,7 @@ TEST (HostPrograms, TheHundredFactoryPresetsInOrder)
     ASSERT_NE (plugin, nullptr);
     ASSERT_EQ (plugin->getNumPrograms(), 100);
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ (plugin->getProgramName (i), juce::String (vesktest::bankSpec[i].name)) << i;
+        EXPECT_EQ (plugin->getProgramName (i), juce::String (vesktest::documentedBank[i].name)) << i;
     EXPECT_EQ (plugin->getCurrentProgram(), 0);
 }
 
@@ -77,7 +77,7 @@ TEST (HostPrograms, SelectingAProgramSetsItsParameters)
 
     for (const auto& given : vesktest::givenPresets)
     {
-        const auto& row = vesktest::bankSpec[given.index];
+        const auto& row = vesktest::documentedBank[given.index];
         SCOPED_TRACE (row.name);
         plugin->setCurrentProgram (given.index);
         EXPECT_EQ (plugin->getCurrentProgram(), given.index);
@@ -119,10 +119,10 @@ TEST (HostPrograms, SelectingAProgramSetsItsParameters)
         plugin->setCurrentProgram (i);
         const auto state = pluginStateXml (*plugin);
         ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getStringAttribute ("presetName"), juce::String (vesktest::bankSpec[i].name)) << i;
-        EXPECT_EQ (paramValue (*state, "profile"), vesktest::bankSpec[i].profile) << i;
-        EXPECT_EQ (paramValue (*state, "tuningScale"), vesktest::bankSpec[i].scale) << i;
-        EXPECT_EQ (paramValue (*state, "arpEnabled"), std::strstr (vesktest::bankSpec[i].ownData, "arp") ? 1.0 : 0.0) << i;
+        EXPECT_EQ (state->getStringAttribute ("presetName"), juce::String (vesktest::documentedBank[i].name)) << i;
+        EXPECT_EQ (paramValue (*state, "profile"), vesktest::documentedBank[i].profile) << i;
+        EXPECT_EQ (paramValue (*state, "tuningScale"), vesktest::documentedBank[i].scale) << i;
+        EXPECT_EQ (paramValue (*state, "arpEnabled"), std::strstr (vesktest::documentedBank[i].ownData, "arp") ? 1.0 : 0.0) << i;
     }
 }
 
@@ -275,7 +275,7 @@ TEST (FactoryPresetRenders, EveryPresetSoundsFiniteAndWithinTheCeiling)
     for (int program = 0; program < 100; ++program)
     {
         const auto r = program == 0 ? probe : render (program);
-        SCOPED_TRACE (vesktest::bankSpec[program].name);
+        SCOPED_TRACE (vesktest::documentedBank[program].name);
         ASSERT_TRUE (r.ok()) << r.error;
         EXPECT_EQ (r.nonFinite, 0);
         EXPECT_LE (r.peak, 0.98f);

@@ -1,5 +1,5 @@
 #include "ExpectedLayout.h"
-#include "FactoryBankSpec.h"
+#include "DocumentedBank.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PatchParameterField.h"
 #include "processor/VeskEngineProcessor.h"
@@ -36,7 +36,7 @@ void setField (PatchValues& p, int index, double value)
     vesk::withPatchField (p, index, [&] (auto& f) { f = (std::decay_t<decltype (f)>) value; });
 }
 
-bool hasKind (const vesktest::BankRowSpec& row, const char* kind)
+bool hasKind (const vesktest::DocumentedBankRow& row, const char* kind)
 {
     const std::string own = std::string (" ") + row.ownData + " ";
     return own.find (std::string (" ") + kind + " ") != std::string::npos;
@@ -139,7 +139,7 @@ TEST (FactoryBank, EveryRecordFollowsTheBankTable)
 
     for (int n = 0; n < vesk::numFactoryPresets; ++n)
     {
-        const auto& row = vesktest::bankSpec[n];
+        const auto& row = vesktest::documentedBank[n];
         const auto& preset = bank[n];
         const auto& p = preset.patch;
         SCOPED_TRACE (std::to_string (n) + " " + row.name);

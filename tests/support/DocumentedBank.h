@@ -6,7 +6,7 @@
 namespace vesktest
 {
 
-struct BankRowSpec
+struct DocumentedBankRow
 {
     const char* name;
     int category;
@@ -16,7 +16,7 @@ struct BankRowSpec
                          // "R" step ratchets, "arp" arpeggiator on; empty: default arrays, arpeggiator off
 };
 
-inline constexpr BankRowSpec bankSpec[100] = {
+inline constexpr DocumentedBankRow documentedBank[100] = {
     { "Steel Drum (Classic)", 0, 0, 0, "" },
     { "Steel Drum (Bright)", 0, 0, 0, "" },
     { "Steel Drum (Super Resonant)", 0, 0, 0, "" },
