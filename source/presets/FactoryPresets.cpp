@@ -1,120 +1,62 @@
 #include "presets/FactoryPresets.h"
 
+#include "presets/FactoryPresetDesign.h"
+#include "presets/PatchParameterField.h"
+
+#include <cmath>
+#include <type_traits>
+
 namespace vesk
 {
 
 namespace
 {
-struct BankRow
+void setDesignValue (PatchValues& patch, int param, double value)
 {
-    const char* name;
-    int category;
-    int scale;
-    int profile;
-};
+    withPatchField (patch, param, [value] (auto& field) {
+        using Field = std::decay_t<decltype (field)>;
+        if constexpr (std::is_floating_point_v<Field>)
+            field = value;
+        else if constexpr (std::is_same_v<Field, std::uint8_t>)
+            field = value > 0.5 ? 1 : 0;
+        else
+            field = (Field) std::lround (value);
+    });
+}
 
-constexpr BankRow bankRows[numFactoryPresets] = {
-    { "Steel Drum (Classic)", 0, 0, 0 },
-    { "Steel Drum (Bright)", 0, 0, 0 },
-    { "Steel Drum (Super Resonant)", 0, 0, 0 },
-    { "Steelpan Double Second", 0, 0, 1 },
-    { "Tank Drum (Rubber)", 0, 0, 3 },
-    { "Space Drum", 0, 0, 10 },
-    { "Tibetan Singing Bowl", 0, 0, 13 },
-    { "Gamelan Gender Barung", 0, 10, 6 },
-    { "Tam-Tam Gong", 1, 0, 4 },
-    { "Cathedral Bronze Bell", 1, 0, 8 },
-    { "Tubular Church Bells", 1, 0, 5 },
-    { "Balinese Gamelan Bronze", 1, 0, 6 },
-    { "Circular Chladni Plate", 1, 0, 7 },
-    { "African Mbira Buzz", 2, 0, 3 },
-    { "Sitar Jawari Classic", 2, 2, 11 },
-    { "Kora Poly-Harp", 2, 2, 12 },
-    { "Prepared Piano Cage", 2, 0, 7 },
-    { "Harpsichord Brass Choir", 2, 0, 11 },
-    { "Santoor Hammered Wire", 2, 0, 0 },
-    { "Steel Harp Celeste", 2, 0, 9 },
-    { "Cristal Baschet Glass", 2, 0, 9 },
-    { "Cyber Kalimba", 3, 0, 3 },
-    { "Buchla Bongo", 3, 0, 3 },
-    { "DX7 Crystal E-Piano", 3, 0, 2 },
-    { "Glass Harpsichord", 3, 0, 9 },
-    { "Crotale Laser Harp", 3, 0, 14 },
-    { "Slit Pluck Marimba", 3, 0, 12 },
-    { "Koto Overdrive Pluck", 3, 0, 11 },
-    { "Elastic Rubber Pluck", 3, 0, 2 },
-    { "Micro-Click Telemetry", 3, 0, 7 },
-    { "Bowed Tibetan Nebula", 4, 0, 13 },
-    { "Radiant Choir Swell", 4, 0, 11 },
-    { "Golden Ratio Aurora", 4, 0, 15 },
-    { "Velvet Steel Pad", 4, 0, 2 },
-    { "Vocal Formant Choir", 4, 0, 10 },
-    { "Bowed Glass Cathedral", 4, 0, 9 },
-    { "Solar Wind Drone", 4, 0, 10 },
-    { "Hollow Flute Cloud", 4, 0, 12 },
-    { "Liquid Wavefold Pad", 4, 0, 3 },
-    { "Reverse Angel Harp", 5, 0, 9 },
-    { "Grain-Injected Bowl", 5, 0, 13 },
-    { "Tape Inertia Echoes", 5, 0, 11 },
-    { "Reverse Tape Shimmer", 5, 0, 15 },
-    { "Shattered Fifths", 5, 0, 0 },
-    { "Percussive Grain Rain", 5, 0, 14 },
-    { "Abyssal Sub Delay", 5, 0, 8 },
-    { "Swirling Matrix Dub", 5, 0, 12 },
-    { "Fractal Orbit Cloud", 5, 0, 10 },
-    { "Frozen Mist Tail", 5, 0, 0 },
-    { "Flux Transformer Sub", 6, 0, 13 },
-    { "Dynamic Tube Bass", 6, 0, 12 },
-    { "Buchla Liquid Bass", 6, 0, 3 },
-    { "Sub-Abyss Folded Braaam", 6, 0, 8 },
-    { "Radiant FM Overdrive", 6, 0, 11 },
-    { "Acid Spectral Lead", 6, 0, 0 },
-    { "Clangorous Plate Bell", 6, 0, 7 },
-    { "Metal Sub-Reese", 6, 0, 3 },
-    { "Hyper-Harmonic FM Lead", 6, 0, 11 },
-    { "FM Slit Punch", 6, 0, 12 },
-    { "Glitch Step Matrix", 7, 0, 0 },
-    { "Fibonacci Chaos Engine", 7, 0, 15 },
-    { "Industrial Anvil Crush", 7, 0, 4 },
-    { "Rusty Factory Pistons", 7, 0, 7 },
-    { "Tremolo Metal Slicer", 7, 0, 0 },
-    { "Random Crotale Storm", 7, 0, 14 },
-    { "Spectral Comb Stepper", 7, 0, 11 },
-    { "Pelog Gamelan [Pelog]", 7, 9, 6 },
-    { "Alien Helix [Bohlen-Pierce]", 7, 11, 15 },
-    { "Clavinet Funk Wire", 3, 0, 11 },
-    { "Clavichord Tangent Spark", 3, 0, 2 },
-    { "Toy Music Box Steel", 3, 0, 14 },
-    { "Pizzicato Metal Ensemble", 3, 0, 2 },
-    { "Choked Hit -> String Bloom", 3, 0, 8 },
-    { "Symphonic Bowed Strings", 4, 0, 1 },
-    { "Cathedral Harp Nebula", 4, 0, 9 },
-    { "E-Bow Infinite Sitar", 4, 0, 11 },
-    { "Bowed Sitar Shimmer Pad", 4, 0, 15 },
-    { "Taraf Cathedral Cloud", 5, 0, 15 },
-    { "Koto Reverse Rain", 5, 0, 3 },
-    { "Dub Plate Steel Chord", 5, 0, 0 },
-    { "Prepared Piano Tape Cloud", 5, 0, 7 },
-    { "Sub Wire Reese Bass", 6, 0, 3 },
-    { "Jawari Glitch Raga [Makam]", 7, 8, 15 },
-    { "Cyber Harp Matrix", 7, 0, 3 },
-    { "Trinidad Pan Roll Cascader", 8, 0, 0 },
-    { "Handpan Hypnotic Arp [Just]", 8, 2, 2 },
-    { "Sitar Jhala Strummer", 8, 2, 11 },
-    { "Koto Cyber Sequencer", 8, 0, 2 },
-    { "Crystal Harp Staircase", 8, 0, 9 },
-    { "Fibonacci Golden Arpeggiator", 8, 0, 15 },
-    { "Kalimba Polyrhythm Arp", 3, 0, 3 },
-    { "Clavinet Funk Arpeggiator", 3, 0, 11 },
-    { "Slow Nebula Bloom Arp", 4, 0, 13 },
-    { "Cathedral Glass Waves [Arp]", 4, 0, 9 },
-    { "Grain Cloud Cascade Arp", 5, 0, 10 },
-    { "Tape Shimmer Echo Arp", 5, 0, 15 },
-    { "Acid Steel Sequencer", 6, 0, 0 },
-    { "Sub Reese Pulse Arp", 6, 0, 3 },
-    { "Ratchet Glitch Machine", 7, 0, 7 },
-    { "Pelog Chaos Sequencer [Pelog]", 7, 9, 6 },
-};
+template <typename T>
+void copySixteen (T* dst, const T* src)
+{
+    if (src != nullptr)
+        for (int i = 0; i < 16; ++i)
+            dst[i] = src[i];
+}
+
+void makeFactoryPreset (FactoryPreset& preset, const char* name, PresetCategory category, int scale, int root,
+                        double refHz, const PresetDesign& design)
+{
+    preset.name = name;
+    preset.category = category;
+
+    PatchValues patch = defaultPatch;
+    patch.profile = design.profile;
+    for (const auto& o : design.overrides)
+    {
+        if (o.param < 0)
+            break;
+        setDesignValue (patch, o.param, o.value);
+    }
+    copySixteen (patch.lfo1.curve, design.own.lfo1Curve);
+    copySixteen (patch.lfo2.curve, design.own.lfo2Curve);
+    copySixteen (patch.additiveLevels, design.own.additiveLevels);
+    copySixteen (patch.arp.stepVelocities, design.own.stepVelocities);
+    copySixteen (patch.arp.stepRatchets, design.own.stepRatchets);
+
+    preset.patch = patch;
+    preset.tuningScale = scale;
+    preset.tuningRefHz = refHz;
+    preset.tuningRoot = root;
+}
 
 struct Bank
 {
@@ -124,21 +66,14 @@ struct Bank
     {
         for (int i = 0; i < numFactoryPresets; ++i)
         {
-            auto& p = presets[i];
-            const auto& row = bankRows[i];
-            p.name = row.name;
-            p.category = (PresetCategory) row.category;
-            p.patch = defaultPatch;
-            p.patch.profile = row.profile;
-            p.tuningScale = row.scale;
-            p.tuningRefHz = 440.0;
-            p.tuningRoot = 0;
+            const auto& d = factoryPresetDesigns[i];
+            makeFactoryPreset (presets[i], d.name, d.category, d.scale, 0, 440.0, d);
         }
     }
 };
 } // namespace
 
-const FactoryPreset* factoryPresetBank() noexcept
+const FactoryPreset* getFactoryPresets() noexcept
 {
     static const Bank bank;
     return bank.presets;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PresetCategory.h"
 #include "processor/PatchValues.h"
 
 #include <cstdint>
@@ -7,32 +8,20 @@
 namespace vesk
 {
 
-enum class PresetCategory : std::uint8_t
-{
-    AcousticDrums = 0,
-    BellsGongsPlates,
-    StringsSitarHarps,
-    FxStaccatoPlucksKeys,
-    FxPadsBowedSwells,
-    FxGranularDelaySpace,
-    FxFmWavefoldBass,
-    FxChaosGlitchMicro,
-    FxArpMalletRolls
-};
-
 struct FactoryPreset
 {
-    const char* name;
-    PresetCategory category;
+    const char* name = nullptr;
+    PresetCategory category = PresetCategory::AcousticDrums;
     PatchValues patch;
-    std::int32_t tuningScale;
-    double tuningRefHz;
-    std::int32_t tuningRoot;
+    std::int32_t tuningScale = 0;
+    double tuningRefHz = 440.0;
+    std::int32_t tuningRoot = 0;
 };
 
 constexpr int numFactoryPresets = 100;
 
-// The bank, built on first use.
-const FactoryPreset* factoryPresetBank() noexcept;
+// The 100 presets in host program order, built on the first call from any thread; every call
+// returns the same table. Callers keep their index within 0..99.
+const FactoryPreset* getFactoryPresets() noexcept;
 
 } // namespace vesk

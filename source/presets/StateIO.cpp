@@ -1,4 +1,7 @@
+#include "presets/CustomDataLists.h"
+#include "presets/StateProperties.h"
 #include "presets/FactoryPresets.h"
+#include "presets/StateMigration.h"
 #include "processor/VeskEngineProcessor.h"
 
 namespace vesk
@@ -6,68 +9,94 @@ namespace vesk
 
 namespace
 {
-template <typename Atomic>
-juce::String joinFloats (const Atomic* values)
+constexpr float unitDefaults[16] = { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
+
+// The framework's chunk header holds the length of the XML text that follows it. The parser
+// accepts a text that ends inside the root's start tag, so a chunk cut there would restore a
+// tree of defaults: a chunk shorter than its header says is refused.
+bool chunkIsComplete (const void* data, int sizeInBytes)
 {
-    juce::StringArray parts;
+    if (data == nullptr || sizeInBytes <= 8)
+        return false;
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    return textLength > 0 && textLength <= sizeInBytes - 8;
+}
+
+template <typename Atomic, typename Value>
+void storeSixteen (Atomic* dst, const Value* src)
+{
     for (int i = 0; i < 16; ++i)
-        parts.add (juce::String (values[i].load (std::memory_order_relaxed), 3));
-    return parts.joinIntoString (",");
+        dst[i].store (src[i], std::memory_order_relaxed);
 }
 } // namespace
+
+void writeCustomDataProperties (const VeskEngineProcessor& p, juce::ValueTree& state)
+{
+    state.setProperty ("lfo1Curve", joinFloatList (p.lfoCurves[0]), nullptr);
+    state.setProperty ("lfo2Curve", joinFloatList (p.lfoCurves[1]), nullptr);
+    state.setProperty ("additiveBars", joinFloatList (p.additiveLevels), nullptr);
+    state.setProperty ("arpStepVel", joinFloatList (p.arpStepVelocities), nullptr);
+    state.setProperty ("arpStepRatchet", joinRatchetList (p.arpStepRatchets), nullptr);
+    state.setProperty ("customSclText", p.customSclText, nullptr);
+    state.setProperty ("customKbmText", p.customKbmText, nullptr);
+    state.setProperty ("customTunText", p.customTunText, nullptr);
+    state.setProperty ("customScaleName", p.customScaleName, nullptr);
+    state.setProperty ("presetName", p.presetName, nullptr);
+    state.setProperty ("currentPreset", p.currentPreset, nullptr);
+    state.setProperty ("schemaVersion", stateSchemaVersion, nullptr);
+}
 
 void VeskEngineProcessor::syncCustomDataToState()
 {
     const juce::ScopedLock lock (messageLock);
     auto state = parameterState.state;
-    state.setProperty ("lfo1Curve", joinFloats (lfoCurves[0]), nullptr);
-    state.setProperty ("lfo2Curve", joinFloats (lfoCurves[1]), nullptr);
-    state.setProperty ("additiveBars", joinFloats (additiveLevels), nullptr);
-    state.setProperty ("arpStepVel", joinFloats (arpStepVelocities), nullptr);
-
-    juce::StringArray ratchets;
-    for (int i = 0; i < 16; ++i)
-        ratchets.add (juce::String ((int) arpStepRatchets[i].load (std::memory_order_relaxed)));
-    state.setProperty ("arpStepRatchet", ratchets.joinIntoString (","), nullptr);
-
-    state.setProperty ("customSclText", customSclText, nullptr);
-    state.setProperty ("customKbmText", customKbmText, nullptr);
-    state.setProperty ("customTunText", customTunText, nullptr);
-    state.setProperty ("customScaleName", customScaleName, nullptr);
-    state.setProperty ("presetName", presetName, nullptr);
-    state.setProperty ("currentPreset", currentPreset, nullptr);
-    state.setProperty ("schemaVersion", "2.7.5", nullptr);
+    writeCustomDataProperties (*this, state);
 }
 
-int VeskEngineProcessor::getNumPrograms()
+void VeskEngineProcessor::restoreCustomDataFromState()
 {
-    factoryPresetBank();
-    return numFactoryPresets;
-}
+    {
+        const juce::ScopedLock lock (messageLock);
+        const auto state = parameterState.state;
 
-const juce::String VeskEngineProcessor::getProgramName (int index)
-{
-    if (index < 0 || index >= numFactoryPresets)
-        return {};
-    return factoryPresetBank()[index].name;
-}
+        float values[16];
+        for (int row = 0; row < 2; ++row)
+        {
+            readFloatList (state.getProperty (row == 0 ? "lfo1Curve" : "lfo2Curve").toString(), defaultLfoCurve, 0.0f,
+                           1.0f, values);
+            storeSixteen (lfoCurves[row], values);
+        }
+        readFloatList (state.getProperty ("additiveBars").toString(), unitDefaults, 0.0f, 2.0f, values);
+        storeSixteen (additiveLevels, values);
+        readFloatList (state.getProperty ("arpStepVel").toString(), defaultArpStepVelocities, 0.0f, 1.0f, values);
+        storeSixteen (arpStepVelocities, values);
 
-void VeskEngineProcessor::setCurrentProgram (int index)
-{
-    factoryPresetBank();
-    if (index < 0 || index >= numFactoryPresets || index == currentPreset)
-        return;
-    applyFactoryPreset (index);
-}
+        std::uint8_t counts[16];
+        readRatchetList (state.getProperty ("arpStepRatchet").toString(), counts);
+        storeSixteen (arpStepRatchets, counts);
 
-void VeskEngineProcessor::applyFactoryPreset (int index)
-{
-    const juce::ScopedLock lock (messageLock);
-    const auto& preset = factoryPresetBank()[index];
-    currentPreset = index;
-    presetName = preset.name;
+        customSclText = state.getProperty ("customSclText").toString();
+        customKbmText = state.getProperty ("customKbmText").toString();
+        customTunText = state.getProperty ("customTunText").toString();
+        customScaleName = state.getProperty ("customScaleName").toString();
+
+        const auto name = state.getProperty ("presetName").toString();
+        if (name.isNotEmpty())
+            presetName = name;
+        else if (! state.hasProperty ("schemaVersion"))
+            presetName = "Imported 2.7.4"; // a project state from before the schema field
+
+        double index = 0.0;
+        if (state.hasProperty ("currentPreset") && readWholeNumber (state.getProperty ("currentPreset"), index)
+            && index >= 0.0 && index < (double) numFactoryPresets)
+            currentPreset = (int) index;
+    }
+
+    modWheelOverride.store (-1.0f);
+    lastModWheelParam.store (-1.0f);
+    uiStateCounter.fetch_add (1);
     presetChangeCounter.fetch_add (1);
-    syncCustomDataToState();
+    rebuildTuning();
 }
 
 void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -81,17 +110,33 @@ void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VeskEngineProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::ScopedLock lock (messageLock);
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
+    if (! chunkIsComplete (data, sizeInBytes))
+        return;
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+    const auto loaded = stateTreeFromXml (*xml, parameterState.state.getType());
+    if (! loaded.isValid())
         return;
 
-    parameterState.replaceState (juce::ValueTree::fromXml (*xml));
-    presetName = parameterState.state.getProperty ("presetName", presetName).toString();
-    currentPreset = juce::jlimit (0, numFactoryPresets - 1,
-                                  (int) parameterState.state.getProperty ("currentPreset", currentPreset));
-    programChangeGuardUntilMs.store (juce::Time::getMillisecondCounterHiRes() + 60000.0);
-    rebuildTuning();
+    {
+        const juce::ScopedLock lock (messageLock);
+        parameterState.replaceState (migrateStateTree (loaded, *this));
+    }
+    restoreCustomDataFromState();
+    programChangeGuardUntilMs.store (juce::Time::getMillisecondCounterHiRes() + programZeroGuardMs);
+    notifyHostOfProgramChange();
+}
+
+void VeskEngineProcessor::notifyHostOfProgramChange()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || ! mm->isThisTheMessageThread() || hostNotifyBusy)
+        return;
+
+    hostNotifyBusy = true;
+    updateHostDisplay (ChangeDetails().withProgramChanged (true).withNonParameterStateChanged (true));
+    hostNotifyBusy = false;
 }
 
 } // namespace vesk

@@ -63,7 +63,12 @@ public:
 
     // Presets and state
     void syncCustomDataToState();
+    void restoreCustomDataFromState();
     void applyFactoryPreset (int index);
+
+    // User preset files, message thread. A failed save returns an empty File and changes nothing.
+    juce::File saveUserPreset (const juce::String& typedName);
+    bool loadUserPreset (const juce::File& file);
 
     // Editor-facing operations, message thread. Indices are clamped to 0..15.
     void pushUiNoteOn (int note, float velocity) noexcept;
@@ -135,6 +140,8 @@ public:
 
 private:
     class ArpNotes;
+
+    void notifyHostOfProgramChange();
 
     float readRaw (int index) const noexcept;
     void retuneTarafFromActiveTable() noexcept;

@@ -1,0 +1,115 @@
+#include "presets/FactoryPresets.h"
+#include "presets/PatchParameterField.h"
+#include "processor/VeskEngineProcessor.h"
+
+#include <type_traits>
+
+namespace vesk
+{
+
+namespace
+{
+// The plain value a preset gives a parameter: switches as 0 or 1, everything else as a float.
+template <typename Field>
+float plainValueOf (const Field& field)
+{
+    if constexpr (std::is_same_v<Field, std::uint8_t>)
+        return field != 0 ? 1.0f : 0.0f;
+    else
+        return (float) field;
+}
+
+void setPlain (juce::AudioProcessorValueTreeState& state, int index, float value)
+{
+    if (auto* p = state.getParameter (parameterSpecs()[(size_t) index].id))
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+void setFromPatch (juce::AudioProcessorValueTreeState& state, const PatchValues& patch, int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+        withPatchField (patch, i, [&] (const auto& field) { setPlain (state, i, plainValueOf (field)); });
+}
+} // namespace
+
+int VeskEngineProcessor::getNumPrograms()
+{
+    getFactoryPresets();
+    return numFactoryPresets;
+}
+
+const juce::String VeskEngineProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= numFactoryPresets)
+        return {};
+    return getFactoryPresets()[index].name;
+}
+
+void VeskEngineProcessor::setCurrentProgram (int index)
+{
+    getFactoryPresets();
+    if (index < 0 || index >= numFactoryPresets || index == currentPreset)
+        return;
+
+    // A host that selects program 0 right after restoring a project would replace the sound.
+    if (index == 0 && juce::Time::getMillisecondCounterHiRes() < programChangeGuardUntilMs.load())
+    {
+        notifyHostOfProgramChange();
+        return;
+    }
+    applyFactoryPreset (index);
+}
+
+void VeskEngineProcessor::applyFactoryPreset (int index)
+{
+    const auto* bank = getFactoryPresets();
+    if (index < 0 || index >= numFactoryPresets)
+        return;
+    const auto& preset = bank[index];
+    const auto& patch = preset.patch;
+
+    programChangeGuardUntilMs.store (0.0);
+    setPlain (parameterState, ParamIndex::modalFreeze, 0.0f);
+    resetRequested.store (true);
+    {
+        const juce::ScopedLock lock (messageLock);
+        currentPreset = index;
+        presetName = preset.name;
+    }
+    presetChangeCounter.fetch_add (1);
+
+    // Parameters are set outside the lock: the host may be called back from each of them.
+    setFromPatch (parameterState, patch, ParamIndex::profile, ParamIndex::lfo2DepthB);
+    setFromPatch (parameterState, patch, ParamIndex::atTarget, ParamIndex::slideDepth);
+    setPlain (parameterState, ParamIndex::tuningScale, (float) preset.tuningScale);
+    setPlain (parameterState, ParamIndex::tuningRefHz, (float) preset.tuningRefHz);
+    setPlain (parameterState, ParamIndex::tuningRoot, (float) preset.tuningRoot);
+    {
+        // A loaded tuning file never outlives a factory preset.
+        const juce::ScopedLock lock (messageLock);
+        customSclText.clear();
+        customKbmText.clear();
+        customTunText.clear();
+        customScaleName.clear();
+    }
+    setFromPatch (parameterState, patch, ParamIndex::transposeSemis, ParamIndex::grainSpray);
+    setFromPatch (parameterState, patch, ParamIndex::grainFreeze, ParamIndex::rndModDepth);
+    setFromPatch (parameterState, patch, ParamIndex::satDrive, ParamIndex::spaceWidth);
+    setFromPatch (parameterState, patch, ParamIndex::stringMix, ParamIndex::arpHumanize);
+
+    // Copied as they are: the lane plays a ratchet count above 3 as 3.
+    for (int i = 0; i < 16; ++i)
+    {
+        lfoCurves[0][i].store (patch.lfo1.curve[i], std::memory_order_relaxed);
+        lfoCurves[1][i].store (patch.lfo2.curve[i], std::memory_order_relaxed);
+        additiveLevels[i].store (patch.additiveLevels[i], std::memory_order_relaxed);
+        arpStepVelocities[i].store (patch.arp.stepVelocities[i], std::memory_order_relaxed);
+        arpStepRatchets[i].store (patch.arp.stepRatchets[i], std::memory_order_relaxed);
+    }
+    uiStateCounter.fetch_add (1);
+    syncCustomDataToState();
+    rebuildTuning();
+    notifyHostOfProgramChange();
+}
+
+} // namespace vesk

@@ -1,0 +1,81 @@
+#include "presets/StateMigration.h"
+
+#include <cmath>
+
+namespace vesk
+{
+
+namespace
+{
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+
+double childValue (const juce::ValueTree& tree, const char* id, double fallback)
+{
+    const auto child = tree.getChildWithProperty (idProperty, id);
+    return child.isValid() && child.hasProperty (valueProperty) ? (double) child.getProperty (valueProperty)
+                                                                 : fallback;
+}
+
+// The framework takes a PARAM value as a float: a finite double can still overflow it.
+bool holdsFiniteValue (const juce::ValueTree& child)
+{
+    return ! child.hasProperty (valueProperty) || std::isfinite ((float) (double) child.getProperty (valueProperty));
+}
+} // namespace
+
+juce::ValueTree migrateStateTree (const juce::ValueTree& loaded, const juce::AudioProcessor& processor)
+{
+    auto tree = loaded.createCopy();
+
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            auto child = tree.getChildWithProperty (idProperty, ranged->getParameterID());
+            if (child.isValid() && ! holdsFiniteValue (child))
+                child.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+        }
+
+    const bool hadSubBody = tree.getChildWithProperty (idProperty, "subBody").isValid();
+    const double bodyAir = childValue (tree, "bodyAir", 0.16);
+    const double shellMix = childValue (tree, "shellMix", 0.36);
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+        const auto id = ranged->getParameterID();
+        if (tree.getChildWithProperty (idProperty, id).isValid())
+            continue;
+
+        double value = ranged->convertFrom0to1 (ranged->getDefaultValue());
+        // Trees from before the low body voiced a body-less sound with little air and shell.
+        if (id == "subBody" && ! hadSubBody && bodyAir < 0.08 && shellMix < 0.1)
+            value = 1.0;
+
+        juce::ValueTree child ("PARAM");
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, value, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    return tree;
+}
+
+juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml, const juce::Identifier& stateType)
+{
+    if (! xml.getTagName().equalsIgnoreCase (stateType.toString()))
+        return {};
+
+    auto tree = juce::ValueTree::fromXml (xml);
+    if (! tree.isValid() || tree.getType() == stateType)
+        return tree;
+
+    // Restored under the canonical type, so that later saves write the right tag.
+    juce::ValueTree canonical (stateType);
+    canonical.copyPropertiesAndChildrenFrom (tree, nullptr);
+    return canonical;
+}
+
+} // namespace vesk

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace vesk
+{
+
+class VeskEngineProcessor;
+
+inline constexpr const char* stateSchemaVersion = "2.7.5";
+
+// How long after a restore the host's selection of program 0 is not applied.
+inline constexpr double programZeroGuardMs = 60000.0;
+
+// Writes the custom data, tuning texts, preset name, current preset and schema version as root
+// properties of a state tree, in their fixed order.
+void writeCustomDataProperties (const VeskEngineProcessor& processor, juce::ValueTree& state);
+
+} // namespace vesk

@@ -1,0 +1,253 @@
+#include "StateChunk.h"
+#include "presets/UserPresetFiles.h"
+#include "processor/VeskEngineProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+using vesk::VeskEngineProcessor;
+using vesktest::liveValue;
+using vesktest::setPlain;
+
+namespace
+{
+// Runs each test with HOME in a fresh temporary folder, so the documents folder is its own.
+class UserPresets : public ::testing::Test
+{
+public:
+    juce::ScopedJuceInitialiser_GUI init;
+    juce::File home;
+    juce::String previousHome;
+    std::unique_ptr<VeskEngineProcessor> p;
+
+    void SetUp() override
+    {
+        previousHome = juce::String::fromUTF8 (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "");
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vesk-home", "");
+        ASSERT_TRUE (home.createDirectory());
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        p = std::make_unique<VeskEngineProcessor>();
+    }
+
+    void TearDown() override
+    {
+        p.reset();
+        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    juce::File folder() const { return home.getChildFile ("Documents/Orvan Studio/Orvan Vesk/Presets"); }
+
+    juce::File writeText (const juce::String& name, const juce::String& text)
+    {
+        folder().createDirectory();
+        const auto f = folder().getChildFile (name);
+        EXPECT_TRUE (f.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        return f;
+    }
+
+    std::unique_ptr<juce::XmlElement> savedXml() { return vesktest::savedStateXml (*p); }
+};
+} // namespace
+
+TEST (UserPresetNames, OneSafeFormForNamesAndFiles)
+{
+    const juce::String euro = juce::String::fromUTF8 ("\xe2\x82\xac");
+    const juce::String eAcute = juce::String::fromUTF8 ("\xc3\xa9");
+    struct Case
+    {
+        const char* what;
+        juce::String typed;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "trimmed, illegal characters removed", "  Bright: Bells?  ", "Bright Bells" },
+        { "empty", "", "Untitled" },
+        { "only removed characters", " :?*|\"<> ", "Untitled" },
+        { "no path separators", "../../etc/passwd", "etcpasswd" },
+        { "no leading dots", ". .hidden", "hidden" },
+        { "only dots", "...", "Untitled" },
+        { "no control characters", juce::String ("a\nb\tc") + juce::String::charToString (0x85) + "d", "abcd" },
+        { "kept otherwise", eAcute + "toile 2", eAcute + "toile 2" },
+        { "two-byte characters cut at 200 bytes", juce::String::repeatedString (eAcute, 128),
+          juce::String::repeatedString (eAcute, 100) },
+        { "three-byte characters cut at a boundary", juce::String::repeatedString (euro, 70),
+          juce::String::repeatedString (euro, 66) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto safe = vesk::safePresetName (c.typed);
+        EXPECT_EQ (safe, c.expected) << c.what;
+        EXPECT_LE (safe.getNumBytesAsUTF8(), (size_t) 200) << c.what;
+        EXPECT_EQ (vesk::safePresetName (safe), safe) << c.what; // applying it again changes nothing
+    }
+}
+
+TEST_F (UserPresets, SaveWritesTheFileUnderTheSafeNameAndCommitsTheName)
+{
+    setPlain (*p, "decaySec", 7.0f);
+    p->setAdditiveLevel (2, 1.5f);
+    const int counter = p->presetChangeCounter.load();
+
+    const auto file = p->saveUserPreset ("  Bright: Bells?  ");
+
+    EXPECT_EQ (file, folder().getChildFile ("Bright Bells.veskpreset"));
+    ASSERT_TRUE (file.existsAsFile());
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), juce::String ("VeskEngineState"));
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), juce::String ("Bright Bells"));
+    EXPECT_EQ (xml->getStringAttribute ("schemaVersion"), juce::String ("2.7.5"));
+    EXPECT_TRUE (xml->getStringAttribute ("additiveBars").startsWith ("1.000,1.000,1.500,"));
+    EXPECT_NEAR (xml->getChildByAttribute ("id", "decaySec")->getDoubleAttribute ("value"), 7.0, 1e-5);
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+
+    EXPECT_EQ (p->presetName, juce::String ("Bright Bells"));
+    EXPECT_EQ (p->presetChangeCounter.load(), counter + 1);
+    EXPECT_EQ (savedXml()->getStringAttribute ("presetName"), juce::String ("Bright Bells"));
+}
+
+TEST_F (UserPresets, SavingTwiceUnderOneNameKeepsOneFileWithTheSecondState)
+{
+    EXPECT_FALSE (folder().exists());
+    setPlain (*p, "decaySec", 5.0f);
+    EXPECT_NE (p->saveUserPreset (""), juce::File());
+    setPlain (*p, "decaySec", 6.0f);
+    const auto file = p->saveUserPreset ("::");
+
+    EXPECT_EQ (file.getFileName(), juce::String ("Untitled.veskpreset"));
+    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_NEAR (juce::parseXML (file)->getChildByAttribute ("id", "decaySec")->getDoubleAttribute ("value"), 6.0, 1e-5);
+}
+
+TEST_F (UserPresets, AFailedSaveChangesNothingAndReportsFailure)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (UserPresets&)> spoil;
+    };
+    const Case cases[] = {
+        { "the folder is a file",
+          [] (UserPresets& t) {
+              t.folder().getParentDirectory().createDirectory();
+              t.folder().replaceWithText ("not a folder");
+          } },
+        { "a folder with content stands where the file would go",
+          [] (UserPresets& t) { t.folder().getChildFile ("Mine.veskpreset/inside").create(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.spoil (*this);
+        p->presetName = "Before";
+        p->syncCustomDataToState();
+        const int counter = p->presetChangeCounter.load();
+
+        EXPECT_EQ (p->saveUserPreset ("Mine"), juce::File());
+
+        EXPECT_EQ (p->presetName, juce::String ("Before"));
+        EXPECT_EQ (p->presetChangeCounter.load(), counter);
+        EXPECT_EQ (p->parameterState.state.getProperty ("presetName").toString(), juce::String ("Before"));
+        home.getChildFile ("Documents").deleteRecursively();
+    }
+}
+
+TEST_F (UserPresets, LoadRestoresTheWholeStateAndArmsTheGuard)
+{
+    setPlain (*p, "decaySec", 12.0f);
+    p->setArpStepVelocity (4, 0.25f);
+    p->currentPreset = 17;
+    const auto file = p->saveUserPreset ("Long Ring");
+
+    auto other = std::make_unique<VeskEngineProcessor>();
+    setPlain (*other, "modalFreeze", 1.0f);
+    const int counter = other->presetChangeCounter.load();
+
+    ASSERT_TRUE (other->loadUserPreset (file));
+
+    EXPECT_NEAR (liveValue (*other, "decaySec"), 12.0f, 1e-5);
+    EXPECT_EQ (other->getArpStepVelocity (4), 0.25f);
+    EXPECT_EQ (other->presetName, juce::String ("Long Ring"));
+    EXPECT_EQ (other->currentPreset, 17);
+    EXPECT_EQ (liveValue (*other, "modalFreeze"), 0.0f);
+    EXPECT_TRUE (other->resetRequested.load());
+    EXPECT_EQ (other->presetChangeCounter.load(), counter + 2);
+    EXPECT_GT (other->programChangeGuardUntilMs.load(), juce::Time::getMillisecondCounterHiRes() + 59000.0);
+}
+
+TEST_F (UserPresets, LoadNamesAPresetAfterItsFileAndMigratesOlderFiles)
+{
+    auto xml = savedXml();
+    xml->removeAttribute ("presetName");
+    xml->removeChildElement (xml->getChildByAttribute ("id", "subBody"), true);
+    xml->getChildByAttribute ("id", "bodyAir")->setAttribute ("value", 0.05);
+    xml->getChildByAttribute ("id", "shellMix")->setAttribute ("value", 0.08);
+    xml->getChildByAttribute ("id", "decaySec")->setAttribute ("value", "nan");
+    xml->setTagName ("VESKENGINESTATE");
+    const auto file = writeText ("Old Gong.veskpreset", xml->toString());
+
+    ASSERT_TRUE (p->loadUserPreset (file));
+
+    EXPECT_EQ (p->presetName, juce::String ("Old Gong"));
+    EXPECT_EQ (liveValue (*p, "subBody"), 1.0f);
+    EXPECT_NEAR (liveValue (*p, "decaySec"), 3.2f, 1e-5);
+    EXPECT_EQ (savedXml()->getTagName(), juce::String ("VeskEngineState"));
+}
+
+TEST_F (UserPresets, LoadRefusesWhatIsNoPresetButStillStopsTheFreeze)
+{
+    auto foreign = savedXml();
+    foreign->setTagName ("SomethingElse");
+    const auto big = [this] (juce::int64 bytes) {
+        // A valid state padded with spaces to the given size.
+        auto text = savedXml()->toString();
+        const auto pad = (int) (bytes - (juce::int64) text.getNumBytesAsUTF8());
+        EXPECT_GE (pad, 0);
+        text << juce::String::repeatedString (" ", pad);
+        return writeText ("Big" + juce::String (bytes) + ".veskpreset", text);
+    };
+    folder().createDirectory();
+    const auto fifo = folder().getChildFile ("Pipe.veskpreset");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+    };
+    const Case cases[] = {
+        { "a missing file", folder().getChildFile ("Nothing.veskpreset") },
+        { "a folder", folder() },
+        { "a FIFO, never opened", fifo },
+        { "no XML", writeText ("Text.veskpreset", "just words") },
+        { "another root tag", writeText ("Foreign.veskpreset", foreign->toString()) },
+        { "more than 8 MiB", big (vesk::maxUserPresetBytes + 1) },
+    };
+
+    setPlain (*p, "decaySec", 8.0f);
+    p->presetName = "Kept";
+    p->syncCustomDataToState();
+    const int counter = p->presetChangeCounter.load();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setPlain (*p, "modalFreeze", 1.0f);
+        p->resetRequested.store (false);
+
+        EXPECT_FALSE (p->loadUserPreset (c.file));
+
+        EXPECT_EQ (liveValue (*p, "modalFreeze"), 0.0f);
+        EXPECT_TRUE (p->resetRequested.load());
+        EXPECT_NEAR (liveValue (*p, "decaySec"), 8.0f, 1e-5);
+        EXPECT_EQ (p->presetName, juce::String ("Kept"));
+        EXPECT_EQ (p->presetChangeCounter.load(), counter);
+        EXPECT_EQ (p->programChangeGuardUntilMs.load(), 0.0);
+    }
+
+    EXPECT_TRUE (p->loadUserPreset (big (vesk::maxUserPresetBytes)));
+}
