@@ -42,7 +42,7 @@ void writeCustomDataProperties (const VeskEngineProcessor& p, juce::ValueTree& s
     state.setProperty ("customTunText", p.customTunText, nullptr);
     state.setProperty ("customScaleName", p.customScaleName, nullptr);
     state.setProperty ("presetName", p.presetName, nullptr);
-    state.setProperty ("currentPreset", p.currentPreset, nullptr);
+    state.setProperty ("currentPreset", p.currentPreset.load(), nullptr);
     state.setProperty ("schemaVersion", stateSchemaVersion, nullptr);
 }
 

@@ -38,7 +38,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentPreset; }
+    int getCurrentProgram() override { return currentPreset.load(); }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -96,7 +96,7 @@ public:
     // state tree, presetName, the last tuning values and the scale report; it also keeps tuning
     // publishes apart. Recursive; the audio thread never takes it.
     juce::CriticalSection messageLock;
-    int currentPreset = 0;
+    std::atomic<int> currentPreset { 0 }; // read by the host from any thread
     juce::String presetName { "Steel Drum (Classic)" };
     std::atomic<float>* rawParameterValues[numParameters] {};
     std::atomic<float> arpStepVelocities[16] {};
