@@ -46,6 +46,22 @@ struct Folder
     double operator() (double x) const noexcept { return (1.0 - s) * x + a * std::sin (K * std::tanh (0.92 * x)); }
 };
 
+// Coupling weight of two voices by their distance in semitones: octaves, fifths, fourths and
+// near-unisons; 0 skips the pair.
+struct CouplingWeights
+{
+    double weight[128] {};
+
+    constexpr CouplingWeights()
+    {
+        weight[12] = weight[24] = 0.038;
+        weight[7] = weight[19] = 0.026;
+        weight[5] = 0.02;
+        weight[0] = weight[1] = weight[2] = 0.01;
+    }
+};
+constexpr CouplingWeights couplingWeights;
+
 double clip98 (double x) noexcept
 {
     return clamp (x, -0.98, 0.98);
@@ -81,7 +97,7 @@ void SynthEngine::computeCoupling() noexcept
         return;
 
     int index[numVoices], note[numVoices];
-    double motion[numVoices], drive[numVoices];
+    double motion[numVoices], drive[numVoices], reg[numVoices];
     int n = 0;
     for (int v = 0; v < numVoices; ++v)
     {
@@ -95,6 +111,8 @@ void SynthEngine::computeCoupling() noexcept
         note[n] = voice.note;
         motion[n] = m;
         drive[n] = dsp::softClip (0.45 * m);
+        // The register of the higher note of a pair is the larger of the two registers.
+        reg[n] = clamp ((voice.note - 55) / 29.0, 0.0, 1.0);
         ++n;
     }
     if (n < 2)
@@ -107,21 +125,12 @@ void SynthEngine::computeCoupling() noexcept
             continue;
         for (int j = i + 1; j < n; ++j)
         {
-            const int d = std::abs (note[i] - note[j]);
-            double w;
-            if (d == 12 || d == 24)
-                w = 0.038;
-            else if (d == 7 || d == 19)
-                w = 0.026;
-            else if (d == 5)
-                w = 0.02;
-            else if (d <= 2)
-                w = 0.01;
-            else
+            const unsigned d = (unsigned) std::abs (note[i] - note[j]);
+            const double w = d < 128u ? couplingWeights.weight[d] : 0.0;
+            if (w == 0.0)
                 continue;
 
-            const double h = clamp ((std::max (note[i], note[j]) - 55) / 29.0, 0.0, 1.0);
-            double c = (0.8 + 0.55 * h) * sympathy * w;
+            double c = (0.8 + 0.55 * std::max (reg[i], reg[j])) * sympathy * w;
             c = c < 0.168 ? 2.5 * c : 0.42;
             c *= scale;
             voiceCoupling[index[j]] += c * drive[i];
