@@ -108,6 +108,7 @@ public:
     std::int32_t displayCounter = 0;
     TripleBuffer<DisplaySnapshot> display;
     std::uint8_t prepared = 0; // lines sized; until then frames are silent and notes do not start
+    CouplingPairs couplingPairs;
 
 private:
     int activeVoiceCount() const noexcept;
@@ -122,6 +123,7 @@ private:
 
     double externalExcitation (float inLeft, float inRight) noexcept;
     void computeCoupling() noexcept;
+    void rebuildCouplingPairs (std::uint32_t activeMask, double sympathy) noexcept;
     void roomToneStep (double& noiseLeft, double& noiseRight) noexcept;
     void stringBusStep (double stringLeft, double stringRight, double& left, double& right) noexcept;
     void publishDisplay() noexcept;

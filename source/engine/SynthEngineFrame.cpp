@@ -89,6 +89,44 @@ double SynthEngine::externalExcitation (float inLeft, float inRight) noexcept
     return e;
 }
 
+void SynthEngine::rebuildCouplingPairs (std::uint32_t activeMask, double sympathy) noexcept
+{
+    auto& pairs = couplingPairs;
+    pairs.activeMask = activeMask;
+    pairs.sympathy = sympathy;
+    pairs.count = 0;
+
+    int list[numVoices];
+    int n = 0;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        pairs.notes[v] = voices[v].note;
+        if ((activeMask >> v) & 1u)
+            list[n++] = v;
+    }
+    if (n < 2)
+        return;
+
+    const double scale = n > 6 ? 2.2 * std::max (6.0 / n, 0.42) : 2.2;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+        {
+            const int a = voices[list[i]].note, b = voices[list[j]].note;
+            const unsigned d = (unsigned) std::abs (a - b);
+            const double w = d < 128u ? couplingWeights.weight[d] : 0.0;
+            if (w == 0.0)
+                continue;
+
+            const double h = clamp ((std::max (a, b) - 55) / 29.0, 0.0, 1.0);
+            double c = (0.8 + 0.55 * h) * sympathy * w;
+            c = c < 0.168 ? 2.5 * c : 0.42;
+            pairs.first[pairs.count] = (std::uint8_t) list[i];
+            pairs.second[pairs.count] = (std::uint8_t) list[j];
+            pairs.weight[pairs.count] = c * scale;
+            ++pairs.count;
+        }
+}
+
 void SynthEngine::computeCoupling() noexcept
 {
     std::fill (std::begin (voiceCoupling), std::end (voiceCoupling), 0.0);
@@ -96,46 +134,34 @@ void SynthEngine::computeCoupling() noexcept
     if (sympathy <= 1e-4)
         return;
 
-    int index[numVoices], note[numVoices];
-    double motion[numVoices], drive[numVoices], reg[numVoices];
-    int n = 0;
+    double motion[numVoices], drive[numVoices];
+    std::uint32_t mask = 0;
+    bool notesMoved = false;
     for (int v = 0; v < numVoices; ++v)
     {
         const auto& voice = voices[v];
         if (! voice.active)
             continue;
+        mask |= 1u << v;
+        notesMoved = notesMoved || voice.note != couplingPairs.notes[v];
         const double d0 = voice.modeEnabled[0] ? voice.displacement[0] - voice.previousDisplacement[0] : 0.0;
         const double d1 = voice.modeEnabled[1] ? voice.displacement[1] - voice.previousDisplacement[1] : 0.0;
         const double m = (voice.subStepRate / std::max (60.0, voice.omega)) * voice.fadeGain * (d0 + 0.65 * d1);
-        index[n] = v;
-        note[n] = voice.note;
-        motion[n] = m;
-        drive[n] = dsp::softClip (0.45 * m);
-        // The register of the higher note of a pair is the larger of the two registers.
-        reg[n] = clamp ((voice.note - 55) / 29.0, 0.0, 1.0);
-        ++n;
+        motion[v] = m;
+        drive[v] = dsp::softClip (0.45 * m);
     }
-    if (n < 2)
-        return;
+    if (notesMoved || mask != couplingPairs.activeMask || sympathy != couplingPairs.sympathy)
+        rebuildCouplingPairs (mask, sympathy);
 
-    const double scale = n > 6 ? 2.2 * std::max (6.0 / n, 0.42) : 2.2;
-    for (int i = 0; i < n; ++i)
+    const auto& pairs = couplingPairs;
+    for (int k = 0; k < pairs.count; ++k)
     {
+        const int i = pairs.first[k], j = pairs.second[k];
         if (std::abs (motion[i]) < 1e-6)
             continue;
-        for (int j = i + 1; j < n; ++j)
-        {
-            const unsigned d = (unsigned) std::abs (note[i] - note[j]);
-            const double w = d < 128u ? couplingWeights.weight[d] : 0.0;
-            if (w == 0.0)
-                continue;
-
-            double c = (0.8 + 0.55 * std::max (reg[i], reg[j])) * sympathy * w;
-            c = c < 0.168 ? 2.5 * c : 0.42;
-            c *= scale;
-            voiceCoupling[index[j]] += c * drive[i];
-            voiceCoupling[index[i]] += c * drive[j];
-        }
+        const double c = pairs.weight[k];
+        voiceCoupling[j] += c * drive[i];
+        voiceCoupling[i] += c * drive[j];
     }
 }
 
