@@ -254,9 +254,9 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
         auto& voice = voices[v];
         if (! voice.active)
             continue;
-        anyActive = true;
         double c = 0.0, l = 0.0, r = 0.0, lo = 0.0, hi = 0.0;
         voice.renderSample (activeVoice, c, l, r, lo, hi, e, shellDrive + voiceCoupling[v]);
+        anyActive = anyActive || voice.active != 0; // a voice that ended here no longer counts
 
         const bool hasPitchClass = voice.note >= 0 && voice.note <= 127;
         const double gl = hasPitchClass ? panLeft[voice.note % 12] : centrePan;
