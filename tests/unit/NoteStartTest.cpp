@@ -429,6 +429,8 @@ TEST (SympatheticVoices, StartAtRestAndClearWhatAnEndedVoiceLeftBehind)
     left.displacement[3] = 0.5;
     left.mallet.clickLevel = 0.3;
     left.smoothedLevel = 0.4;
+    left.string.active = 1; // its last note's string still rang
+    left.string.lineA[17] = 0.3;
 
     rig.e().noteOn (60, 1, 1.0);
     ASSERT_EQ (rig.voiceOf (72), 1);
@@ -439,6 +441,8 @@ TEST (SympatheticVoices, StartAtRestAndClearWhatAnEndedVoiceLeftBehind)
     for (double r : left.declickResidue)
         EXPECT_EQ (r, 0.0);
     EXPECT_EQ (left.displacement[3], 0.0);
+    EXPECT_EQ (left.string.active, 0);
+    EXPECT_EQ (left.string.lineA[17], 0.0);
     EXPECT_EQ (left.mallet.active, 0);
     EXPECT_EQ (left.mallet.clickLevel, 0.0);
     EXPECT_EQ (left.smoothedLevel, 0.0);
