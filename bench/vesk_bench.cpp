@@ -6,6 +6,7 @@
 #include "engine/voice/ModalVoice.h"
 #include "processor/PatchValues.h"
 
+#include "EngineBench.h"
 #include "FxBench.h"
 #include "ResonatorBench.h"
 
@@ -111,6 +112,12 @@ const BenchCase kCases[] = {
     { "voice/16 default", sixteenVoicesDefault },
     { "voice/16 chaos+orbit+fm+shimmer", sixteenVoicesChaosOrbit },
     { "voice/16 default, knob moving", sixteenVoicesMovingKnob },
+    { "engine/idle, 48 kHz", engineIdle48k },
+    { "engine/1 voice, 48 kHz", engineOneVoice48k },
+    { "engine/16 voices, 48 kHz", engineSixteenVoices48k },
+    { "engine/idle, 96 kHz", engineIdle96k },
+    { "engine/1 voice, 96 kHz", engineOneVoice96k },
+    { "engine/16 voices, 96 kHz", engineSixteenVoices96k },
 };
 } // namespace
 

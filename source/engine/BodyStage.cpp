@@ -77,6 +77,7 @@ void BodyStage::clearStates() noexcept
     presenceLeft[0] = presenceLeft[1] = presenceRight[0] = presenceRight[1] = 0.0;
     harshness = 0.0;
     swirlPhase = 0.0;
+    resting = 1;
 }
 
 void BodyStage::snapToTargets() noexcept
@@ -160,6 +161,20 @@ BodyStage::Output BodyStage::process (double mono, double left, double right, do
     glideAll (cavity, cavityTarget, glide);
     glideAll (second, secondTarget, glide);
     glideAll (sheenEq, sheenEqTarget, glide);
+
+    // At rest and without input every filter and ring stays exactly zero.
+    if (resting != 0 && mono == 0.0 && left == 0.0 && right == 0.0 && shellLeft == 0.0 && shellRight == 0.0)
+    {
+        ringIndex = (ringIndex + 1) & ringMask;
+        if (swirlStep > 0.0)
+        {
+            swirlPhase += swirlStep;
+            if (swirlPhase > dsp::twoPi)
+                swirlPhase -= dsp::twoPi;
+        }
+        return { 0.0, 0.0 };
+    }
+    resting = 0;
 
     const double s = sheen, wd = width, lb = lowBody;
 

@@ -63,6 +63,7 @@ public:
     double presenceLeft[2] = {}, presenceRight[2] = {};
     double harshness = 0.0;
     double harshAttack = 0.0, harshRelease = 0.0;
+    std::uint8_t resting = 0; // rings and filter states are exactly zero since the last clear
 
 private:
     void clearStates() noexcept;

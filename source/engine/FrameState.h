@@ -46,6 +46,18 @@ struct RoomTone
     std::uint32_t randomRight = 0x27182819u;
 };
 
+// The voice pairs that the sympathetic coupling joins, with their weights: rebuilt only when the
+// sounding voices, their notes or the sympathy change.
+struct CouplingPairs
+{
+    std::uint32_t activeMask = 0; // bit v: voice v sounds
+    std::int32_t notes[16] {};
+    double sympathy = -1.0;
+    std::int32_t count = 0;
+    std::uint8_t first[120] {}, second[120] {}; // voice indices, first < second, in list order
+    double weight[120] {};
+};
+
 // Engine-level smoothing, DC blocker and limiter.
 struct OutputStage
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/PatchValues.h"
+
 #include <cstdint>
 
 namespace vesk
@@ -10,9 +12,40 @@ struct ModulationOffsets
 {
     double amount[18] {};
     std::uint8_t active = 0;
+
+    // The amount of target 1..18; 0 for anything else.
+    double of (int target) const noexcept { return target >= 1 && target <= 18 ? amount[target - 1] : 0.0; }
 };
 
-// The two LFOs and the random source.
+// A destination number 1..18; anything else (a corrupted state included) counts as none.
+inline bool isModulationTarget (int target) noexcept
+{
+    return target >= 1 && target <= 18;
+}
+
+// A destination with a depth that counts.
+inline bool hasRoute (int target, double depth) noexcept
+{
+    return isModulationTarget (target) && (depth > 1e-4 || depth < -1e-4);
+}
+
+// Wavefold, Grain Pitch, Sat Drive, Delay Mix, Space Mix, Grain Inject and Taraf Mix.
+inline bool isEffectTarget (int target) noexcept
+{
+    return isModulationTarget (target) && ((0x4f600u >> target) & 1u) != 0;
+}
+
+// Adds amount times the target's scale to the target's entry.
+void addModulationOffset (int target, ModulationOffsets& out, double amount) noexcept;
+
+// Per-note aftertouch or slide on one voice-level field of a settings copy.
+void applyVoiceModulation (VoiceSettings& settings, int target, double amount) noexcept;
+
+// The patch's voice settings with the voice-level offsets and the smoothed bend applied.
+VoiceSettings modulatedVoice (const VoiceSettings& base, const ModulationOffsets& offsets, double smoothBend,
+                              double pitchBendRange) noexcept;
+
+// The two LFOs and the random source, evaluated at the control rate.
 struct ModulationBank
 {
     double sampleRate = 48000.0;
@@ -37,6 +70,31 @@ struct ModulationBank
     std::uint32_t randomState = 0x7f4a7c15u;
     ModulationOffsets storedOffsets;
     std::int32_t controlCounter = 0;
+
+    // Advances the sources by n frames and fills out (which the caller has cleared).
+    void process (int n, const LfoSettings& lfo1, const LfoSettings& lfo2, double rndModRate, double rndModSmooth,
+                  int rndModTarget, double rndModDepth, int mwTarget, double mwDepth, double modWheel,
+                  ModulationOffsets& out) noexcept;
+
+    // A note start restarts every envelope-mode LFO from its beginning.
+    void restartEnvelopes (const LfoSettings& lfo1, const LfoSettings& lfo2) noexcept;
+
+    // The LFO has at least one live destination.
+    static bool isRouted (const LfoSettings& lfo) noexcept;
+
+private:
+    struct LfoState
+    {
+        double& phase;
+        double& value;
+        double& smoothed;
+        double& held;
+        double& chaos;
+        double& chaosTarget;
+        std::uint8_t& done;
+    };
+
+    void advanceLfo (const LfoSettings& lfo, LfoState s, double h, double smoothing) noexcept;
 };
 
 } // namespace vesk

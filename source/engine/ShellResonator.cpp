@@ -65,6 +65,7 @@ void ShellResonator::reset() noexcept
     allpassState1 = allpassState2 = 0.0;
     highEnvelope = 0.0;
     shellLevel = 0.0;
+    resting = 1;
 }
 
 void ShellResonator::update (double shellSize, double decaySec, double hfDamping, double resDensity) noexcept
@@ -142,6 +143,16 @@ void ShellResonator::update (double shellSize, double decaySec, double hfDamping
 
 ShellResonator::Output ShellResonator::process (double lowIn, double highIn) noexcept
 {
+    // At rest and without input every mode stays exactly zero; only the noise and the ring move on.
+    if (resting != 0 && lowIn == 0.0 && highIn == 0.0)
+    {
+        dsp::xorshift (noiseState);
+        ringPos = (ringPos + 1) & ringMask;
+        shellLevel *= 0.985;
+        return { 0.0, 0.0, 0.0 };
+    }
+    resting = 0;
+
     // Low path: saturated input plus a pre-delayed, phase-smeared copy.
     const double c = 2.85 * dsp::softClip (0.35 * lowIn);
     preDelayRing[ringPos] = c;

@@ -49,6 +49,7 @@ public:
     double highEnvelope = 0.0;
     std::uint32_t noiseState = 0xa5a5f00du;
     double shellLevel = 0.0;
+    std::uint8_t resting = 0; // every state is exactly zero since the last reset
 };
 
 } // namespace vesk

@@ -257,21 +257,6 @@ void SynthEngine::takeOverPatch() noexcept
                  dsp::clamp (patch.subBody, 0.0, 1.0));
 }
 
-void SynthEngine::noteOn (int note, int channel, double velocity) noexcept
-{
-    if (! prepared)
-        return;
-
-    if (patchChanged)
-        takeOverPatch();
-    if (takeOverTuning())
-        taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
-
-    (void) note;
-    (void) channel;
-    (void) velocity;
-}
-
 void SynthEngine::noteOff (int note, int channel) noexcept
 {
     const bool mpe = patch.mpeEnabled != 0;
@@ -291,20 +276,6 @@ void SynthEngine::noteOff (int note, int channel) noexcept
             voice.released = 1;
         }
     }
-}
-
-void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, float inRight) noexcept
-{
-    *outLeft = 0.0f;
-    *outRight = 0.0f;
-    if (! prepared)
-        return;
-
-    if (patchChanged)
-        takeOverPatch();
-
-    (void) inLeft;
-    (void) inRight;
 }
 
 void SynthEngine::setSustain (bool down) noexcept

@@ -42,9 +42,16 @@ public:
     bool isPrepared() const noexcept { return prepared != 0; }
 
     void applyPatch (const PatchValues& next) noexcept;
+    // Starts a note: retrigger, free voice or steal; may queue a hand-noise strike and start
+    // sympathetic partners.
     void noteOn (int note, int channel, double velocity) noexcept;
     void noteOff (int note, int channel) noexcept;
+
+    // One stereo output frame with the host's input samples of this position.
     void renderFrame (float* outLeft, float* outRight, float inLeft, float inRight) noexcept;
+
+    // A voice that is never struck: it rings only by coupling. Never steals.
+    void startSympatheticVoice (int note) noexcept;
 
     // Reconfigures voices and shared units from the patch copy; clears patchChanged.
     void takeOverPatch() noexcept;
@@ -101,8 +108,26 @@ public:
     std::int32_t displayCounter = 0;
     TripleBuffer<DisplaySnapshot> display;
     std::uint8_t prepared = 0; // lines sized; until then frames are silent and notes do not start
+    CouplingPairs couplingPairs;
 
 private:
+    int activeVoiceCount() const noexcept;
+    int chooseVoice (int note, int channel) const noexcept;
+    void armExtraStrike (int note, double velocity) noexcept;
+    void playExtraStrike() noexcept;
+    void startSympatheticPartners (int note) noexcept;
+
+    void scheduleControlTick() noexcept;
+    void controlTick (int frames, double coefficient) noexcept;
+    void updateVoiceExpression (double coefficient, bool changed) noexcept;
+
+    double externalExcitation (float inLeft, float inRight) noexcept;
+    void computeCoupling() noexcept;
+    void rebuildCouplingPairs (std::uint32_t activeMask, double sympathy) noexcept;
+    void roomToneStep (double& noiseLeft, double& noiseRight) noexcept;
+    void stringBusStep (double stringLeft, double stringRight, double& left, double& right) noexcept;
+    void publishDisplay() noexcept;
+
     void sizeLines();
     void clearModulation() noexcept;
     void clearOutputStage() noexcept;

@@ -12,7 +12,8 @@ namespace
 constexpr double rate = 48000.0;
 constexpr juce::int64 noteStart = 2400;
 
-// A struck tongue drum, whose first mode is its strongest, with everything after the voices off.
+// A struck tongue drum, whose first mode is its strongest, with everything after the voices off and
+// without the nonlinear coupling, whose stiffening raises a loud note's pitch by a few cents.
 veskhost::RenderSpec plainNoteSpec (int note)
 {
     veskhost::RenderSpec spec;
@@ -22,7 +23,8 @@ veskhost::RenderSpec plainNoteSpec (int note)
     spec.parameters = { { "profile", "3" },      { "humanize", "0" },   { "pitchGlide", "0" }, { "modalChaos", "0" },
                         { "sympathy", "0" },     { "shellMix", "0" },   { "bodyAir", "0" },    { "subBody", "0" },
                         { "tarafMix", "0" },     { "stringMix", "0" },  { "grainInject", "0" }, { "satDrive", "0" },
-                        { "delayMix", "0" },     { "spaceMix", "0" },   { "mpeEnabled", "0" }, { "arpEnabled", "0" } };
+                        { "delayMix", "0" },     { "spaceMix", "0" },   { "mpeEnabled", "0" }, { "arpEnabled", "0" },
+                        { "nonlinearDrive", "0" } };
     veskhost::RenderEvent e;
     e.type = veskhost::RenderEvent::Type::note;
     e.number = note;

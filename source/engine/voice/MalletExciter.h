@@ -56,6 +56,13 @@ struct MalletExciter
         return active == 0 && tipNoiseLevel <= 1e-5 && bounceLevel <= 1e-6 && pingLevel <= 1e-5;
     }
 
+    // A step would return no force and no noise and change no state.
+    bool isSilent (double bowAmount) const noexcept
+    {
+        return active == 0 && ! (clickPhase < 1.0 && clickLevel > 1e-6) && bounceLevel <= 1e-6 && pingLevel <= 1e-5
+            && tipNoiseLevel <= 1e-6 && bowAmount <= 1e-5;
+    }
+
     // The idle state the engine's prepare and reset leave; parameters are kept.
     void clearToIdle() noexcept;
 };

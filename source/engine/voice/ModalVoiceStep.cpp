@@ -145,7 +145,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
         compliance = (T * T / surfaceMass) * complianceSum;
     }
     double noise = 0.0;
-    const double force = mallet.process (predicted, surface, compliance, bowAmount, noise);
+    const double force = mallet.isSilent (bowAmount) ? 0.0 : mallet.process (predicted, surface, compliance, bowAmount, noise);
 
     // Feed for the string.
     exciterFeed += strikeLevel * ((1.0 + malletHardness) * 0.0055 * force + 0.65 * noise);

@@ -1,0 +1,394 @@
+#include "engine/SynthEngine.h"
+
+#include "engine/DspHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vesk
+{
+
+namespace
+{
+using dsp::clamp;
+
+// Equal-power centre: the pan of a voice whose note has no pitch class.
+constexpr double centrePan = 0.7071067811918142;
+
+// One step of a two-pole filter in topology-preserving state-variable form; returns the
+// high-pass output and leaves the band-pass output in band.
+double svfStep (const SvfCoefficients& c, double* s, double x, double& band) noexcept
+{
+    const double w3 = x - s[1];
+    const double w1 = c.a1 * s[0] + c.a2 * w3;
+    const double w2 = s[1] + c.a2 * s[0] + c.a3 * w3;
+    s[0] = 2.0 * w1 - s[0];
+    s[1] = 2.0 * w2 - s[1];
+    band = w1;
+    return x - c.k * w1 - w2;
+}
+
+double roomNoiseStep (std::uint32_t& state, double* f, double z) noexcept
+{
+    const double n = dsp::bipolar (state);
+    f[0] = 0.997 * f[0] + 0.029 * n;
+    f[1] = 0.985 * f[1] + 0.0325 * n;
+    f[2] = 0.95 * f[2] + 0.048 * n;
+    f[3] += z * (f[0] + f[1] + f[2] - f[3]);
+    f[4] += z * (f[3] - f[4]);
+    return f[4];
+}
+
+struct Folder
+{
+    double s, K, a;
+
+    double operator() (double x) const noexcept { return (1.0 - s) * x + a * std::sin (K * std::tanh (0.92 * x)); }
+};
+
+// Coupling weight of two voices by their distance in semitones: octaves, fifths, fourths and
+// near-unisons; 0 skips the pair.
+struct CouplingWeights
+{
+    double weight[128] {};
+
+    constexpr CouplingWeights()
+    {
+        weight[12] = weight[24] = 0.038;
+        weight[7] = weight[19] = 0.026;
+        weight[5] = 0.02;
+        weight[0] = weight[1] = weight[2] = 0.01;
+    }
+};
+constexpr CouplingWeights couplingWeights;
+
+double clip98 (double x) noexcept
+{
+    return clamp (x, -0.98, 0.98);
+}
+} // namespace
+
+double SynthEngine::externalExcitation (float inLeft, float inRight) noexcept
+{
+    const double d = patch.extAudioDrive;
+    if (! (d > 1e-5))
+        return 0.0;
+
+    const double x = ((double) inLeft + (double) inRight) * 0.5 * (0.4 + 3.6 * d);
+    const double y = x >= 1.0 ? 1.0 : (x <= -1.0 ? -1.0 : 1.5 * x * (1.0 - x * x / 3.0));
+    const double e = 0.055 * d * y;
+
+    // With nothing sounding the input rings a soft note of its own.
+    if (std::abs (e) > 1e-4 && activeVoiceCount() == 0)
+    {
+        auto& voice = voices[0];
+        voice.strike (60, patch.voice(), ++noteCounter, 1, false, 0.02, -1.0);
+        voice.held = 0;
+        voice.released = 1;
+    }
+    return e;
+}
+
+void SynthEngine::rebuildCouplingPairs (std::uint32_t activeMask, double sympathy) noexcept
+{
+    auto& pairs = couplingPairs;
+    pairs.activeMask = activeMask;
+    pairs.sympathy = sympathy;
+    pairs.count = 0;
+
+    int list[numVoices];
+    int n = 0;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        pairs.notes[v] = voices[v].note;
+        if ((activeMask >> v) & 1u)
+            list[n++] = v;
+    }
+    if (n < 2)
+        return;
+
+    const double scale = n > 6 ? 2.2 * std::max (6.0 / n, 0.42) : 2.2;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+        {
+            const int a = voices[list[i]].note, b = voices[list[j]].note;
+            const unsigned d = (unsigned) std::abs (a - b);
+            const double w = d < 128u ? couplingWeights.weight[d] : 0.0;
+            if (w == 0.0)
+                continue;
+
+            const double h = clamp ((std::max (a, b) - 55) / 29.0, 0.0, 1.0);
+            double c = (0.8 + 0.55 * h) * sympathy * w;
+            c = c < 0.168 ? 2.5 * c : 0.42;
+            pairs.first[pairs.count] = (std::uint8_t) list[i];
+            pairs.second[pairs.count] = (std::uint8_t) list[j];
+            pairs.weight[pairs.count] = c * scale;
+            ++pairs.count;
+        }
+}
+
+void SynthEngine::computeCoupling() noexcept
+{
+    std::fill (std::begin (voiceCoupling), std::end (voiceCoupling), 0.0);
+    const double sympathy = patch.sympathy;
+    if (sympathy <= 1e-4)
+        return;
+
+    double motion[numVoices], drive[numVoices];
+    std::uint32_t mask = 0;
+    bool notesMoved = false;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto& voice = voices[v];
+        if (! voice.active)
+            continue;
+        mask |= 1u << v;
+        notesMoved = notesMoved || voice.note != couplingPairs.notes[v];
+        const double d0 = voice.modeEnabled[0] ? voice.displacement[0] - voice.previousDisplacement[0] : 0.0;
+        const double d1 = voice.modeEnabled[1] ? voice.displacement[1] - voice.previousDisplacement[1] : 0.0;
+        const double m = (voice.subStepRate / std::max (60.0, voice.omega)) * voice.fadeGain * (d0 + 0.65 * d1);
+        motion[v] = m;
+        drive[v] = dsp::softClip (0.45 * m);
+    }
+    if (notesMoved || mask != couplingPairs.activeMask || sympathy != couplingPairs.sympathy)
+        rebuildCouplingPairs (mask, sympathy);
+
+    const auto& pairs = couplingPairs;
+    for (int k = 0; k < pairs.count; ++k)
+    {
+        const int i = pairs.first[k], j = pairs.second[k];
+        if (std::abs (motion[i]) < 1e-6)
+            continue;
+        const double c = pairs.weight[k];
+        voiceCoupling[j] += c * drive[i];
+        voiceCoupling[i] += c * drive[j];
+    }
+}
+
+void SynthEngine::roomToneStep (double& noiseLeft, double& noiseRight) noexcept
+{
+    const double hall = patch.humanHallTone;
+    noiseLeft = noiseRight = 0.0;
+    if (! (hall >= 1e-4 && (patch.humanNoise > 1e-4 || hall > 1e-4)))
+        return;
+
+    const double h = clamp (hall, 0.0, 1.0);
+    const double rate = roomTone.sampleRate;
+    const double z = std::min (5969.026041820607 / rate, 0.25);
+    const double left = roomNoiseStep (roomTone.randomLeft, roomTone.left, z);
+    const double right = roomNoiseStep (roomTone.randomRight, roomTone.right, z);
+
+    roomTone.phase += 0.8796459430051422 / rate;
+    if (roomTone.phase > dsp::twoPi)
+        roomTone.phase -= dsp::twoPi;
+    const double g = (0.92 + 0.08 * std::sin (roomTone.phase)) * 0.0036 * h * h;
+    noiseLeft = left * g;
+    noiseRight = right * g;
+}
+
+void SynthEngine::stringBusStep (double stringLeft, double stringRight, double& left, double& right) noexcept
+{
+    auto& b = stringBus;
+    const double in = std::abs (stringLeft) + std::abs (stringRight);
+    if (in < 1e-10 && b.follower < 1e-10)
+        return;
+
+    double unused, bandL, bandR;
+    const double highL = svfStep (b.highPass, b.highPassLeft, stringLeft, unused);
+    const double highR = svfStep (b.highPass, b.highPassRight, stringRight, unused);
+    svfStep (b.bandLeft, b.bandLeftState, highL, bandL);
+    svfStep (b.bandRight, b.bandRightState, highR, bandR);
+
+    const double outL = highL + 0.05 * bandL;
+    const double outR = highR + 0.05 * bandR;
+    left += outL;
+    right += outR;
+
+    const double v = std::abs (outL) + std::abs (outR);
+    b.follower = v > b.follower ? v : 0.996 * b.follower + 0.004 * v;
+    if (b.follower < 1e-14 && in < 1e-12)
+        b.follower = 0.0;
+}
+
+void SynthEngine::publishDisplay() noexcept
+{
+    if (++displayCounter <= 255)
+        return;
+    displayCounter = 0;
+    auto& slot = display.writeSlot();
+    slot.lfo1Phase = (float) modulation.lfo1Phase;
+    slot.lfo2Phase = (float) modulation.lfo2Phase;
+    slot.laneStep = stringBus.displayStep;
+    display.commitWriteSlot();
+}
+
+void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, float inRight) noexcept
+{
+    *outLeft = 0.0f;
+    *outRight = 0.0f;
+    if (! prepared)
+        return;
+
+    if (patchChanged)
+        takeOverPatch();
+
+    // The queued hand-noise strike.
+    if (strikeHoldOff > 0)
+        --strikeHoldOff;
+    if (strikeDelay > 0 && --strikeDelay == 0)
+        playExtraStrike();
+
+    scheduleControlTick();
+
+    const auto& p = patch;
+    const auto& offsets = modulation.storedOffsets;
+    const double e = externalExcitation (inLeft, inRight);
+    computeCoupling();
+
+    // Voices onto the buses: centre, left, right, string pair, low and high shell sends.
+    double C = 0.0, L = 0.0, R = 0.0, SL = 0.0, SR = 0.0, S4 = 0.0, S5 = 0.0;
+    const double shellDrive = p.sympathy * output.shellFeedback;
+    bool anyActive = false;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[v];
+        if (! voice.active)
+            continue;
+        double c = 0.0, l = 0.0, r = 0.0, lo = 0.0, hi = 0.0;
+        voice.renderSample (activeVoice, c, l, r, lo, hi, e, shellDrive + voiceCoupling[v]);
+        anyActive = anyActive || voice.active != 0; // a voice that ended here no longer counts
+
+        const bool hasPitchClass = voice.note >= 0 && voice.note <= 127;
+        const double gl = hasPitchClass ? panLeft[voice.note % 12] : centrePan;
+        const double gr = hasPitchClass ? panRight[voice.note % 12] : centrePan;
+        C += c;
+        L += gl * l;
+        R += gr * r;
+        SL += gl * voice.stringOutLeft;
+        SR += gr * voice.stringOutRight;
+        S4 += lo;
+        S5 += hi;
+    }
+
+    double noiseLeft, noiseRight;
+    roomToneStep (noiseLeft, noiseRight);
+
+    // Shell, fed by the voices, the granular unit's band of the last frame and the input.
+    const double inject = output.grainInjectValue;
+    const auto shellOut = shell.process ((0.45 + 0.95 * p.sympathy) * S4 + inject + 0.75 * e,
+                                         (0.65 + 0.75 * p.brightness) * S5 + 0.5 * inject + 0.45 * e);
+    output.shellFeedback = shellOut.feedback;
+    const double shellLeft = shellOut.left, shellRight = shellOut.right;
+
+    // Wave folder.
+    {
+        const double t = clamp (p.wavefold + offsets.of (9), 0.0, 1.0);
+        double& s = output.wavefoldCurrent;
+        s += (t - s) * output.smoothing;
+        if (s > 1e-4)
+        {
+            const Folder fold { s, 1.0 + 4.4 * s * s, 0.68 * s / (1.0 + 0.25 * s) };
+            double* y = output.foldState;
+            y[0] += 0.72 * (fold (C) - y[0]);
+            y[1] += 0.72 * (fold (L) - y[1]);
+            y[2] += 0.72 * (fold (R) - y[2]);
+            C = y[0];
+            L = y[1];
+            R = y[2];
+            if (std::abs (SL) + std::abs (SR) > 1e-9)
+            {
+                SL = fold (SL);
+                SR = fold (SR);
+            }
+        }
+        else
+        {
+            output.foldState[0] = C;
+            output.foldState[1] = L;
+            output.foldState[2] = R;
+        }
+    }
+
+    // Granular unit; while off it keeps its rings filled.
+    const double L0 = L, R0 = R;
+    {
+        const double gl = 0.5 * (L + SL) + shellLeft;
+        const double gr = 0.5 * (R + SR) + shellRight;
+        const bool running = p.grainFeedback > 1e-4 || p.grainFreeze != 0;
+        if (running || output.grainSounding)
+        {
+            const auto g = granular.process (p.fxHqMode != 0, p.grainFreeze != 0, gl, gr, p.grainFeedback,
+                                             clamp (p.grainPitch + offsets.of (10), -12.0, 12.0), p.grainSizeMs,
+                                             p.grainDensity, p.grainReverse,
+                                             clamp (p.grainInject + offsets.of (15), 0.0, 1.0), p.grainSpray,
+                                             p.grainJitter, p.grainShape);
+            output.grainSounding = (running || std::abs (g.left) + std::abs (g.right) > 1e-6) ? 1 : 0;
+            L += g.left;
+            R += g.right;
+            output.grainInjectValue = g.inject;
+        }
+        else
+        {
+            if (shell.shellLevel > 1e-4 || anyActive)
+                granular.recordOnly (gl, gr);
+            output.grainInjectValue = 0.0;
+        }
+    }
+
+    // Taraf strings, then the string bus.
+    const double tarafIn = C + 0.35 * (shellLeft + shellRight) + 0.5 * (L0 + R0 + SL + SR);
+    taraf.process (tarafIn, activeVoice.stringJawari, clamp (p.tarafMix + offsets.of (18), 0.0, 1.0), SL, SR);
+    stringBusStep (SL, SR, L, R);
+
+    // Body, saturation, delay and reverb.
+    output.shellMixCurrent += (p.shellMix - output.shellMixCurrent) * output.smoothing;
+    const auto bodyOut = body.process (C, L, R, output.shellMixCurrent * shellLeft, output.shellMixCurrent * shellRight);
+    const bool hq = p.fxHqMode != 0;
+    const auto sat = saturation.processStage (hq, bodyOut.left, bodyOut.right, clamp (p.satDrive + offsets.of (12), 0.0, 1.0),
+                                              p.satFlux, clamp (p.satTone, -1.0, 1.0), p.satMix);
+    const auto echo = delay.process (hq, sat.left, sat.right, clamp (p.delayMix + offsets.of (13), 0.0, 1.0),
+                                     p.delayTimeMs, p.delayInertia, p.delayFeedback, p.delayRotate, p.delayDiffuse,
+                                     p.delayTone, p.delayReverse);
+    const auto room = reverb.process (hq, echo.left, echo.right, clamp (p.spaceMix + offsets.of (14), 0.0, 1.0),
+                                      p.spaceSize, p.spaceDecay, p.spacePreDelayMs, p.spaceErBalance, p.spaceLoMidDamp,
+                                      p.spaceHiDamp, p.spaceWidth);
+
+    // Output stage: DC blocker, gain, limiter, clip, dry/wet, room tone.
+    double* dc = output.dcState;
+    const double yL = room.left - dc[1] + 0.9985 * dc[0];
+    const double yR = room.right - dc[3] + 0.9985 * dc[2];
+    dc[0] = yL;
+    dc[1] = room.left;
+    dc[2] = yR;
+    dc[3] = room.right;
+
+    output.gainCurrent += (output.gainTarget - output.gainCurrent) * output.smoothing;
+    output.dryWetCurrent += (p.dryWet - output.dryWetCurrent) * output.smoothing;
+    double outL = yL * output.gainCurrent;
+    double outR = yR * output.gainCurrent;
+
+    const double peak = std::max (std::abs (outL), std::abs (outR));
+    double& env = output.limiterEnvelope;
+    env += (peak - env) * (peak > env ? output.limiterAttack : output.limiterRelease);
+    if (env > 0.85)
+    {
+        const double g = 0.85 / env;
+        outL *= g;
+        outR *= g;
+    }
+
+    const double w = output.dryWetCurrent;
+    double finalL = clip98 (outL) * w + (1.0 - w) * (double) inLeft;
+    double finalR = clip98 (outR) * w + (1.0 - w) * (double) inRight;
+    if (p.humanNoise > 1e-4 || p.humanHallTone > 1e-4)
+    {
+        finalL = clip98 (finalL + noiseLeft);
+        finalR = clip98 (finalR + noiseRight);
+    }
+    *outLeft = (float) finalL;
+    *outRight = (float) finalR;
+
+    publishDisplay();
+}
+
+} // namespace vesk

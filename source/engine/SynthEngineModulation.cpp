@@ -1,0 +1,181 @@
+#include "engine/SynthEngine.h"
+
+#include "engine/DspHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vesk
+{
+
+namespace
+{
+using dsp::clamp;
+
+
+// The voice's own bend, pressure and slide over the modulated settings.
+VoiceSettings expressionCopy (const VoiceSettings& active, const ModalVoice& voice, const PatchValues& patch) noexcept
+{
+    VoiceSettings copy = active;
+    if (std::abs (voice.bend) > 1e-4)
+    {
+        copy.pitchOffsetSemis = clamp (copy.pitchOffsetSemis + voice.bend, -48.0, 48.0);
+        const double k = clamp (voice.bend / 12.0, -1.0, 1.0);
+        copy.ratioStretch = clamp (copy.ratioStretch + 0.025 * k, -0.5, 1.0);
+        copy.brightness = clamp (copy.brightness + 0.07 * k, 0.0, 1.0);
+    }
+    applyVoiceModulation (copy, patch.atTarget, voice.pressure * patch.atDepth);
+    applyVoiceModulation (copy, patch.slideTarget, voice.slide * patch.slideDepth);
+    return copy;
+}
+
+// value glides toward target; both near zero snaps it to exact zero.
+void glideExpression (double& value, double target, double f) noexcept
+{
+    value += (target - value) * f;
+    if (std::abs (value) < 1e-5 && std::abs (target) < 1e-5)
+        value = 0.0;
+}
+} // namespace
+
+void SynthEngine::scheduleControlTick() noexcept
+{
+    const auto& p = patch;
+    const bool busy = modulationApplied || expressionActive || std::abs (pitchBend) > 1e-4 || smoothPressure > 1e-4
+                   || smoothSlide > 1e-4 || channelPressure > 1e-4
+                   || (hasRoute (p.mwTarget, p.mwDepth) && (p.modWheel > 1e-4 || smoothModWheel > 1e-4))
+                   || ModulationBank::isRouted (p.lfo1) || ModulationBank::isRouted (p.lfo2)
+                   || hasRoute (p.rndModTarget, p.rndModDepth);
+
+    const std::int32_t k = modulation.controlCounter;
+    // Wraps inside the int32 range; 2^31 is a multiple of both tick lengths.
+    modulation.controlCounter = (std::int32_t) (((std::uint32_t) k + 1u) & 0x7fffffffu);
+
+    if (busy)
+    {
+        if (k % 32 == 0)
+            controlTick (32, 0.082);
+    }
+    else if (k % 64 == 0)
+    {
+        controlTick (64, 0.16);
+    }
+}
+
+void SynthEngine::controlTick (int frames, double c) noexcept
+{
+    const auto& p = patch;
+
+    // Bend and mod wheel.
+    smoothBend += c * (pitchBend - smoothBend);
+    smoothModWheel += c * (clamp (p.modWheel, 0.0, 1.0) - smoothModWheel);
+    if (std::abs (smoothBend) < 1e-5 && std::abs (pitchBend) < 1e-5)
+        smoothBend = 0.0;
+    if (p.modWheel < 1e-5 && smoothModWheel < 1e-5)
+        smoothModWheel = 0.0;
+
+    // Aftertouch and slide sources over the sounding voices.
+    double pressureSource = 0.0, slideSource = 0.0;
+    bool anyActive = false, anyHeld = false;
+    for (const auto& voice : voices)
+    {
+        if (! voice.active)
+            continue;
+        anyActive = true;
+        anyHeld = anyHeld || voice.held != 0;
+        pressureSource = std::max (pressureSource, voice.pressureTarget > 1e-4 ? voice.pressureTarget : voice.pressure);
+        slideSource = std::max (slideSource, voice.slide);
+    }
+    if (! p.mpeEnabled && anyActive && (anyHeld || p.arp.arpEnabled))
+        pressureSource = std::max (pressureSource, channelPressure);
+
+    smoothPressure += c * (pressureSource - smoothPressure);
+    smoothSlide += c * (slideSource - smoothSlide);
+    if (smoothPressure < 1e-5 && pressureSource < 1e-5)
+        smoothPressure = 0.0;
+    if (smoothSlide < 1e-5 && slideSource < 1e-5)
+        smoothSlide = 0.0;
+
+    ModulationOffsets out;
+    modulation.process (frames, p.lfo1, p.lfo2, p.rndModRate, p.rndModSmooth, p.rndModTarget, p.rndModDepth,
+                        p.mwTarget, p.mwDepth, smoothModWheel, out);
+
+    // Effect-level aftertouch and slide; voice-level ones act per voice below.
+    if (isEffectTarget (p.atTarget) && smoothPressure > 1e-4 && std::abs (p.atDepth) > 1e-4)
+    {
+        addModulationOffset (p.atTarget, out, smoothPressure * p.atDepth);
+        out.active = 1;
+    }
+    if (isEffectTarget (p.slideTarget) && smoothSlide > 1e-4 && std::abs (p.slideDepth) > 1e-4)
+    {
+        addModulationOffset (p.slideTarget, out, smoothSlide * p.slideDepth);
+        out.active = 1;
+    }
+
+    bool changed = false;
+    if (std::abs (smoothBend) > 1e-4 || out.active)
+    {
+        modulationApplied = 1;
+        modulation.storedOffsets = out;
+        const VoiceSettings previous = activeVoice;
+        activeVoice = modulatedVoice (p.voice(), out, smoothBend, p.pitchBendRange);
+        changed = ! (activeVoice == previous);
+    }
+    else if (modulationApplied)
+    {
+        modulation.storedOffsets = ModulationOffsets {};
+        modulationApplied = 0;
+        const VoiceSettings previous = activeVoice;
+        activeVoice = p.voice();
+        changed = ! (activeVoice == previous);
+    }
+
+    if (changed || expressionActive)
+        updateVoiceExpression (c, changed);
+}
+
+void SynthEngine::updateVoiceExpression (double c, bool changed) noexcept
+{
+    const double f = 1.15 * c;
+    bool anyExpressive = false;
+
+    for (auto& voice : voices)
+    {
+        if (! voice.active)
+            continue;
+
+        const bool hasState = voice.expressionActive || std::abs (voice.bendTarget) > 1e-4 || std::abs (voice.bend) > 1e-4
+                           || voice.pressureTarget > 1e-4 || voice.pressure > 1e-4 || voice.slideTarget > 1e-4
+                           || voice.slide > 1e-4;
+        if (! hasState)
+        {
+            if (changed)
+                voice.configure (activeVoice, false);
+            continue;
+        }
+
+        const bool wasExpressive = voice.expressionActive != 0;
+        glideExpression (voice.bend, voice.bendTarget, f);
+        glideExpression (voice.pressure, voice.pressureTarget, f);
+        glideExpression (voice.slide, voice.slideTarget, f);
+
+        if (std::abs (voice.bend) > 1e-4 || voice.pressure > 1e-4 || voice.slide > 1e-4)
+        {
+            voice.expressionActive = 1;
+            anyExpressive = true;
+            voice.configure (expressionCopy (activeVoice, voice, patch), false);
+        }
+        else
+        {
+            voice.expressionActive = 0;
+            if (std::abs (voice.bendTarget) > 1e-4 || voice.pressureTarget > 1e-4 || voice.slideTarget > 1e-4)
+                anyExpressive = true;
+            if (wasExpressive || changed)
+                voice.configure (expressionCopy (activeVoice, voice, patch), false);
+        }
+    }
+
+    expressionActive = anyExpressive ? 1 : 0;
+}
+
+} // namespace vesk
