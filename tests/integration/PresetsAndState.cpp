@@ -262,8 +262,9 @@ TEST (FactoryPresetRenders, EveryPresetSoundsFiniteAndWithinTheCeiling)
         veskhost::RenderSpec spec;
         spec.program = program;
         spec.numSamples = 57600;
+        // After the first block: applying a program resets the engine there and drops that block's MIDI.
         for (int key : { 48, 60, 64, 67 })
-            spec.events.push_back (vesktest::note (key, 112, 480, 28800));
+            spec.events.push_back (vesktest::note (key, 112, 4800, 28800));
         return vesktest::host().render (spec);
     };
 
