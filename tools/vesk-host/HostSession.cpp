@@ -276,6 +276,10 @@ RenderResult PluginHost::renderWith (juce::AudioPluginInstance& instance, const 
 
     const auto messages = scheduleEvents (spec.events);
     size_t next = 0;
+    auto changes = spec.changes;
+    std::stable_sort (changes.begin(), changes.end(),
+                      [] (const ParameterChange& a, const ParameterChange& b) { return a.sample < b.sample; });
+    size_t nextChange = 0;
     double sumSquares = 0.0;
     juce::MidiBuffer midi;
 
@@ -299,6 +303,17 @@ RenderResult PluginHost::renderWith (juce::AudioPluginInstance& instance, const 
             midi.addEvent (messages[next].message, offset);
             ++next;
         }
+
+        for (; nextChange < changes.size() && changes[nextChange].sample < pos + n; ++nextChange)
+        {
+            if (! setParameterFromText (instance, changes[nextChange].parameter, changes[nextChange].value))
+            {
+                result.error = "unknown parameter " + changes[nextChange].parameter;
+                break;
+            }
+        }
+        if (result.error.isNotEmpty())
+            break;
 
         playHead.position = pos;
         instance.processBlock (block, midi);

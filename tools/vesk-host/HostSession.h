@@ -32,6 +32,14 @@ struct RenderEvent
     juce::MemoryBlock data; // sysex bytes, with or without F0 ... F7
 };
 
+// A host's automation: a parameter set to a plain value during the render.
+struct ParameterChange
+{
+    juce::int64 sample = 0; // takes effect from the block that holds this sample
+    juce::String parameter; // string ID or name
+    juce::String value;
+};
+
 struct RenderSpec
 {
     double sampleRate = 48000.0;
@@ -40,6 +48,7 @@ struct RenderSpec
     int program = -1;                                    // -1 keeps the current program
     std::vector<std::pair<juce::String, juce::String>> parameters; // string ID or name = plain value
     std::vector<RenderEvent> events;
+    std::vector<ParameterChange> changes;
     juce::MemoryBlock stateIn;                           // applied before the program and parameters
     int outputChannels = 2;
     int inputChannels = 2;                               // 0 disables the input bus

@@ -1,0 +1,170 @@
+#include "MixPair.h"
+#include "RenderedAudio.h"
+
+#include <cmath>
+
+// The effects rack, each unit switched on against the same render with it off, in both quality modes.
+namespace
+{
+using vesktest::channelEnergy;
+using vesktest::mixOnset;
+using vesktest::mixRate;
+using vesktest::ratioOf;
+using vesktest::RenderPair;
+
+// A struck steel tongue drum on A3: no partial at 5 f0, nor near its octave partial shifted up four semitones.
+const double a3 = vesktest::noteHz (57);
+const double shift = std::pow (2.0, 4.0 / 12.0); // most grains play at the grain shift
+const double grainLine = 2.0 * a3 * shift;
+constexpr int late = 24000;                                // the grains lag: they start up to 0.7 s back
+constexpr int window = 16384;
+
+double line (const veskhost::RenderResult& r, double hz, int begin)
+{
+    return vesktest::lineAt (r.audio, hz, begin, begin + window, mixRate);
+}
+
+// Decay time of the render from begin to end, in seconds per 60 dB: a line fitted to the level
+// in dB of successive 50 ms windows.
+double decayTime (const veskhost::RenderResult& r, int begin, int end)
+{
+    constexpr int length = 2400;
+    double n = 0.0, st = 0.0, sl = 0.0, stt = 0.0, stl = 0.0;
+    for (int at = begin; at + length <= end; at += length)
+    {
+        const double t = (at - begin) / mixRate, level = 10.0 * std::log10 (channelEnergy (r.audio, at, at + length));
+        n += 1.0;
+        st += t;
+        sl += level;
+        stt += t * t;
+        stl += t * level;
+    }
+    const double slope = (n * stl - st * sl) / (n * stt - st * st);
+    std::printf ("t60 %g\n", -60.0 / slope);
+    return -60.0 / slope;
+}
+
+// The echo of the note and of its first repeat, heard only in the difference of the two renders.
+void echoArrivesAt (const RenderPair& r, double ms)
+{
+    const int echo = mixOnset + (int) std::lround (ms * 0.001 * mixRate);
+    EXPECT_NEAR (vesktest::firstDifference (r.on.audio, r.off.audio), echo, 2);
+}
+
+std::function<void (const RenderPair&)> tailLasts (double seconds)
+{
+    return [seconds] (const RenderPair& r) {
+        const int tail = mixOnset + 19200; // the plain note is 80 dB down by then
+        EXPECT_GT (ratioOf (channelEnergy (r.on.audio, tail, tail + 9600), channelEnergy (r.off.audio, tail, tail + 9600)), 1000.0);
+        const double t60 = decayTime (r.on, tail, r.on.audio.getNumSamples());
+        EXPECT_GT (t60, 0.75 * seconds);
+        EXPECT_LT (t60, 1.25 * seconds);
+    };
+}
+
+vesktest::Parameters with (vesktest::Parameters base, const vesktest::Parameters& more)
+{
+    base.insert (base.end(), more.begin(), more.end());
+    return base;
+}
+
+const vesktest::Parameters drum = { { "profile", "3" } };
+// A short note, so that what rings after it is the unit's.
+const vesktest::Parameters shortDrum = { { "profile", "3" }, { "decaySec", "0.3" } };
+} // namespace
+
+TEST (EffectsRack, EachUnitSwitchedOnChangesTheSoundAsItShouldInBothModes)
+{
+    const vesktest::MixCase cases[] = {
+        { "the grain loop adds grains at the grain shift",
+          with (drum, { { "grainPitch", "4" } }), "grainFeedback", "0", "0.8", 57, 100, 24000, 48000,
+          [] (const RenderPair& r) {
+              EXPECT_GT (ratioOf (line (r.on, grainLine, late), line (r.off, grainLine, late)), 100.0);
+              // a line at the shift, not a wash: a semitone either side the grains are far weaker
+              const double beside = std::max (line (r.on, grainLine / std::pow (2.0, 1.0 / 12.0), late),
+                                              line (r.on, grainLine * std::pow (2.0, 1.0 / 12.0), late));
+              EXPECT_GT (ratioOf (line (r.on, grainLine, late), beside), 8.0);
+          } },
+        { "grain inject does nothing while the grain loop is off",
+          drum, "grainInject", "0", "1", 57, 100, 24000, 48000,
+          [] (const RenderPair& r) { EXPECT_TRUE (vesktest::bitIdentical (r.on.audio, r.off.audio)); } },
+        { "grain inject raises the grains by its gain and rings the shell with them",
+          // The grains' gain goes from 0.6 to 0.6 + 0.65; the shell's high modes lie from 2.37 kHz up.
+          with (drum, { { "grainPitch", "4" }, { "grainFeedback", "0.5" }, { "shellSize", "0.36" } }), "grainInject", "0", "1",
+          57, 100, 24000, 48000,
+          [] (const RenderPair& r) {
+              EXPECT_NEAR (ratioOf (line (r.on, grainLine, late), line (r.off, grainLine, late)), 1.25 / 0.6, 0.3);
+              EXPECT_GT (ratioOf (vesktest::bandEnergy (r.on.audio, 2300, 4000, late, window, mixRate),
+                                  vesktest::bandEnergy (r.off.audio, 2300, 4000, late, window, mixRate)),
+                         2.0);
+          } },
+        { "freeze holds the recorded note after it has died away, and lets go when switched off",
+          shortDrum, "grainFreeze", "0", "1", 57, 100, 1000, 96000,
+          [] (const RenderPair& r) {
+              const int held = 28800, released = 64800; // 0.2 s after the switch on and after the switch off
+              const double frozen = channelEnergy (r.on.audio, held, held + 28800);
+              EXPECT_GT (ratioOf (frozen, channelEnergy (r.off.audio, held, held + 28800)), 1.0e4);
+              EXPECT_LT (channelEnergy (r.on.audio, released, 96000), 1.0e-6 * frozen);
+          },
+          19200, 62400 },
+        { "saturation adds harmonics that the note lacks",
+          drum, "satDrive", "0", "1", 57, 100, 24000, 48000,
+          [] (const RenderPair& r) { EXPECT_GT (ratioOf (line (r.on, 5.0 * a3, mixOnset), line (r.off, 5.0 * a3, mixOnset)), 5.0); } },
+        { "saturation at zero mix passes the sound untouched",
+          with (drum, { { "satMix", "0" } }), "satDrive", "0", "1", 57, 100, 24000, 48000,
+          [] (const RenderPair& r) { EXPECT_TRUE (vesktest::bitIdentical (r.on.audio, r.off.audio)); } },
+        { "the delay's echo arrives at 150 ms",
+          with (shortDrum, { { "delayTimeMs", "150" }, { "delayInertia", "0" } }), "delayMix", "0", "0.5", 57, 100, 1000, 48000,
+          [] (const RenderPair& r) { echoArrivesAt (r, 150.0); } },
+        { "the delay's echo arrives at 400 ms and repeats 400 ms later",
+          with (shortDrum, { { "delayTimeMs", "400" }, { "delayInertia", "0" } }), "delayMix", "0", "0.5", 57, 100, 1000, 48000,
+          [] (const RenderPair& r) {
+              echoArrivesAt (r, 400.0);
+              // Between the repeats the first echo has died away.
+              const int second = mixOnset + 38400, gap = 4800;
+              EXPECT_GT (ratioOf (channelEnergy (r.on.audio, second, second + gap), channelEnergy (r.on.audio, second - gap, second)), 100.0);
+          } },
+        { "the reverb's tail lasts its 1 s decay",
+          with (shortDrum, { { "spaceDecay", "1" }, { "spaceLoMidDamp", "0" }, { "spaceHiDamp", "0" } }), "spaceMix", "0", "0.5",
+          57, 100, 1000, 96000, tailLasts (1.0) },
+        { "the reverb's tail lasts its 4 s decay",
+          with (shortDrum, { { "spaceDecay", "4" }, { "spaceLoMidDamp", "0" }, { "spaceHiDamp", "0" } }), "spaceMix", "0", "0.5",
+          57, 100, 1000, 96000, tailLasts (4.0) },
+    };
+
+    for (const char* hq : { "0", "1" })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (hq[0] == '1' ? " (Studio HQ)" : " (low CPU)"));
+            c.check (vesktest::renderPair (c, { { "fxHqMode", hq } }));
+        }
+}
+
+TEST (EffectsRack, TheQualitySwitchReachesEachRunningUnitAndLeavesAnIdleRackAlone)
+{
+    const auto firstDifferenceAt = [] (int sample) {
+        return [sample] (const RenderPair& r) { EXPECT_NEAR (vesktest::firstDifference (r.on.audio, r.off.audio), sample, 2); };
+    };
+    const auto differsAfter = [] (int sample) {
+        return [sample] (const RenderPair& r) { EXPECT_GE (vesktest::firstDifference (r.on.audio, r.off.audio), sample); };
+    };
+
+    const vesktest::MixCase cases[] = {
+        { "with every unit off the switch changes nothing", drum, "fxHqMode", "0", "1", 57, 100, 24000, 48000,
+          [] (const RenderPair& r) { EXPECT_TRUE (vesktest::bitIdentical (r.on.audio, r.off.audio)); } },
+        { "the oversampled saturation differs from the note's first sample", with (drum, { { "satDrive", "1" } }), "fxHqMode", "0", "1",
+          57, 100, 24000, 48000, firstDifferenceAt (mixOnset) },
+        { "the grains differ once they play", with (drum, { { "grainFeedback", "0.8" } }), "fxHqMode", "0", "1", 57, 100, 24000, 48000,
+          differsAfter (mixOnset) },
+        { "the delay differs from its echo on", with (shortDrum, { { "delayMix", "0.5" }, { "delayTimeMs", "150" }, { "delayInertia", "0" } }),
+          "fxHqMode", "0", "1", 57, 100, 1000, 48000, firstDifferenceAt (mixOnset + 7200) },
+        { "the reverb differs once it is fed", with (shortDrum, { { "spaceMix", "0.5" } }), "fxHqMode", "0", "1", 57, 100, 1000, 48000,
+          differsAfter (mixOnset) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.check (vesktest::renderPair (c));
+    }
+}
