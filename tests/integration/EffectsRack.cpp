@@ -1,6 +1,7 @@
 #include "MixPair.h"
 #include "RenderedAudio.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The effects rack, each unit switched on against the same render with it off, in both quality modes.
@@ -12,11 +13,11 @@ using vesktest::mixRate;
 using vesktest::ratioOf;
 using vesktest::RenderPair;
 
-// A struck steel tongue drum on A3: no partial at 5 f0, nor near its octave partial shifted up four semitones.
+// A struck steel tongue drum on A3: it has no partial at 5 f0, nor within a semitone of its octave
+// partial raised by the grain shift of four semitones, the grains' clearest line.
 const double a3 = vesktest::noteHz (57);
-const double shift = std::pow (2.0, 4.0 / 12.0); // most grains play at the grain shift
-const double grainLine = 2.0 * a3 * shift;
-constexpr int late = 24000;                                // the grains lag: they start up to 0.7 s back
+const double grainLine = 2.0 * a3 * std::pow (2.0, 4.0 / 12.0);
+constexpr int late = 24000; // the grains lag: they start up to 0.7 s back
 constexpr int window = 16384;
 
 double line (const veskhost::RenderResult& r, double hz, int begin)
@@ -40,11 +41,10 @@ double decayTime (const veskhost::RenderResult& r, int begin, int end)
         stl += t * level;
     }
     const double slope = (n * stl - st * sl) / (n * stt - st * st);
-    std::printf ("t60 %g\n", -60.0 / slope);
     return -60.0 / slope;
 }
 
-// The echo of the note and of its first repeat, heard only in the difference of the two renders.
+// Until the echo arrives the delay passes its input unchanged: the renders agree up to that sample.
 void echoArrivesAt (const RenderPair& r, double ms)
 {
     const int echo = mixOnset + (int) std::lround (ms * 0.001 * mixRate);
@@ -99,14 +99,14 @@ TEST (EffectsRack, EachUnitSwitchedOnChangesTheSoundAsItShouldInBothModes)
                          2.0);
           } },
         { "freeze holds the recorded note after it has died away, and lets go when switched off",
-          shortDrum, "grainFreeze", "0", "1", 57, 100, 1000, 96000,
+          shortDrum, "grainFreeze", "0", "1", 57, 100, 1000, 62400,
           [] (const RenderPair& r) {
-              const int held = 28800, released = 64800; // 0.2 s after the switch on and after the switch off
-              const double frozen = channelEnergy (r.on.audio, held, held + 28800);
-              EXPECT_GT (ratioOf (frozen, channelEnergy (r.off.audio, held, held + 28800)), 1.0e4);
-              EXPECT_LT (channelEnergy (r.on.audio, released, 96000), 1.0e-6 * frozen);
+              const int held = 28800, released = 50400; // 0.2 s after the switch on, 50 ms after the switch off
+              const double frozen = channelEnergy (r.on.audio, held, held + 14400);
+              EXPECT_GT (ratioOf (frozen, channelEnergy (r.off.audio, held, held + 14400)), 1.0e4);
+              EXPECT_LT (channelEnergy (r.on.audio, released, 62400), 1.0e-6 * frozen);
           },
-          19200, 62400 },
+          19200, 48000 },
         { "saturation adds harmonics that the note lacks",
           drum, "satDrive", "0", "1", 57, 100, 24000, 48000,
           [] (const RenderPair& r) { EXPECT_GT (ratioOf (line (r.on, 5.0 * a3, mixOnset), line (r.off, 5.0 * a3, mixOnset)), 5.0); } },
@@ -126,8 +126,8 @@ TEST (EffectsRack, EachUnitSwitchedOnChangesTheSoundAsItShouldInBothModes)
           } },
         { "the reverb's tail lasts its 1 s decay",
           with (shortDrum, { { "spaceDecay", "1" }, { "spaceLoMidDamp", "0" }, { "spaceHiDamp", "0" } }), "spaceMix", "0", "0.5",
-          57, 100, 1000, 96000, tailLasts (1.0) },
-        { "the reverb's tail lasts its 4 s decay",
+          57, 100, 1000, 72000, tailLasts (1.0) },
+        { "the reverb's tail lasts its 4 s decay", // measured over 1.5 s of it
           with (shortDrum, { { "spaceDecay", "4" }, { "spaceLoMidDamp", "0" }, { "spaceHiDamp", "0" } }), "spaceMix", "0", "0.5",
           57, 100, 1000, 96000, tailLasts (4.0) },
     };

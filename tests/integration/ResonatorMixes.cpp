@@ -36,7 +36,7 @@ double sideOverMid (const veskhost::RenderResult& r)
                     vesktest::energyOf (vesktest::midOrSide (r.audio, mixOnset, mixOnset + window, 1)));
 }
 
-// The steel tongue drum has no partial at 5 f0: a line there is the string's (or the shaper's).
+// The steel tongue drum has no partial at 5 f0: a line there is the string's.
 const double a3 = noteHz (57);
 } // namespace
 
