@@ -30,30 +30,30 @@ constexpr double kSeconds = 4.0;
 // Seconds of wall time for one render on a fresh instance (loading the instance not counted).
 double timeRender (veskhost::PluginHost& host, const HostCase& c)
 {
-    veskhost::RenderSpec spec;
-    spec.sampleRate = c.sampleRate;
-    spec.blockSize = 512;
-    spec.numSamples = (juce::int64) (kSeconds * c.sampleRate);
-    spec.inputChannels = 0;
+    veskhost::RenderJob job;
+    job.sampleRate = c.sampleRate;
+    job.blockSize = 512;
+    job.numSamples = (juce::int64) (kSeconds * c.sampleRate);
+    job.inputChannels = 0;
     for (int v = 0; v < c.notes; ++v)
     {
         veskhost::RenderEvent e;
         e.number = 48 + (v * 7) % 36;
         e.value = 108;
         e.sample = 0;
-        e.length = spec.numSamples;
-        spec.events.push_back (e);
+        e.length = job.numSamples;
+        job.events.push_back (e);
     }
 
     juce::String error;
-    auto instance = host.createInstance (c.sampleRate, spec.blockSize, error);
+    auto instance = host.createInstance (c.sampleRate, job.blockSize, error);
     if (instance == nullptr)
     {
         std::fprintf (stderr, "cannot load the bundle: %s\n", error.toRawUTF8());
         std::exit (1);
     }
     const auto t0 = std::chrono::steady_clock::now();
-    const auto result = veskhost::PluginHost::renderWith (*instance, spec);
+    const auto result = veskhost::PluginHost::renderWith (*instance, job);
     const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
     if (! result.ok())
     {

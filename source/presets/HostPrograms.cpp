@@ -21,7 +21,7 @@ float plainValueOf (const Field& field)
 
 void setPlain (juce::AudioProcessorValueTreeState& state, int index, float value)
 {
-    if (auto* p = state.getParameter (parameterSpecs()[(size_t) index].id))
+    if (auto* p = state.getParameter (parameterTable()[(size_t) index].id))
         p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 

@@ -7,7 +7,7 @@ namespace vesk
 
 namespace
 {
-const std::array<ParameterSpec, numParameters> specs = { {
+const std::array<ParameterInfo, numParameters> table = { {
     { "profile", "Harmonic Profile", ParameterKind::choice, 0.0f, 15.0f, 1.0f, 1.0f, 0.0f, instrumentProfileNames, 16 },
     { "ratioStretch", "Dispersion", ParameterKind::continuous, -0.5f, 1.0f, 0.001f, 1.0f, 0.0f, nullptr, 0 },
     { "detune2", "Mode 2 Detune", ParameterKind::continuous, -1.0f, 1.0f, 0.001f, 1.0f, 0.04f, nullptr, 0 },
@@ -142,39 +142,39 @@ const std::array<ParameterSpec, numParameters> specs = { {
 } };
 } // namespace
 
-const std::array<ParameterSpec, numParameters>& parameterSpecs() noexcept
+const std::array<ParameterInfo, numParameters>& parameterTable() noexcept
 {
-    return specs;
+    return table;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : specs)
+    for (const auto& info : table)
     {
-        const juce::ParameterID pid { spec.id, 1 };
+        const juce::ParameterID pid { info.id, 1 };
 
-        switch (spec.kind)
+        switch (info.kind)
         {
             case ParameterKind::continuous:
                 layout.add (std::make_unique<juce::AudioParameterFloat> (
-                    pid, spec.name, juce::NormalisableRange<float> (spec.start, spec.end, spec.interval, spec.skew),
-                    spec.defaultValue));
+                    pid, info.name, juce::NormalisableRange<float> (info.start, info.end, info.interval, info.skew),
+                    info.defaultValue));
                 break;
 
             case ParameterKind::choice:
             {
                 juce::StringArray texts;
-                for (int i = 0; i < spec.numChoices; ++i)
-                    texts.add (spec.choices[i]);
-                layout.add (std::make_unique<juce::AudioParameterChoice> (pid, spec.name, texts,
-                                                                          (int) spec.defaultValue));
+                for (int i = 0; i < info.numChoices; ++i)
+                    texts.add (info.choices[i]);
+                layout.add (std::make_unique<juce::AudioParameterChoice> (pid, info.name, texts,
+                                                                          (int) info.defaultValue));
                 break;
             }
 
             case ParameterKind::toggle:
-                layout.add (std::make_unique<juce::AudioParameterBool> (pid, spec.name, spec.defaultValue > 0.5f));
+                layout.add (std::make_unique<juce::AudioParameterBool> (pid, info.name, info.defaultValue > 0.5f));
                 break;
         }
     }

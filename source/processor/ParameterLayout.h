@@ -14,7 +14,7 @@ enum class ParameterKind : std::uint8_t
     toggle
 };
 
-struct ParameterSpec
+struct ParameterInfo
 {
     const char* id;
     const char* name;
@@ -169,7 +169,7 @@ enum : int
 };
 } // namespace ParamIndex
 
-const std::array<ParameterSpec, numParameters>& parameterSpecs() noexcept;
+const std::array<ParameterInfo, numParameters>& parameterTable() noexcept;
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

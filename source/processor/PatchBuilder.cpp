@@ -14,8 +14,8 @@ using RawValues = std::atomic<float>* const*;
 inline float readFloat (RawValues raw, int index) noexcept
 {
     const auto* p = raw[index];
-    const float v = p != nullptr ? p->load (std::memory_order_relaxed) : parameterSpecs()[(size_t) index].defaultValue;
-    return std::isfinite (v) ? v : parameterSpecs()[(size_t) index].defaultValue;
+    const float v = p != nullptr ? p->load (std::memory_order_relaxed) : parameterTable()[(size_t) index].defaultValue;
+    return std::isfinite (v) ? v : parameterTable()[(size_t) index].defaultValue;
 }
 
 inline double readDouble (RawValues raw, int index) noexcept

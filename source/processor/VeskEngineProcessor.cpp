@@ -34,9 +34,9 @@ VeskEngineProcessor::VeskEngineProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterState (*this, nullptr, juce::Identifier ("VeskEngineState"), createParameterLayout())
 {
-    const auto& specs = parameterSpecs();
+    const auto& table = parameterTable();
     for (int i = 0; i < numParameters; ++i)
-        rawParameterValues[i] = parameterState.getRawParameterValue (specs[(size_t) i].id);
+        rawParameterValues[i] = parameterState.getRawParameterValue (table[(size_t) i].id);
 
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 16; ++i)
@@ -65,7 +65,7 @@ VeskEngineProcessor::~VeskEngineProcessor() = default;
 float VeskEngineProcessor::readRaw (int index) const noexcept
 {
     const auto* p = rawParameterValues[index];
-    return p != nullptr ? p->load (std::memory_order_relaxed) : parameterSpecs()[(size_t) index].defaultValue;
+    return p != nullptr ? p->load (std::memory_order_relaxed) : parameterTable()[(size_t) index].defaultValue;
 }
 
 void VeskEngineProcessor::prepareToPlay (double sampleRate, int)

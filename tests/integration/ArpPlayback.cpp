@@ -27,14 +27,14 @@ const ArpCase arpCases[] {
 
 // Short percussive notes with everything after the voices off; the bow keeps a held voice
 // sounding, so a note that is never released is heard in the tail.
-veskhost::RenderSpec chordSpec (const ArpCase& c, juce::int64 releaseAt, bool bowed)
+veskhost::RenderJob chordJob (const ArpCase& c, juce::int64 releaseAt, bool bowed)
 {
-    veskhost::RenderSpec spec;
-    spec.sampleRate = rate;
-    spec.numSamples = releaseAt + (juce::int64) (2.5 * rate);
-    spec.inputChannels = 0;
-    spec.tempoBpm = c.hostTempo;
-    spec.parameters = { { "profile", "3" },      { "humanize", "0" },      { "pitchGlide", "0" }, { "modalChaos", "0" },
+    veskhost::RenderJob job;
+    job.sampleRate = rate;
+    job.numSamples = releaseAt + (juce::int64) (2.5 * rate);
+    job.inputChannels = 0;
+    job.tempoBpm = c.hostTempo;
+    job.parameters = { { "profile", "3" },      { "humanize", "0" },      { "pitchGlide", "0" }, { "modalChaos", "0" },
                         { "sympathy", "0" },     { "shellMix", "0" },      { "bodyAir", "0" },    { "subBody", "0" },
                         { "tarafMix", "0" },     { "stringMix", "0" },     { "grainInject", "0" }, { "satDrive", "0" },
                         { "delayMix", "0" },     { "spaceMix", "0" },      { "decaySec", "0.15" }, { "releaseSec", "0" },
@@ -44,8 +44,8 @@ veskhost::RenderSpec chordSpec (const ArpCase& c, juce::int64 releaseAt, bool bo
                         { "arpGate", "0.5" },    { "arpHumanize", "0" },   { "arpSwing", "0" },   { "arpMode", "0" } };
     const int keys[] = { 60, 64, 67 };
     for (int i = 0; i < 3; ++i)
-        spec.events.push_back (vesktest::note (keys[i], 100, chordStart, releaseAt - chordStart, c.mpe ? 2 + i : 1));
-    return spec;
+        job.events.push_back (vesktest::note (keys[i], 100, chordStart, releaseAt - chordStart, c.mpe ? 2 + i : 1));
+    return job;
 }
 
 // Frames of 64 samples whose peak jumps above a tenth of the loudest and four times the
@@ -91,7 +91,7 @@ TEST (ArpPlayback, HeldChordSoundsOnTheStepGridAndEveryNoteEnds)
         SCOPED_TRACE (c.name);
 
         // Keys up one sample before the seventh step: six notes, each ended by its gate.
-        const auto grid = vesktest::host().render (chordSpec (c, chordStart + 6 * c.stepLength - 1, false));
+        const auto grid = vesktest::host().render (chordJob (c, chordStart + 6 * c.stepLength - 1, false));
         ASSERT_TRUE (grid.ok()) << grid.error;
         EXPECT_EQ (grid.nonFinite, 0);
         if (grid.peak < 1.0e-6f)
@@ -109,7 +109,7 @@ TEST (ArpPlayback, HeldChordSoundsOnTheStepGridAndEveryNoteEnds)
         // Keys up in the middle of the fourth note's gate: the arpeggiator ends it, on its own
         // channel in MPE mode, and the bowed voice falls silent.
         const juce::int64 releaseAt = chordStart + 3 * c.stepLength + c.stepLength / 4;
-        const auto bowed = vesktest::host().render (chordSpec (c, releaseAt, true));
+        const auto bowed = vesktest::host().render (chordJob (c, releaseAt, true));
         ASSERT_TRUE (bowed.ok()) << bowed.error;
         EXPECT_EQ (bowed.nonFinite, 0);
         const float tail = peakFrom (bowed.audio, releaseAt + (juce::int64) (1.5 * rate));

@@ -7,17 +7,17 @@
 namespace
 {
 using veskhost::RenderEvent;
-using veskhost::RenderSpec;
+using veskhost::RenderJob;
 
 constexpr double rate = 48000.0;
 
-RenderSpec specOf (juce::int64 numSamples, std::vector<std::pair<juce::String, juce::String>> parameters = {})
+RenderJob jobOf (juce::int64 numSamples, std::vector<std::pair<juce::String, juce::String>> parameters = {})
 {
-    RenderSpec spec;
-    spec.sampleRate = rate;
-    spec.numSamples = numSamples;
-    spec.parameters = std::move (parameters);
-    return spec;
+    RenderJob job;
+    job.sampleRate = rate;
+    job.numSamples = numSamples;
+    job.parameters = std::move (parameters);
+    return job;
 }
 
 RenderEvent controller (int number, int value, juce::int64 sample)
@@ -30,9 +30,9 @@ RenderEvent controller (int number, int value, juce::int64 sample)
     return e;
 }
 
-veskhost::RenderResult render (const RenderSpec& spec)
+veskhost::RenderResult render (const RenderJob& job)
 {
-    auto result = vesktest::host().render (spec);
+    auto result = vesktest::host().render (job);
     EXPECT_TRUE (result.ok()) << result.error;
     EXPECT_EQ (result.nonFinite, 0);
     return result;
@@ -73,9 +73,9 @@ double hzOf (int note)
 TEST (EnginePlayback, ANoteOnTheDefaultPatchSoundsFromItsNoteOnSample)
 {
     constexpr int onset = 1000; // inside the second block of 512
-    auto spec = specOf (24000);
-    spec.events.push_back (vesktest::note (60, 100, onset, 12000));
-    const auto r = render (spec);
+    auto job = jobOf (24000);
+    job.events.push_back (vesktest::note (60, 100, onset, 12000));
+    const auto r = render (job);
 
     int first = -1;
     for (int i = 0; i < r.audio.getNumSamples() && first < 0; ++i)
@@ -87,32 +87,32 @@ TEST (EnginePlayback, ANoteOnTheDefaultPatchSoundsFromItsNoteOnSample)
 
 TEST (EnginePlayback, NoNoteNoSound)
 {
-    const auto r = render (specOf (96000));
+    const auto r = render (jobOf (96000));
     EXPECT_EQ (r.peak, 0.0f);
 }
 
 TEST (EnginePlayback, LoudPlayingNeverPassesTheClipAndStaysFinite)
 {
-    auto spec = specOf (96000, { { "outputGainDb", "12" }, { "satDrive", "1" },  { "wavefold", "1" },
+    auto job = jobOf (96000, { { "outputGainDb", "12" }, { "satDrive", "1" },  { "wavefold", "1" },
                                  { "delayMix", "0.7" },   { "spaceMix", "0.7" }, { "tarafMix", "1" },
                                  { "grainFeedback", "0.8" }, { "stringMix", "0.8" }, { "sympathy", "2" },
                                  { "humanNoise", "1" },   { "humanHallTone", "1" } });
     for (int k = 0; k < 20; ++k)
-        spec.events.push_back (vesktest::note (30 + 4 * k, 127, 1200 * k, 40000));
-    const auto r = render (spec);
+        job.events.push_back (vesktest::note (30 + 4 * k, 127, 1200 * k, 40000));
+    const auto r = render (job);
     EXPECT_LE (r.peak, 0.98f);
     EXPECT_GT (r.peak, 0.5f);
 }
 
 TEST (EnginePlayback, TwoFreshInstancesRenderBitIdenticalOutput)
 {
-    auto spec = specOf (72000, { { "humanNoise", "1" }, { "humanHallTone", "0.6" }, { "rndModTarget", "2" },
+    auto job = jobOf (72000, { { "humanNoise", "1" }, { "humanHallTone", "0.6" }, { "rndModTarget", "2" },
                                  { "rndModDepth", "0.6" }, { "lfo1TargetA", "8" }, { "lfo1DepthA", "0.5" },
                                  { "modalChaos", "0.5" }, { "grainFeedback", "0.4" }, { "delayMix", "0.3" } });
     for (int k = 0; k < 8; ++k)
-        spec.events.push_back (vesktest::note (48 + 3 * k, 60 + 8 * k, 4000 * k, 9000));
-    const auto a = render (spec);
-    const auto b = render (spec);
+        job.events.push_back (vesktest::note (48 + 3 * k, 60 + 8 * k, 4000 * k, 9000));
+    const auto a = render (job);
+    const auto b = render (job);
     ASSERT_EQ (a.audio.getNumChannels(), b.audio.getNumChannels());
     ASSERT_GT (a.peak, 0.0f);
     for (int ch = 0; ch < a.audio.getNumChannels(); ++ch)
@@ -131,13 +131,13 @@ TEST (EnginePlayback, SixteenVoicesAndTheSeventeenthNoteStealsTheReleasedOne)
                                                                        { "humanNoise", "0" },   { "tarafMix", "0" } };
     constexpr int released = 36, quietestHeld = 74, steal = 24000;
     const auto renderWith = [&] (bool seventeenth) {
-        auto spec = specOf (36000, plain);
-        spec.events.push_back (vesktest::note (released, 127, 0, 1));
+        auto job = jobOf (36000, plain);
+        job.events.push_back (vesktest::note (released, 127, 0, 1));
         for (int k = 0; k < 15; ++k)
-            spec.events.push_back (vesktest::note (60 + k, 30, 4800, 30000));
+            job.events.push_back (vesktest::note (60 + k, 30, 4800, 30000));
         if (seventeenth)
-            spec.events.push_back (vesktest::note (80, 30, steal, 10000));
-        return render (spec);
+            job.events.push_back (vesktest::note (80, 30, steal, 10000));
+        return render (job);
     };
 
     const auto withSteal = renderWith (true);
@@ -158,14 +158,14 @@ TEST (EnginePlayback, ASustainedNoteOutlastsItsNoteOffUntilThePedalLifts)
                                                                             { "sympathy", "0" } };
     constexpr int noteOff = 7200, pedalUp = 36000;
     const auto renderWith = [&] (bool pedal) {
-        auto spec = specOf (60000, parameters);
+        auto job = jobOf (60000, parameters);
         if (pedal)
         {
-            spec.events.push_back (controller (64, 127, 0));
-            spec.events.push_back (controller (64, 0, pedalUp));
+            job.events.push_back (controller (64, 127, 0));
+            job.events.push_back (controller (64, 0, pedalUp));
         }
-        spec.events.push_back (vesktest::note (60, 100, 2400, noteOff - 2400));
-        return render (spec);
+        job.events.push_back (vesktest::note (60, 100, 2400, noteOff - 2400));
+        return render (job);
     };
 
     const auto sustained = renderWith (true);

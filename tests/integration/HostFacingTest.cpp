@@ -125,10 +125,10 @@ TEST (HostFacing, TailLengthFollowsDecayAtOnce)
 
 TEST (HostFacing, RenderSpansTheRequestedLength)
 {
-    veskhost::RenderSpec spec;
-    spec.numSamples = 24000;
-    spec.events.push_back (vesktest::note (60, 100, 100, 12000));
-    const auto r = vesktest::host().render (spec);
+    veskhost::RenderJob job;
+    job.numSamples = 24000;
+    job.events.push_back (vesktest::note (60, 100, 100, 12000));
+    const auto r = vesktest::host().render (job);
     ASSERT_TRUE (r.ok()) << r.error;
     EXPECT_EQ (r.nonFinite, 0);
     EXPECT_EQ (r.audio.getNumSamples(), 24000);

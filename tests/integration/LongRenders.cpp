@@ -91,18 +91,18 @@ TEST (LongRenders, RandomPlayingAtEveryRateAndBlockSizeStaysFinite)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.sampleRate) + " Hz, block " + juce::String (c.blockSize));
-        veskhost::RenderSpec spec;
-        spec.sampleRate = c.sampleRate;
-        spec.blockSize = c.blockSize;
-        spec.numSamples = (juce::int64) (2.0 * c.sampleRate);
-        spec.events = randomMidi (random, spec.numSamples, c.sampleRate);
-        spec.inputSineHz = 220.0;
-        spec.inputSineLevel = 0.3;
-        spec.parameters = { { "mpeEnabled", juce::String (c.mpe) }, { "extAudioDrive", "0.4" },
+        veskhost::RenderJob job;
+        job.sampleRate = c.sampleRate;
+        job.blockSize = c.blockSize;
+        job.numSamples = (juce::int64) (2.0 * c.sampleRate);
+        job.events = randomMidi (random, job.numSamples, c.sampleRate);
+        job.inputSineHz = 220.0;
+        job.inputSineLevel = 0.3;
+        job.parameters = { { "mpeEnabled", juce::String (c.mpe) }, { "extAudioDrive", "0.4" },
                             { "stringMix", "0.5" }, { "spaceMix", "0.4" }, { "delayMix", "0.3" },
                             { "grainFeedback", "0.3" }, { "humanHallTone", "0.5" } };
 
-        const auto result = host.render (spec);
+        const auto result = host.render (job);
         ASSERT_TRUE (result.ok()) << result.error;
         EXPECT_EQ (result.nonFinite, 0);
         EXPECT_LE (result.peak, 1.0f);

@@ -259,13 +259,13 @@ TEST (HostState, ForeignOrCorruptDataLeavesTheStateUnchanged)
 TEST (FactoryPresetRenders, EveryPresetSoundsFiniteAndWithinTheCeiling)
 {
     auto render = [] (int program) {
-        veskhost::RenderSpec spec;
-        spec.program = program;
-        spec.numSamples = 57600;
+        veskhost::RenderJob job;
+        job.program = program;
+        job.numSamples = 57600;
         // After the first block: applying a program resets the engine there and drops that block's MIDI.
         for (int key : { 48, 60, 64, 67 })
-            spec.events.push_back (vesktest::note (key, 112, 4800, 28800));
-        return vesktest::host().render (spec);
+            job.events.push_back (vesktest::note (key, 112, 4800, 28800));
+        return vesktest::host().render (job);
     };
 
     const auto probe = render (0);

@@ -14,13 +14,13 @@ constexpr juce::int64 noteStart = 2400;
 
 // A struck tongue drum, whose first mode is its strongest, with everything after the voices off and
 // without the nonlinear coupling, whose stiffening raises a loud note's pitch by a few cents.
-veskhost::RenderSpec plainNoteSpec (int note)
+veskhost::RenderJob plainNoteJob (int note)
 {
-    veskhost::RenderSpec spec;
-    spec.sampleRate = rate;
-    spec.numSamples = 60000;
-    spec.inputChannels = 0;
-    spec.parameters = { { "profile", "3" },      { "humanize", "0" },   { "pitchGlide", "0" }, { "modalChaos", "0" },
+    veskhost::RenderJob job;
+    job.sampleRate = rate;
+    job.numSamples = 60000;
+    job.inputChannels = 0;
+    job.parameters = { { "profile", "3" },      { "humanize", "0" },   { "pitchGlide", "0" }, { "modalChaos", "0" },
                         { "sympathy", "0" },     { "shellMix", "0" },   { "bodyAir", "0" },    { "subBody", "0" },
                         { "tarafMix", "0" },     { "stringMix", "0" },  { "grainInject", "0" }, { "satDrive", "0" },
                         { "delayMix", "0" },     { "spaceMix", "0" },   { "mpeEnabled", "0" }, { "arpEnabled", "0" },
@@ -31,8 +31,8 @@ veskhost::RenderSpec plainNoteSpec (int note)
     e.value = 100;
     e.sample = noteStart;
     e.length = 48000;
-    spec.events.push_back (e);
-    return spec;
+    job.events.push_back (e);
+    return job;
 }
 
 void fft (std::vector<std::complex<double>>& x)
@@ -93,10 +93,10 @@ double spectralPeakHz (const juce::AudioBuffer<float>& audio)
 
 double centsBetween (double f, double g) { return 1200.0 * std::log2 (f / g); }
 
-veskhost::RenderResult renderOrSkip (const veskhost::RenderSpec& spec, bool& silent)
+veskhost::RenderResult renderOrSkip (const veskhost::RenderJob& job, bool& silent)
 {
     veskhost::PluginHost host (juce::File (VESK_BUNDLE_PATH));
-    auto result = host.render (spec);
+    auto result = host.render (job);
     silent = result.ok() && result.peak < 1.0e-6f;
     return result;
 }
@@ -104,10 +104,10 @@ veskhost::RenderResult renderOrSkip (const veskhost::RenderSpec& spec, bool& sil
 
 TEST (TuningPlayback, BuiltInScaleNoteSoundsAtItsTableFrequency)
 {
-    auto spec = plainNoteSpec (62);
-    spec.parameters.push_back ({ "tuningScale", "5" }); // 19-EDO, root C, A4 = 440 Hz
+    auto job = plainNoteJob (62);
+    job.parameters.push_back ({ "tuningScale", "5" }); // 19-EDO, root C, A4 = 440 Hz
     bool silent = false;
-    const auto result = renderOrSkip (spec, silent);
+    const auto result = renderOrSkip (job, silent);
     ASSERT_TRUE (result.ok()) << result.error;
     if (silent)
         GTEST_SKIP() << "the engine renders silence so far; this runs once notes sound";
@@ -119,17 +119,17 @@ TEST (TuningPlayback, BuiltInScaleNoteSoundsAtItsTableFrequency)
 
 TEST (TuningPlayback, SingleNoteTuningChangeRetunesThatKey)
 {
-    auto spec = plainNoteSpec (60);
+    auto job = plainNoteJob (60);
     veskhost::RenderEvent change;
     change.type = veskhost::RenderEvent::Type::sysex;
     change.sample = 0;
     // Key 60 to semitone 64 and half a semitone.
     const std::uint8_t bytes[] = { 0xF0, 0x7F, 0x7F, 0x08, 0x02, 0x00, 0x01, 0x3C, 0x40, 0x40, 0x00, 0xF7 };
     change.data = juce::MemoryBlock (bytes, sizeof (bytes));
-    spec.events.insert (spec.events.begin(), change);
+    job.events.insert (job.events.begin(), change);
 
     bool silent = false;
-    const auto result = renderOrSkip (spec, silent);
+    const auto result = renderOrSkip (job, silent);
     ASSERT_TRUE (result.ok()) << result.error;
     if (silent)
         GTEST_SKIP() << "the engine renders silence so far; this runs once notes sound";

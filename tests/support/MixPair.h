@@ -35,9 +35,9 @@ struct MixCase
     int switchOff = -1;
 };
 
-inline veskhost::RenderResult renderFinite (const veskhost::RenderSpec& spec)
+inline veskhost::RenderResult renderFinite (const veskhost::RenderJob& job)
 {
-    auto result = host().render (spec);
+    auto result = host().render (job);
     EXPECT_TRUE (result.ok()) << result.error;
     EXPECT_EQ (result.nonFinite, 0);
     return result;
@@ -46,23 +46,23 @@ inline veskhost::RenderResult renderFinite (const veskhost::RenderSpec& spec)
 // Sympathy and humanize are off unless the case sets them, so that only the one unit differs.
 inline RenderPair renderPair (const MixCase& c, const Parameters& extra = {})
 {
-    veskhost::RenderSpec spec;
-    spec.sampleRate = mixRate;
-    spec.numSamples = c.total;
-    spec.inputChannels = 0;
-    spec.parameters = { { "sympathy", "0" }, { "humanize", "0" } };
-    spec.parameters.insert (spec.parameters.end(), extra.begin(), extra.end());
-    spec.parameters.insert (spec.parameters.end(), c.common.begin(), c.common.end());
-    spec.events.push_back (note (c.note, c.velocity, mixOnset, c.length));
+    veskhost::RenderJob job;
+    job.sampleRate = mixRate;
+    job.numSamples = c.total;
+    job.inputChannels = 0;
+    job.parameters = { { "sympathy", "0" }, { "humanize", "0" } };
+    job.parameters.insert (job.parameters.end(), extra.begin(), extra.end());
+    job.parameters.insert (job.parameters.end(), c.common.begin(), c.common.end());
+    job.events.push_back (note (c.note, c.velocity, mixOnset, c.length));
 
     RenderPair pair;
-    spec.parameters.push_back ({ c.parameter, c.off });
-    pair.off = renderFinite (spec);
+    job.parameters.push_back ({ c.parameter, c.off });
+    pair.off = renderFinite (job);
     if (c.switchOn >= 0)
-        spec.changes = { { c.switchOn, c.parameter, c.on }, { c.switchOff, c.parameter, c.off } };
+        job.changes = { { c.switchOn, c.parameter, c.on }, { c.switchOff, c.parameter, c.off } };
     else
-        spec.parameters.back().second = c.on;
-    pair.on = renderFinite (spec);
+        job.parameters.back().second = c.on;
+    pair.on = renderFinite (job);
     return pair;
 }
 

@@ -283,14 +283,14 @@ TEST_F (FactoryPresetApplication, SetsTheParametersButTheThreeItLeavesAlone)
     const auto& preset = vesk::getFactoryPresets()[45];
     for (int i = 0; i < vesk::numParameters; ++i)
     {
-        const auto& spec = vesk::parameterSpecs()[(size_t) i];
-        const std::string id = spec.id;
+        const auto& job = vesk::parameterTable()[(size_t) i];
+        const std::string id = job.id;
         if (id == "tuningRoot" || id == "fxHqMode" || id == "mpeEnabled")
             continue;
         double expected = 0.0;
         if (vesk::withPatchField (preset.patch, i, [&] (const auto& f) { expected = (double) f; }))
         {
-            EXPECT_NEAR (p->rawParameterValues[i]->load(), expected, 1e-4) << spec.id;
+            EXPECT_NEAR (p->rawParameterValues[i]->load(), expected, 1e-4) << job.id;
         }
     }
     EXPECT_EQ (liveValue (*p, "tuningScale"), (float) preset.tuningScale);

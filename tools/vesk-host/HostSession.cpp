@@ -219,26 +219,26 @@ juce::var PluginHost::describe (juce::String& error)
     return juce::var (root);
 }
 
-RenderResult PluginHost::render (const RenderSpec& spec)
+RenderResult PluginHost::render (const RenderJob& job)
 {
     RenderResult result;
-    auto instance = createInstance (spec.sampleRate, spec.blockSize, result.error);
+    auto instance = createInstance (job.sampleRate, job.blockSize, result.error);
     if (instance == nullptr)
         return result;
-    return renderWith (*instance, spec);
+    return renderWith (*instance, job);
 }
 
-RenderResult PluginHost::renderWith (juce::AudioPluginInstance& instance, const RenderSpec& spec)
+RenderResult PluginHost::renderWith (juce::AudioPluginInstance& instance, const RenderJob& job)
 {
     RenderResult result;
 
     auto layout = instance.getBusesLayout();
     if (! layout.outputBuses.isEmpty())
-        layout.outputBuses.getReference (0) = spec.outputChannels == 1 ? juce::AudioChannelSet::mono()
+        layout.outputBuses.getReference (0) = job.outputChannels == 1 ? juce::AudioChannelSet::mono()
                                                                         : juce::AudioChannelSet::stereo();
     if (! layout.inputBuses.isEmpty())
-        layout.inputBuses.getReference (0) = spec.inputChannels == 0   ? juce::AudioChannelSet::disabled()
-                                             : spec.inputChannels == 1 ? juce::AudioChannelSet::mono()
+        layout.inputBuses.getReference (0) = job.inputChannels == 0   ? juce::AudioChannelSet::disabled()
+                                             : job.inputChannels == 1 ? juce::AudioChannelSet::mono()
                                                                        : juce::AudioChannelSet::stereo();
     if (! instance.setBusesLayout (layout))
     {
@@ -246,11 +246,11 @@ RenderResult PluginHost::renderWith (juce::AudioPluginInstance& instance, const 
         return result;
     }
 
-    if (spec.stateIn.getSize() > 0)
-        instance.setStateInformation (spec.stateIn.getData(), (int) spec.stateIn.getSize());
-    if (spec.program >= 0)
-        instance.setCurrentProgram (spec.program);
-    for (const auto& [key, value] : spec.parameters)
+    if (job.stateIn.getSize() > 0)
+        instance.setStateInformation (job.stateIn.getData(), (int) job.stateIn.getSize());
+    if (job.program >= 0)
+        instance.setCurrentProgram (job.program);
+    for (const auto& [key, value] : job.parameters)
     {
         if (! setParameterFromText (instance, key, value))
         {
@@ -260,41 +260,41 @@ RenderResult PluginHost::renderWith (juce::AudioPluginInstance& instance, const 
     }
 
     FixedPlayHead playHead;
-    playHead.bpm = spec.tempoBpm;
-    playHead.sampleRate = spec.sampleRate;
+    playHead.bpm = job.tempoBpm;
+    playHead.sampleRate = job.sampleRate;
     instance.setPlayHead (&playHead);
-    instance.setNonRealtime (! spec.realtime);
-    instance.setRateAndBufferSizeDetails (spec.sampleRate, spec.blockSize);
-    instance.prepareToPlay (spec.sampleRate, spec.blockSize);
+    instance.setNonRealtime (! job.realtime);
+    instance.setRateAndBufferSizeDetails (job.sampleRate, job.blockSize);
+    instance.prepareToPlay (job.sampleRate, job.blockSize);
 
     const int outChannels = instance.getMainBusNumOutputChannels();
     const int inChannels = instance.getMainBusNumInputChannels();
     const int bufferChannels = std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> block (std::max (1, bufferChannels), spec.blockSize);
-    result.audio.setSize (std::max (1, outChannels), (int) spec.numSamples);
+    juce::AudioBuffer<float> block (std::max (1, bufferChannels), job.blockSize);
+    result.audio.setSize (std::max (1, outChannels), (int) job.numSamples);
     result.audio.clear();
 
-    const auto messages = scheduleEvents (spec.events);
+    const auto messages = scheduleEvents (job.events);
     size_t next = 0;
-    auto changes = spec.changes;
+    auto changes = job.changes;
     std::stable_sort (changes.begin(), changes.end(),
                       [] (const ParameterChange& a, const ParameterChange& b) { return a.sample < b.sample; });
     size_t nextChange = 0;
     double sumSquares = 0.0;
     juce::MidiBuffer midi;
 
-    for (juce::int64 pos = 0; pos < spec.numSamples; pos += spec.blockSize)
+    for (juce::int64 pos = 0; pos < job.numSamples; pos += job.blockSize)
     {
-        const int n = (int) std::min<juce::int64> (spec.blockSize, spec.numSamples - pos);
+        const int n = (int) std::min<juce::int64> (job.blockSize, job.numSamples - pos);
         block.setSize (block.getNumChannels(), n, false, false, true);
         block.clear();
 
-        if (spec.inputSineHz > 0.0 && inChannels > 0)
+        if (job.inputSineHz > 0.0 && inChannels > 0)
             for (int ch = 0; ch < inChannels; ++ch)
                 for (int i = 0; i < n; ++i)
-                    block.setSample (ch, i, (float) (spec.inputSineLevel
-                                                     * std::sin (2.0 * juce::MathConstants<double>::pi * spec.inputSineHz
-                                                                 * (double) (pos + i) / spec.sampleRate)));
+                    block.setSample (ch, i, (float) (job.inputSineLevel
+                                                     * std::sin (2.0 * juce::MathConstants<double>::pi * job.inputSineHz
+                                                                 * (double) (pos + i) / job.sampleRate)));
 
         midi.clear();
         while (next < messages.size() && messages[next].sample < pos + n)
@@ -340,7 +340,7 @@ RenderResult PluginHost::renderWith (juce::AudioPluginInstance& instance, const 
     instance.setPlayHead (nullptr);
     instance.getStateInformation (result.stateOut);
 
-    const double count = (double) spec.numSamples * result.audio.getNumChannels();
+    const double count = (double) job.numSamples * result.audio.getNumChannels();
     result.rms = count > 0 ? std::sqrt (sumSquares / count) : 0.0;
     return result;
 }
@@ -370,7 +370,7 @@ juce::int64 timeField (const juce::var& obj, const char* secondsKey, const char*
 }
 } // namespace
 
-bool parseScore (const juce::var& json, RenderSpec& spec, juce::String& error)
+bool parseScore (const juce::var& json, RenderJob& job, juce::String& error)
 {
     if (! json.isObject())
     {
@@ -378,25 +378,25 @@ bool parseScore (const juce::var& json, RenderSpec& spec, juce::String& error)
         return false;
     }
 
-    spec.sampleRate = (double) json.getProperty ("sampleRate", spec.sampleRate);
-    spec.blockSize = (int) json.getProperty ("blockSize", spec.blockSize);
+    job.sampleRate = (double) json.getProperty ("sampleRate", job.sampleRate);
+    job.blockSize = (int) json.getProperty ("blockSize", job.blockSize);
     if (json.hasProperty ("seconds"))
-        spec.numSamples = (juce::int64) std::llround ((double) json["seconds"] * spec.sampleRate);
+        job.numSamples = (juce::int64) std::llround ((double) json["seconds"] * job.sampleRate);
     if (json.hasProperty ("samples"))
-        spec.numSamples = (juce::int64) json["samples"];
-    spec.program = (int) json.getProperty ("program", spec.program);
-    spec.tempoBpm = (double) json.getProperty ("tempo", spec.tempoBpm);
-    spec.outputChannels = (int) json.getProperty ("outputChannels", spec.outputChannels);
-    spec.inputChannels = (int) json.getProperty ("inputChannels", spec.inputChannels);
+        job.numSamples = (juce::int64) json["samples"];
+    job.program = (int) json.getProperty ("program", job.program);
+    job.tempoBpm = (double) json.getProperty ("tempo", job.tempoBpm);
+    job.outputChannels = (int) json.getProperty ("outputChannels", job.outputChannels);
+    job.inputChannels = (int) json.getProperty ("inputChannels", job.inputChannels);
     if (auto* input = json["inputSine"].getDynamicObject())
     {
-        spec.inputSineHz = (double) input->getProperty ("hz");
-        spec.inputSineLevel = (double) input->getProperty ("level");
+        job.inputSineHz = (double) input->getProperty ("hz");
+        job.inputSineLevel = (double) input->getProperty ("level");
     }
 
     if (auto* params = json["parameters"].getDynamicObject())
         for (const auto& p : params->getProperties())
-            spec.parameters.emplace_back (p.name.toString(), p.value.toString());
+            job.parameters.emplace_back (p.name.toString(), p.value.toString());
 
     if (const auto* events = json["events"].getArray())
     {
@@ -405,13 +405,13 @@ bool parseScore (const juce::var& json, RenderSpec& spec, juce::String& error)
             RenderEvent ev;
             const auto type = e["type"].toString();
             ev.channel = (int) e.getProperty ("channel", 1);
-            ev.sample = timeField (e, "time", "sample", spec.sampleRate);
+            ev.sample = timeField (e, "time", "sample", job.sampleRate);
             if (type == "note")
             {
                 ev.type = RenderEvent::Type::note;
                 ev.number = (int) e.getProperty ("key", 60);
                 ev.value = (int) e.getProperty ("velocity", 100);
-                ev.length = timeField (e, "length", "lengthSamples", spec.sampleRate);
+                ev.length = timeField (e, "length", "lengthSamples", job.sampleRate);
             }
             else if (type == "noteOn" || type == "noteOff")
             {
@@ -453,7 +453,7 @@ bool parseScore (const juce::var& json, RenderSpec& spec, juce::String& error)
                 error = "unknown event type " + type;
                 return false;
             }
-            spec.events.push_back (ev);
+            job.events.push_back (ev);
         }
     }
     return true;

@@ -40,7 +40,7 @@ struct ParameterChange
     juce::String value;
 };
 
-struct RenderSpec
+struct RenderJob
 {
     double sampleRate = 48000.0;
     int blockSize = 512;
@@ -83,11 +83,11 @@ public:
     // Everything a host sees: description, buses, parameters, programs.
     juce::var describe (juce::String& error);
 
-    // Loads a fresh instance and renders the spec offline.
-    RenderResult render (const RenderSpec& spec);
+    // Loads a fresh instance and renders the job offline.
+    RenderResult render (const RenderJob& job);
 
     // Renders on an existing instance (its state carries over between calls).
-    static RenderResult renderWith (juce::AudioPluginInstance& instance, const RenderSpec& spec);
+    static RenderResult renderWith (juce::AudioPluginInstance& instance, const RenderJob& job);
 
     static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& idOrName);
 
@@ -106,7 +106,7 @@ private:
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 
-// Reads a JSON score (see README) into a spec; times are in seconds unless given as "sample".
-bool parseScore (const juce::var& json, RenderSpec& spec, juce::String& error);
+// Reads a JSON score (see README) into a job; times are in seconds unless given as "sample".
+bool parseScore (const juce::var& json, RenderJob& job, juce::String& error);
 
 } // namespace veskhost

@@ -30,7 +30,7 @@ int fail (const juce::String& message)
 struct Options
 {
     juce::String outFile, scoreFile, stateIn, stateOut;
-    veskhost::RenderSpec spec;
+    veskhost::RenderJob job;
     double seconds = -1.0;
 };
 
@@ -43,11 +43,11 @@ bool parseOptions (const juce::StringArray& args, int start, Options& o, juce::S
         auto value = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
         if (a == "--out") o.outFile = value();
         else if (a == "--score") o.scoreFile = value();
-        else if (a == "--rate") o.spec.sampleRate = value().getDoubleValue();
-        else if (a == "--block") o.spec.blockSize = value().getIntValue();
+        else if (a == "--rate") o.job.sampleRate = value().getDoubleValue();
+        else if (a == "--block") o.job.blockSize = value().getIntValue();
         else if (a == "--seconds") o.seconds = value().getDoubleValue();
-        else if (a == "--program") o.spec.program = value().getIntValue();
-        else if (a == "--tempo") o.spec.tempoBpm = value().getDoubleValue();
+        else if (a == "--program") o.job.program = value().getIntValue();
+        else if (a == "--tempo") o.job.tempoBpm = value().getDoubleValue();
         else if (a == "--state-in") o.stateIn = value();
         else if (a == "--state-out") o.stateOut = value();
         else if (a == "--note") notes.push_back (value());
@@ -59,7 +59,7 @@ bool parseOptions (const juce::StringArray& args, int start, Options& o, juce::S
                 error = "--set needs ID=VALUE";
                 return false;
             }
-            o.spec.parameters.emplace_back (kv.upToFirstOccurrenceOf ("=", false, false),
+            o.job.parameters.emplace_back (kv.upToFirstOccurrenceOf ("=", false, false),
                                             kv.fromFirstOccurrenceOf ("=", false, false));
         }
         else
@@ -72,16 +72,16 @@ bool parseOptions (const juce::StringArray& args, int start, Options& o, juce::S
     if (o.scoreFile.isNotEmpty())
     {
         const auto text = juce::File::getCurrentWorkingDirectory().getChildFile (o.scoreFile).loadFileAsString();
-        auto cliParams = o.spec.parameters;
-        o.spec.parameters.clear();
-        if (! veskhost::parseScore (juce::JSON::parse (text), o.spec, error))
+        auto cliParams = o.job.parameters;
+        o.job.parameters.clear();
+        if (! veskhost::parseScore (juce::JSON::parse (text), o.job, error))
             return false;
         for (auto& p : cliParams)
-            o.spec.parameters.push_back (p);
+            o.job.parameters.push_back (p);
     }
 
     if (o.seconds >= 0.0)
-        o.spec.numSamples = (juce::int64) std::llround (o.seconds * o.spec.sampleRate);
+        o.job.numSamples = (juce::int64) std::llround (o.seconds * o.job.sampleRate);
 
     for (const auto& n : notes)
     {
@@ -97,13 +97,13 @@ bool parseOptions (const juce::StringArray& args, int start, Options& o, juce::S
         e.channel = f[0].getIntValue();
         e.number = f[1].getIntValue();
         e.value = f[2].getIntValue();
-        e.sample = (juce::int64) std::llround (f[3].getDoubleValue() * o.spec.sampleRate);
-        e.length = (juce::int64) std::llround (f[4].getDoubleValue() * o.spec.sampleRate);
-        o.spec.events.push_back (e);
+        e.sample = (juce::int64) std::llround (f[3].getDoubleValue() * o.job.sampleRate);
+        e.length = (juce::int64) std::llround (f[4].getDoubleValue() * o.job.sampleRate);
+        o.job.events.push_back (e);
     }
 
     if (o.stateIn.isNotEmpty()
-        && ! juce::File::getCurrentWorkingDirectory().getChildFile (o.stateIn).loadFileAsData (o.spec.stateIn))
+        && ! juce::File::getCurrentWorkingDirectory().getChildFile (o.stateIn).loadFileAsData (o.job.stateIn))
     {
         error = "cannot read " + o.stateIn;
         return false;
@@ -152,7 +152,7 @@ int run (const juce::StringArray& args)
 
         if (command == "load-state")
         {
-            auto instance = host.createInstance (o.spec.sampleRate, o.spec.blockSize, error);
+            auto instance = host.createInstance (o.job.sampleRate, o.job.blockSize, error);
             if (instance == nullptr)
                 return fail (error);
             juce::MemoryBlock data;
@@ -168,13 +168,13 @@ int run (const juce::StringArray& args)
 
         if (command == "save-state")
         {
-            o.spec.numSamples = 0;
+            o.job.numSamples = 0;
             o.stateOut = stateFile;
         }
         else if (o.outFile.isEmpty())
             return fail ("render needs --out WAV");
 
-        const auto result = host.render (o.spec);
+        const auto result = host.render (o.job);
         if (! result.ok())
             return fail (result.error);
 
@@ -182,12 +182,12 @@ int run (const juce::StringArray& args)
         if (o.outFile.isNotEmpty())
         {
             const auto wav = juce::File::getCurrentWorkingDirectory().getChildFile (o.outFile);
-            if (! veskhost::writeWav (wav, result.audio, o.spec.sampleRate))
+            if (! veskhost::writeWav (wav, result.audio, o.job.sampleRate))
                 return fail ("cannot write " + wav.getFullPathName());
             obj->setProperty ("wav", wav.getFullPathName());
             obj->setProperty ("samples", result.audio.getNumSamples());
             obj->setProperty ("channels", result.audio.getNumChannels());
-            obj->setProperty ("sampleRate", o.spec.sampleRate);
+            obj->setProperty ("sampleRate", o.job.sampleRate);
             obj->setProperty ("peak", result.peak);
             obj->setProperty ("peakDb", juce::Decibels::gainToDecibels (result.peak, -200.0f));
             obj->setProperty ("rms", result.rms);
