@@ -94,8 +94,7 @@ TEST (ArpPlayback, HeldChordSoundsOnTheStepGridAndEveryNoteEnds)
         const auto grid = vesktest::host().render (chordJob (c, chordStart + 6 * c.stepLength - 1, false));
         ASSERT_TRUE (grid.ok()) << grid.error;
         EXPECT_EQ (grid.nonFinite, 0);
-        if (grid.peak < 1.0e-6f)
-            GTEST_SKIP() << "the engine renders silence so far; this runs once notes sound";
+        ASSERT_GT (grid.peak, 1.0e-6f) << "the arpeggio must sound";
 
         const auto found = onsets (grid.audio);
         ASSERT_EQ (found.size(), 6u);

@@ -270,8 +270,6 @@ TEST (FactoryPresetRenders, EveryPresetSoundsFiniteAndWithinTheCeiling)
 
     const auto probe = render (0);
     ASSERT_TRUE (probe.ok()) << probe.error;
-    if (probe.peak == 0.0f)
-        GTEST_SKIP() << "the engine renders silence so far";
 
     for (int program = 0; program < 100; ++program)
     {

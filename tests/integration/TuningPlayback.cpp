@@ -93,12 +93,10 @@ double spectralPeakHz (const juce::AudioBuffer<float>& audio)
 
 double centsBetween (double f, double g) { return 1200.0 * std::log2 (f / g); }
 
-veskhost::RenderResult renderOrSkip (const veskhost::RenderJob& job, bool& silent)
+veskhost::RenderResult renderNote (const veskhost::RenderJob& job)
 {
     veskhost::PluginHost host (juce::File (VESK_BUNDLE_PATH));
-    auto result = host.render (job);
-    silent = result.ok() && result.peak < 1.0e-6f;
-    return result;
+    return host.render (job);
 }
 } // namespace
 
@@ -106,11 +104,9 @@ TEST (TuningPlayback, BuiltInScaleNoteSoundsAtItsTableFrequency)
 {
     auto job = plainNoteJob (62);
     job.parameters.push_back ({ "tuningScale", "5" }); // 19-EDO, root C, A4 = 440 Hz
-    bool silent = false;
-    const auto result = renderOrSkip (job, silent);
+    const auto result = renderNote (job);
     ASSERT_TRUE (result.ok()) << result.error;
-    if (silent)
-        GTEST_SKIP() << "the engine renders silence so far; this runs once notes sound";
+    ASSERT_GT (result.peak, 1.0e-6f) << "the note must sound";
 
     // 19-EDO key 62 lies 7 steps below key 69: 341.0 Hz, 257 cents above 12-TET's D4.
     const double expected = 440.0 * std::pow (2.0, -7.0 / 19.0);
@@ -128,11 +124,9 @@ TEST (TuningPlayback, SingleNoteTuningChangeRetunesThatKey)
     change.data = juce::MemoryBlock (bytes, sizeof (bytes));
     job.events.insert (job.events.begin(), change);
 
-    bool silent = false;
-    const auto result = renderOrSkip (job, silent);
+    const auto result = renderNote (job);
     ASSERT_TRUE (result.ok()) << result.error;
-    if (silent)
-        GTEST_SKIP() << "the engine renders silence so far; this runs once notes sound";
+    ASSERT_GT (result.peak, 1.0e-6f) << "the note must sound";
 
     const double expected = 440.0 * std::pow (2.0, (64.5 - 69.0) / 12.0);
     EXPECT_NEAR (centsBetween (spectralPeakHz (result.audio), expected), 0.0, 5.0);
