@@ -1,5 +1,7 @@
 #include "presets/CustomDataLists.h"
 
+#include "tuning/NumberText.h"
+
 #include <cmath>
 
 namespace vesk
@@ -27,7 +29,7 @@ int splitList (const juce::String& text, juce::String* pieces)
 
 double tokenValue (const juce::String& token)
 {
-    const double v = token.getDoubleValue();
+    const double v = readNumberOrZero (token.toStdString());
     return std::isfinite (v) ? v : 0.0;
 }
 } // namespace
@@ -68,9 +70,14 @@ void readRatchetList (const juce::String& text, std::uint8_t* out)
     }
 }
 
+double stateNumber (const juce::var& value)
+{
+    return value.isString() ? readNumberOrZero (value.toString().toStdString()) : (double) value;
+}
+
 bool readWholeNumber (const juce::var& value, double& whole)
 {
-    const double v = value.isString() ? value.toString().getDoubleValue() : (double) value;
+    const double v = stateNumber (value);
     if (! std::isfinite (v))
         return false;
     whole = std::trunc (v);

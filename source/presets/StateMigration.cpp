@@ -1,5 +1,7 @@
 #include "presets/StateMigration.h"
 
+#include "presets/CustomDataLists.h"
+
 #include <cmath>
 
 namespace vesk
@@ -13,14 +15,8 @@ const juce::Identifier valueProperty ("value");
 double childValue (const juce::ValueTree& tree, const char* id, double fallback)
 {
     const auto child = tree.getChildWithProperty (idProperty, id);
-    return child.isValid() && child.hasProperty (valueProperty) ? (double) child.getProperty (valueProperty)
+    return child.isValid() && child.hasProperty (valueProperty) ? stateNumber (child.getProperty (valueProperty))
                                                                  : fallback;
-}
-
-// The framework takes a PARAM value as a float: a finite double can still overflow it.
-bool holdsFiniteValue (const juce::ValueTree& child)
-{
-    return ! child.hasProperty (valueProperty) || std::isfinite ((float) (double) child.getProperty (valueProperty));
 }
 } // namespace
 
@@ -32,8 +28,14 @@ juce::ValueTree migrateStateTree (const juce::ValueTree& loaded, const juce::Aud
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
         {
             auto child = tree.getChildWithProperty (idProperty, ranged->getParameterID());
-            if (child.isValid() && ! holdsFiniteValue (child))
-                child.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            if (! child.isValid() || ! child.hasProperty (valueProperty))
+                continue;
+            // Stored back as a number, so that the framework never reads the text itself. It takes
+            // the value as a float: a finite double can still overflow that.
+            const double value = stateNumber (child.getProperty (valueProperty));
+            child.setProperty (valueProperty,
+                               std::isfinite ((float) value) ? value : ranged->convertFrom0to1 (ranged->getDefaultValue()),
+                               nullptr);
         }
 
     const bool hadSubBody = tree.getChildWithProperty (idProperty, "subBody").isValid();

@@ -52,4 +52,23 @@ bool readLeadingInteger (std::string_view text, long long& value)
     return true;
 }
 
+double readNumberOrZero (std::string_view text)
+{
+    const auto loc = cLocale();
+    if (loc == (locale_t) 0)
+        return 0.0;
+
+    const std::string copy (text);
+    const char* start = copy.c_str();
+    while (*start == ' ' || (*start >= '\t' && *start <= '\r'))
+        ++start;
+    const char* digits = start + (*start == '+' || *start == '-' ? 1 : 0);
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        return 0.0;
+
+    char* end = nullptr;
+    const double v = strtod_l (start, &end, loc);
+    return end == start ? 0.0 : v;
+}
+
 } // namespace vesk

@@ -130,15 +130,15 @@ TEST_F (CustomDataState, ListsAreClampedCompletedAndCutOnRestore)
 {
     vesktest::restoreXml (*p, *stateWith ({ { "additiveBars", "0.5,3" },
                                   { "lfo1Curve", "0.25,,0.75" },
-                                  { "lfo2Curve", "nan,inf,-inf,abc,1e999,-2,1.5" },
+                                  { "lfo2Curve", "nan,inf,-inf,abc,1e999,1e4294967306,-2,1.5" },
                                   { "arpStepVel", "0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9,1,0.1,0.2,0.3,0.4,0.5,0.6,0.9" },
-                                  { "arpStepRatchet", "7,0,abc,2,nan,99999999999999999999,-5,3.9,inf" } }));
+                                  { "arpStepRatchet", "7,0,abc,2,nan,99999999999999999999,-5,3.9,inf,0x3" } }));
 
     EXPECT_EQ (list (p->additiveLevels), withDefaultsAfter ({ 0.5f, 2.0f }, ones));
     EXPECT_EQ (list (p->lfoCurves[0]), withDefaultsAfter ({ 0.25f, 0.0f, 0.75f }, vesk::defaultLfoCurve));
     // Non-finite tokens read as no number at all.
     EXPECT_EQ (list (p->lfoCurves[1]),
-               withDefaultsAfter ({ 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f }, vesk::defaultLfoCurve));
+               withDefaultsAfter ({ 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f }, vesk::defaultLfoCurve));
     EXPECT_EQ (list (p->arpStepVelocities), (std::vector<float> { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f,
                                                                   1.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f }));
     EXPECT_EQ (ratchets(), (std::vector<int> { 3, 1, 1, 2, 1, 3, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1 }));
@@ -192,6 +192,7 @@ TEST_F (CustomDataState, PresetNameAndIndexRules)
         { "Mine", false, "5.7", "Mine", 5 },
         { "Mine", true, "nan", "Mine", 12 },
         { "Mine", true, "1e30", "Mine", 12 },
+        { "Mine", true, "4e4294967296", "Mine", 12 }, // not 4 with a wrapped exponent
         { "Mine", true, nullptr, "Mine", 12 },
     };
     for (const auto& c : cases)

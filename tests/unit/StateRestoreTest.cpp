@@ -115,7 +115,10 @@ TEST_F (StateRestore, NonFiniteParameterValuesBecomeTheDefault)
         const char* text;
         float expected;
     };
-    const Case cases[] = { { "nan", 3.2f }, { "inf", 3.2f }, { "-inf", 3.2f }, { "1e300", 3.2f }, { "7.5", 7.5f } };
+    // An exponent beyond 32 bits is still a value beyond range, not one whose exponent wrapped.
+    const Case cases[] = { { "nan", 3.2f },         { "inf", 3.2f }, { "-inf", 3.2f },
+                           { "1e300", 3.2f },       { "7.5", 7.5f }, { "1e4294967306", 3.2f },
+                           { "7.5e-4294967286", 0.15f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
