@@ -221,13 +221,9 @@ void SynthEngine::takeOverPatch() noexcept
     patchChanged = 0;
     output.gainTarget = std::exp ((patch.outputGainDb - 9.5) * 0.05 * 2.302585092994046);
 
-    int sounding = 0;
-    for (const auto& voice : voices)
-        sounding += voice.active != 0 ? 1 : 0;
-
     activeVoice = patch.voice();
 
-    const bool snap = sounding == 0;
+    const bool snap = activeVoiceCount() == 0;
     if (snap)
     {
         output.gainCurrent = output.gainTarget;

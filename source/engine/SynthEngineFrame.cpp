@@ -284,7 +284,7 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
     {
         const double t = clamp (p.wavefold + offsets.of (9), 0.0, 1.0);
         double& s = output.wavefoldCurrent;
-        s += (t - s) * output.smoothing;
+        dsp::glide (s, t, output.smoothing);
         if (s > 1e-4)
         {
             const Folder fold { s, 1.0 + 4.4 * s * s, 0.68 * s / (1.0 + 0.25 * s) };
@@ -341,7 +341,7 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
     stringBusStep (SL, SR, L, R);
 
     // Body, saturation, delay and reverb.
-    output.shellMixCurrent += (p.shellMix - output.shellMixCurrent) * output.smoothing;
+    dsp::glide (output.shellMixCurrent, p.shellMix, output.smoothing);
     const auto bodyOut = body.process (C, L, R, output.shellMixCurrent * shellLeft, output.shellMixCurrent * shellRight);
     const bool hq = p.fxHqMode != 0;
     const auto sat = saturation.processStage (hq, bodyOut.left, bodyOut.right, clamp (p.satDrive + offsets.of (12), 0.0, 1.0),
@@ -362,8 +362,8 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
     dc[2] = yR;
     dc[3] = room.right;
 
-    output.gainCurrent += (output.gainTarget - output.gainCurrent) * output.smoothing;
-    output.dryWetCurrent += (p.dryWet - output.dryWetCurrent) * output.smoothing;
+    dsp::glide (output.gainCurrent, output.gainTarget, output.smoothing);
+    dsp::glide (output.dryWetCurrent, p.dryWet, output.smoothing);
     double outL = yL * output.gainCurrent;
     double outR = yR * output.gainCurrent;
 

@@ -14,12 +14,17 @@ constexpr float unitDefaults[16] = { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
 // The framework's chunk header holds the length of the XML text that follows it. The parser
 // accepts a text that ends inside the root's start tag, so a chunk cut there would restore a
 // tree of defaults: a chunk shorter than its header says is refused.
-bool chunkIsComplete (const void* data, int sizeInBytes)
+// The XML text of a chunk in the framework's binary form (copyXmlToBinary): a magic number, the
+// text's length and the text. Empty for another form or a chunk shorter than its length says.
+juce::String chunkXmlText (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
-        return false;
+    constexpr juce::uint32 xmlChunkMagic = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlChunkMagic)
+        return {};
     const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    return textLength > 0 && textLength <= sizeInBytes - 8;
+    if (textLength <= 0 || textLength > sizeInBytes - 8)
+        return {};
+    return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textLength);
 }
 
 template <typename Atomic, typename Value>
@@ -110,9 +115,7 @@ void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VeskEngineProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! chunkIsComplete (data, sizeInBytes))
-        return;
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseStateXml (chunkXmlText (data, sizeInBytes));
     if (xml == nullptr)
         return;
     const auto loaded = stateTreeFromXml (*xml, parameterState.state.getType());

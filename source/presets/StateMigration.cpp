@@ -12,6 +12,50 @@ namespace
 const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
 
+// Counts start tags against end tags, skipping quoted attribute values. Markup inside comments
+// or CDATA counts as well, which can only refuse an odd text.
+bool nestsWithin (const juce::String& text, int maxDepth)
+{
+    int depth = 0;
+    auto p = text.getCharPointer();
+    while (! p.isEmpty())
+    {
+        if (p.getAndAdvance() != '<')
+            continue;
+        const auto first = *p;
+        if (first == '/')
+        {
+            --depth;
+            continue;
+        }
+        if (first == '!' || first == '?')
+            continue;
+
+        juce::juce_wchar quote = 0, last = 0;
+        for (; ! p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                break;
+            }
+            last = c;
+        }
+        if (last != '/' && ++depth > maxDepth)
+            return false;
+    }
+    return true;
+}
+
 double childValue (const juce::ValueTree& tree, const char* id, double fallback)
 {
     const auto child = tree.getChildWithProperty (idProperty, id);
@@ -63,6 +107,13 @@ juce::ValueTree migrateStateTree (const juce::ValueTree& loaded, const juce::Aud
     }
 
     return tree;
+}
+
+std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE") || ! nestsWithin (text, maxStateXmlDepth))
+        return {};
+    return juce::parseXML (text);
 }
 
 juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml, const juce::Identifier& stateType)

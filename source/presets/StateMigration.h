@@ -11,6 +11,14 @@ namespace vesk
 // Other children and all root properties pass through.
 juce::ValueTree migrateStateTree (const juce::ValueTree& loaded, const juce::AudioProcessor& processor);
 
+// No state or preset this plug-in writes nests deeper than two elements.
+constexpr int maxStateXmlDepth = 32;
+
+// The XML of a state or preset text. The framework parses it only when it holds no document type
+// declaration (whose entities it would expand without bound) and no element nested deeper than
+// maxStateXmlDepth (which would exhaust the stack); nullptr otherwise, or when it is no XML.
+std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
+
 // The tree of a state XML whose root tag is the state type up to letter case, under the
 // state type's canonical spelling; an invalid tree for anything else.
 juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml, const juce::Identifier& stateType);

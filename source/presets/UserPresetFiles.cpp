@@ -81,7 +81,9 @@ juce::File writeUserPresetTree (const juce::String& name, juce::ValueTree tree)
         return {};
 
     const auto fileName = safePresetName (name);
-    const auto file = folder.getChildFile (fileName + userPresetExtension);
+    // Joined by hand: getChildFile would take a name that starts with "~" for a home folder.
+    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + fileName
+                           + userPresetExtension);
 
     tree.setProperty ("presetName", fileName, nullptr);
     tree.setProperty ("schemaVersion", stateSchemaVersion, nullptr);
@@ -112,7 +114,7 @@ std::unique_ptr<juce::XmlElement> readUserPresetXml (const juce::File& file)
     if ((juce::int64) data.getSize() > maxUserPresetBytes)
         return {};
 
-    return juce::parseXML (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    return parseStateXml (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
 }
 
 juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)

@@ -326,7 +326,7 @@ void ArpState::playStep (const ArpSettings& settings, int stepLength, float leve
 
         const float factor = (float) (1.0 + 0.12 * settings.arpHumanize * dsp::bipolar (rngState));
         const float velocity = clampVelocity ((level * chosen.velocity) * (factor * hitAccents[h]) * roll);
-        playHit (chosen, velocity, onset, length, output);
+        playHit (chosen, velocity, onset, length, h == 0, output);
     }
 }
 
@@ -400,17 +400,19 @@ void ArpState::strum (const ArpSettings& settings, const HeldNote* list, int cou
         // Later strings are shorter by half their delay, by at most half the gate.
         const int length = std::max (24, gate - std::min (onset / 2, gate / 2));
         const float factor = (float) (1.0 + 0.1 * settings.arpHumanize * dsp::bipolar (rngState));
-        playHit (list[i], clampVelocity ((level * list[i].velocity) * factor), onset, length, output);
+        // Only the first string starts now: at a 0 ms strum the others still start one sample on.
+        playHit (list[i], clampVelocity ((level * list[i].velocity) * factor), onset, length, i == 0, output);
     }
 }
 
-void ArpState::playHit (const HeldNote& entry, float velocity, int onset, int length, ArpOutput& output) noexcept
+void ArpState::playHit (const HeldNote& entry, float velocity, int onset, int length, bool startsNow,
+                        ArpOutput& output) noexcept
 {
     const std::uint32_t tag = ++lastTag;
     const auto note = (std::uint8_t) entry.note;
     const ArpEvent end { onset + length, 0, note, 0.0f, entry.channel, tag };
 
-    if (onset == 0)
+    if (startsNow)
     {
         startNote (entry.note, entry.channel, velocity, tag, output);
         schedule (end); // with no room left it sounds until restarted or stopped

@@ -90,7 +90,8 @@ private:
     int chooseEntry (int mode, int count) noexcept;
     void strum (const ArpSettings& settings, const HeldNote* list, int count, int gate, float level,
                 ArpOutput& output) noexcept;
-    void playHit (const HeldNote& entry, float velocity, int onset, int length, ArpOutput& output) noexcept;
+    void playHit (const HeldNote& entry, float velocity, int onset, int length, bool startsNow,
+                  ArpOutput& output) noexcept;
     bool schedule (const ArpEvent& event) noexcept;
 
     void startNote (int note, int channel, float velocity, std::uint32_t tag, ArpOutput& output) noexcept;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vesktest
 {
@@ -22,6 +24,33 @@ inline juce::MemoryBlock chunkOf (const juce::XmlElement& xml)
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (xml, chunk);
     return chunk;
+}
+
+// The framework's chunk form around any text.
+inline juce::MemoryBlock chunkOfText (const juce::String& text)
+{
+    juce::MemoryBlock chunk;
+    juce::MemoryOutputStream out (chunk, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+    out.writeString (text);
+    return chunk;
+}
+
+// Small state texts that the XML parser must never see: one whose entities expand without end,
+// and one nested deep enough to exhaust the stack.
+inline std::vector<std::pair<const char*, juce::String>> hostileStateTexts()
+{
+    juce::String entities ("<!DOCTYPE VeskEngineState [<!ENTITY a0 \"xx\">");
+    for (int i = 1; i < 10; ++i)
+        entities << "<!ENTITY a" << i << " \"" << juce::String::repeatedString ("&a" + juce::String (i - 1) + ";", 10)
+                 << "\">";
+    entities << "]><VeskEngineState presetName=\"&a9;\"/>";
+
+    const int depth = 30000;
+    const auto deep = "<VeskEngineState>" + juce::String::repeatedString ("<a>", depth)
+                      + juce::String::repeatedString ("</a>", depth) + "</VeskEngineState>";
+    return { { "entities that expand without end", entities }, { "elements nested 30000 deep", deep } };
 }
 
 inline void restoreXml (vesk::VeskEngineProcessor& p, const juce::XmlElement& xml)

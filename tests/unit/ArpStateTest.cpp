@@ -497,6 +497,11 @@ const std::vector<ScriptCase> scriptCases {
       [] (ArpSettings& s, TempoSource&) { s.arpMode = 7; },
       [] (Arp& a) { rollWrapScript (a, 0xffffffffu); },
       rollWrapEvents },
+
+    { "a 0 ms strum starts the strings after the first one sample on",
+      [] (ArpSettings& s, TempoSource&) { s.arpMode = 8; s.arpStrumMs = 0.0; },
+      [] (Arp& a) { a.press (60); a.press (64); a.runTo (5000); },
+      { on (0, 60, lane (0)), on (1, 64, lane (0)), off (4081, 60), off (4081, 64) } },
 };
 
 std::vector<NoteEvent> runScript (const ScriptCase& c, Recorder* finalState = nullptr)

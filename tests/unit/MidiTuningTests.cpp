@@ -176,3 +176,40 @@ TEST_F (MidiTuningProcessor, RetunesTheActiveTableOnly)
     EXPECT_EQ (changes(), before) << "a tuning message is no rebuild";
     EXPECT_EQ (published().isStandard, 1) << "the hand-over is untouched";
 }
+
+TEST_F (MidiTuningProcessor, ASysexThatRetunesNothingLeavesANewScaleForTheTaraf)
+{
+    // Takes a new scale, then maybe a sysex, then plays a note: the taraf's string frequencies.
+    const auto tarafAfterNote = [this] (VeskEngineProcessor& p, const Bytes* sysex) {
+        p.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer none;
+        p.processBlock (buffer, none);
+        const std::vector<double> before (std::begin (p.engine.taraf.frequency), std::end (p.engine.taraf.frequency));
+
+        auto* scale = p.parameterState.getParameter ("tuningScale");
+        scale->setValueNotifyingHost (scale->convertTo0to1 (5.0f));
+        p.refreshTuningIfChanged();
+        if (sysex != nullptr)
+            p.handleTuningSysex (sysex->data(), (int) sysex->size());
+        juce::MidiBuffer note;
+        note.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 0);
+        p.processBlock (buffer, note);
+        const std::vector<double> after (std::begin (p.engine.taraf.frequency), std::end (p.engine.taraf.frequency));
+        EXPECT_NE (after, before) << "the scale must move the strings";
+        return after;
+    };
+
+    const auto expected = tarafAfterNote (*processor, nullptr);
+    const Bytes cases[] = {
+        { 0x7E, 0x7F, 0x09, 0x01 },                                                    // no tuning message
+        { 0x7F, 0x00, 0x08, 0x02, 0x00, 0x01, 0x3C, 0x7F, 0x7F, 0x7F },                // a change to "no change"
+        { 0x7E, 0x00, 0x08, 0x01, 0x00 },                                              // a bulk dump cut short
+    };
+    for (const auto& sysex : cases)
+    {
+        SCOPED_TRACE ((int) sysex.size());
+        VeskEngineProcessor other;
+        EXPECT_EQ (tarafAfterNote (other, &sysex), expected);
+    }
+}

@@ -292,8 +292,12 @@ TEST (PatchBuilder, TuningScaleAndReferenceStayOutOfThePatch)
     const PatchValues b = proc->buildPatchValues();
     EXPECT_TRUE (static_cast<const vesk::VoiceSettings&> (a) == b);
     for (const auto& f : fields)
+    {
         if (f.get != nullptr)
+        {
             EXPECT_EQ (f.get (a), f.get (b)) << f.id;
+        }
+    }
 }
 
 TEST (PatchBuilder, ModWheelRule)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using vesk::VeskEngineProcessor;
 using vesktest::liveValue;
@@ -154,23 +155,20 @@ TEST_F (StateRestore, ForeignOrCorruptDataChangesNothing)
     ASSERT_GT (rootAttribute, 0);
     juce::MemoryBlock cutInRootTag (before.getData(), (size_t) rootAttribute + 8);
 
-    // The framework's chunk header around text that is no XML.
-    juce::MemoryBlock badXml;
-    {
-        const juce::String text ("<VeskEngineState><PARAM id=\"decaySec\" value=\"1\"></VeskEngineState>");
-        juce::MemoryOutputStream out (badXml, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-        out.writeString (text);
-    }
-
-    const struct
+    struct Case
     {
         const char* name;
         juce::MemoryBlock data;
-    } cases[] = { { "empty", {} }, { "random bytes", garbage }, { "another plug-in's state", foreign },
-                  { "cut in half", truncated }, { "cut inside the root tag", cutInRootTag },
-                  { "unparsable text", badXml } };
+    };
+    std::vector<Case> cases { { "empty", {} },
+                              { "random bytes", garbage },
+                              { "another plug-in's state", foreign },
+                              { "cut in half", truncated },
+                              { "cut inside the root tag", cutInRootTag },
+                              { "unparsable text", vesktest::chunkOfText ("<VeskEngineState><PARAM id=\"decaySec\" "
+                                                                          "value=\"1\"></VeskEngineState>") } };
+    for (const auto& [name, text] : vesktest::hostileStateTexts())
+        cases.push_back ({ name, vesktest::chunkOfText (text) });
 
     const int counter = p->presetChangeCounter.load();
     for (const auto& c : cases)

@@ -208,7 +208,9 @@ TEST_F (TuningRebuild, ReportLayouts)
             const auto& row = processor->scaleReport[m];
             EXPECT_EQ (row.inScale, published().inScale[row.note]);
             if (c.rows != 12)
+            {
                 EXPECT_EQ (row.label, juce::String ((int) m));
+            }
         }
         EXPECT_TRUE (processor->scaleReportText.contains (juce::String ("  ") + c.stepsText + "  ")) << processor->scaleReportText;
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 using vesk::VeskEngineProcessor;
@@ -109,6 +110,19 @@ TEST_F (UserPresets, SaveWritesTheFileUnderTheSafeNameAndCommitsTheName)
     EXPECT_EQ (p->presetName, juce::String ("Bright Bells"));
     EXPECT_EQ (p->presetChangeCounter.load(), counter + 1);
     EXPECT_EQ (savedXml()->getStringAttribute ("presetName"), juce::String ("Bright Bells"));
+}
+
+TEST_F (UserPresets, ANameThatStartsWithATildeStaysInThePresetFolder)
+{
+    for (const char* name : { "~Bells", "~", "~root" })
+    {
+        SCOPED_TRACE (name);
+        const auto file = p->saveUserPreset (name);
+        EXPECT_EQ (file.getParentDirectory(), folder());
+        EXPECT_EQ (file.getFileName(), juce::String (name) + ".veskpreset");
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (p->presetName, juce::String (name));
+    }
 }
 
 TEST_F (UserPresets, SavingTwiceUnderOneNameKeepsOneFileWithTheSecondState)
@@ -220,7 +234,7 @@ TEST_F (UserPresets, LoadRefusesWhatIsNoPresetButStillStopsTheFreeze)
         const char* what;
         juce::File file;
     };
-    const Case cases[] = {
+    std::vector<Case> cases {
         { "a missing file", folder().getChildFile ("Nothing.veskpreset") },
         { "a folder", folder() },
         { "a FIFO, never opened", fifo },
@@ -228,6 +242,9 @@ TEST_F (UserPresets, LoadRefusesWhatIsNoPresetButStillStopsTheFreeze)
         { "another root tag", writeText ("Foreign.veskpreset", foreign->toString()) },
         { "more than 8 MiB", big (vesk::maxUserPresetBytes + 1) },
     };
+    int hostile = 0;
+    for (const auto& [what, text] : vesktest::hostileStateTexts())
+        cases.push_back ({ what, writeText ("Hostile" + juce::String (++hostile) + ".veskpreset", text) });
 
     setPlain (*p, "decaySec", 8.0f);
     p->presetName = "Kept";

@@ -332,7 +332,9 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
     if (s.stringMix > 1e-4)
     {
         string.pluck (s.strikePos, p);
-        configureString (s, frequency * pitchFactor (s), true);
+        // A full strike's forced configuration has already snapped the loop to these values.
+        if (soft)
+            configureString (s, frequency * pitchFactor (s), true);
     }
 }
 

@@ -492,7 +492,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
     }
     fmPhaseStep = clamp (s.modalFmRatio, 0.5, 8.0) * dsp::twoPi * fb / sampleRate;
 
-    releaseCoefficient = s.releaseSec > 0.01 ? std::exp (-dsp::ln1000 / (clamp (s.releaseSec, 0.02, 10.0) * sampleRate)) : 1.0;
+    releaseCoefficient = s.releaseSec > 0.01 ? dsp::decayFactor (clamp (s.releaseSec, 0.02, 10.0), sampleRate) : 1.0;
 
     stringMixTarget = clamp (s.stringMix, 0.0, 1.0);
     if (force)

@@ -40,10 +40,7 @@ inline double dot (const double* a, const double* b, int begin, int end) noexcep
 // Bounded square of the bloom products: -1 below -3/3.1, else the rational soft clip of 3.1 z.
 inline double bloomSat (double z) noexcept
 {
-    if (z < -0.9677419354838709)
-        return -1.0;
-    const double y = std::min (3.1 * z, 3.0);
-    return y * (27.0 + y * y) / (27.0 + 9.0 * y * y);
+    return dsp::softClip (3.1 * z);
 }
 
 // x[n+1] = b1 x[n] + b2 x[n-1] + drive weight x U for modes [begin, end), with the velocities.
