@@ -11,11 +11,10 @@ namespace
 {
 constexpr float unitDefaults[16] = { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
 
-// The framework's chunk header holds the length of the XML text that follows it. The parser
-// accepts a text that ends inside the root's start tag, so a chunk cut there would restore a
-// tree of defaults: a chunk shorter than its header says is refused.
 // The XML text of a chunk in the framework's binary form (copyXmlToBinary): a magic number, the
-// text's length and the text. Empty for another form or a chunk shorter than its length says.
+// text's length and the text. Empty for another form, and for a chunk shorter than its length
+// says: the parser accepts a text that ends inside the root's start tag, so a chunk cut there
+// would restore a tree of defaults.
 juce::String chunkXmlText (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 xmlChunkMagic = 0x21324356;
