@@ -9,7 +9,8 @@ libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
 libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev
 libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev
 libgtest-dev libgmock-dev
-python3 yoshimi-data locales"
+python3 yoshimi-data locales
+xvfb xauth xdotool imagemagick x11-utils"
 
 missing=""
 for p in $PACKAGES; do
