@@ -185,8 +185,12 @@ void MinimalPianoStrip::paint (juce::Graphics& g)
         }
         g.fillRect (key);
 
-        g.setColour (juce::Colours::black.withAlpha (0.75f));
-        g.drawRect (key, 0.8f);
+        // A strip narrower than its 43 white keys has keys of negative width, which an outline refuses.
+        if (! key.isEmpty())
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.75f));
+            g.drawRect (key, 0.8f);
+        }
 
         if (! lit)
         {
