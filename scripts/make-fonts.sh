@@ -1,6 +1,7 @@
 #!/bin/sh
 # Re-creates the embedded font files under resources/ from the pinned npm packages.
-# Needs npm and Debian's python3-fonttools and python3-brotli; the build itself never runs this.
+# Needs npm and Debian's python3-fonttools (the WOFF subsets are zlib-packed: the WOFF2 ones do not
+# decode with Debian's fontTools); the build itself never runs this.
 set -eu
 cd "$(dirname "$0")/.."
 
