@@ -4,8 +4,10 @@
  #include "BinaryData.h"
 #endif
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdint>
-#include <cstring>
 
 namespace vesk
 {
@@ -35,25 +37,29 @@ bool looksLikeFontFile (const void* data, std::size_t size)
     return numTables > 0 && offsetTableSize + numTables * tableRecordSize <= size;
 }
 
-juce::Typeface::Ptr embeddedTypeface ([[maybe_unused]] const char* resourceName)
+// The framework dereferences the face it asks FreeType for without checking it, so a file with a
+// sound header but broken tables (a truncated file, say) must be opened here first.
+bool freeTypeOpens (const void* data, std::size_t size)
 {
-#if VESK_HAS_BINARY_DATA
-    int size = 0;
-    const char* data = nullptr;
-    for (int i = 0; i < VeskBinary::namedResourceListSize; ++i)
-        if (std::strcmp (VeskBinary::namedResourceList[i], resourceName) == 0)
-            data = VeskBinary::getNamedResource (VeskBinary::namedResourceList[i], size);
-    if (data != nullptr && size > 0)
-        return createTypefaceFromData (data, (std::size_t) size);
-#endif
-    return nullptr;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType (&library) != 0)
+        return false;
+
+    FT_Face face = nullptr;
+    const bool opened = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0
+                        && face != nullptr;
+    const bool usable = opened && (face->face_flags & FT_FACE_FLAG_SCALABLE) != 0 && face->num_charmaps > 0;
+    if (face != nullptr)
+        FT_Done_Face (face);
+    FT_Done_FreeType (library);
+    return usable;
 }
 
 } // namespace
 
 juce::Typeface::Ptr createTypefaceFromData (const void* data, std::size_t size)
 {
-    if (! looksLikeFontFile (data, size))
+    if (! looksLikeFontFile (data, size) || ! freeTypeOpens (data, size))
         return nullptr;
     return juce::Typeface::createSystemTypefaceFor (data, size);
 }
@@ -63,8 +69,12 @@ const UiTypefaces& uiTypefaces()
     static const UiTypefaces faces = []
     {
         UiTypefaces created;
-        created.light = embeddedTypeface ("BarlowSemiCondensedLight_ttf");
-        created.semiBold = embeddedTypeface ("BarlowSemiCondensedSemiBold_ttf");
+#if VESK_HAS_BINARY_DATA
+        created.light = createTypefaceFromData (VeskBinary::BarlowSemiCondensedLight_ttf,
+                                                (std::size_t) VeskBinary::BarlowSemiCondensedLight_ttfSize);
+        created.semiBold = createTypefaceFromData (VeskBinary::BarlowSemiCondensedSemiBold_ttf,
+                                                   (std::size_t) VeskBinary::BarlowSemiCondensedSemiBold_ttfSize);
+#endif
         return created;
     }();
     return faces;
@@ -72,7 +82,12 @@ const UiTypefaces& uiTypefaces()
 
 juce::Typeface::Ptr monoTypeface()
 {
-    static const juce::Typeface::Ptr face = embeddedTypeface ("CascadiaMono_ttf");
+    static const juce::Typeface::Ptr face =
+#if VESK_HAS_BINARY_DATA
+        createTypefaceFromData (VeskBinary::CascadiaMono_ttf, (std::size_t) VeskBinary::CascadiaMono_ttfSize);
+#else
+        nullptr;
+#endif
     return face;
 }
 

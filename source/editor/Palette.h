@@ -38,8 +38,8 @@ struct UiTypefaces
 const UiTypefaces& uiTypefaces();
 juce::Typeface::Ptr monoTypeface();
 
-// Creates a typeface from font file data, or null when the data is empty or does not start like
-// a TrueType/OpenType file: the framework crashes on such data.
+// Creates a typeface from font file data, or null when the data is empty, does not start like a
+// TrueType/OpenType file or cannot be opened as a scalable face: the framework crashes on such data.
 juce::Typeface::Ptr createTypefaceFromData (const void* data, std::size_t size);
 
 // Barlow Semi Condensed (SemiBold when bold, else Light) and Cascadia Mono. The height is in

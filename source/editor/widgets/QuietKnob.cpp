@@ -37,6 +37,7 @@ QuietKnob::QuietKnob (juce::AudioProcessorValueTreeState& state, const juce::Str
     slider.addMouseListener (this, false);
     addAndMakeVisible (slider);
 
+    // An unknown ID leaves the slider unbound; the framework's attachment would only assert on it.
     if (parameter != nullptr)
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, paramID, slider);
 }
