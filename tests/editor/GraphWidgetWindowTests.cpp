@@ -562,10 +562,16 @@ TEST_F (GraphWidgets, Screenshots)
     window.place (lfo1, { 20, 78, 372, 102 });
     window.place (lfo2, { 20, 292, 372, 102 });
     window.place (bars, { 494, 292, 446, 98 });
-    Mouse::move (bars, { 100.0f, 40.0f });
     pumpMessages (120);
     written.add (window.writeShot ({ 10, 68, 392, 122 }, "lfo1-draw").getFullPathName());
-    written.add (window.writeShot ({ 10, 282, 392, 122 }, "lfo2-triangle").getFullPathName());
+    setParameter ("lfo1OneShot", 1.0f);
+    lfo1.repaint();
+    Mouse::move (lfo2, { 100.0f, 40.0f });
+    pumpMessages (120);
+    written.add (window.writeShot ({ 10, 68, 392, 122 }, "lfo1-draw-oneshot").getFullPathName());
+    written.add (window.writeShot ({ 10, 282, 392, 122 }, "lfo2-triangle-hover").getFullPathName());
+    Mouse::move (bars, { 100.0f, 40.0f });
+    pumpMessages (120);
     written.add (window.writeShot ({ 484, 282, 466, 118 }, "additive-vowel-hover").getFullPathName());
 
     lfo1.setVisible (false);
