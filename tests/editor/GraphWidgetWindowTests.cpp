@@ -523,6 +523,50 @@ TEST_F (GraphWidgets, PeakMeterFollowsTheOutputThenDecaysAndStopsRepainting)
 }
 
 //==============================================================================
+TEST_F (GraphWidgets, TinyOrEmptyWidgetsPaintAndTakePressesSafely)
+{
+    VelCurveWidget curve (processor);
+    InstrumentBackdrop backdrop (curve);
+    DrawableLfoWidget lfo (processor, 0, "lfo1Shape", "lfo1OneShot");
+    AdditiveBarsWidget bars (processor);
+    ArpStepGridWidget grid (processor);
+    HeaderPeakMeter meter (processor);
+    juce::Component* widgets[] = { &curve, &backdrop, &lfo, &bars, &grid, &meter };
+
+    juce::Image canvas (juce::Image::ARGB, 64, 64, true);
+    for (const auto size : { juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (5, 40),
+                             juce::Point<int> (40, 5), juce::Point<int> (30, 30) })
+    {
+        for (auto* widget : widgets)
+        {
+            widget->setBounds (0, 0, size.x, size.y);
+            juce::Graphics g (canvas);
+            widget->paint (g);
+        }
+    }
+
+    // Too small to edit: presses change nothing, releases still commit.
+    lfo.setBounds (0, 0, 20, 20);
+    bars.setBounds (0, 0, 30, 30);
+    const auto curveBefore = processor.getLfoCurvePoint (0, 0);
+    const auto levelBefore = processor.getAdditiveLevel (0);
+    TestWindow window (80, 80);
+    window.place (lfo, { 0, 0, 20, 20 });
+    window.place (bars, { 40, 40, 30, 30 });
+    Mouse::click (lfo, { 1.0f, 19.0f });
+    Mouse::click (bars, { 1.0f, 29.0f });
+    EXPECT_EQ (processor.getLfoCurvePoint (0, 0), curveBefore);
+    EXPECT_EQ (processor.getAdditiveLevel (0), levelBefore);
+    EXPECT_EQ (parameter ("lfo1Shape"), 5.0f) << "the press still switches to Draw";
+
+    // The step grid still maps presses when its lanes have no room.
+    grid.setBounds (0, 0, 12, 20);
+    window.place (grid, { 0, 40, 12, 20 });
+    Mouse::click (grid, { 11.0f, 19.0f });
+    EXPECT_EQ (processor.getArpStepRatchet (15), 2);
+}
+
+//==============================================================================
 // Each widget in a typical state, written to the temp folder's vesk-widget-shots.
 TEST_F (GraphWidgets, Screenshots)
 {
