@@ -15,11 +15,10 @@ namespace
 juce::Image loadInstrumentPicture()
 {
 #if VESK_HAS_BINARY_DATA
-    int size = 0;
-    if (const char* data = VeskBinary::getNamedResource ("instrument_png", size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-#endif
+    return juce::ImageCache::getFromMemory (VeskBinary::instrument_png, VeskBinary::instrument_pngSize);
+#else
     return {};
+#endif
 }
 } // namespace
 
