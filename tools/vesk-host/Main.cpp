@@ -1,7 +1,10 @@
 // vesk-host: a small headless VST3 host for tests and the demo.
+#include "EditorWindow.h"
+#include "HeadlessDisplay.h"
 #include "HostSession.h"
 
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -13,7 +16,8 @@ void printUsage()
                  "            [--program N] [--set ID=VALUE]... [--note CH:KEY:VEL:START:LEN]...\n"
                  "            [--tempo BPM] [--state-in FILE] [--state-out FILE]\n"
                  "  vesk-host save-state BUNDLE FILE [--program N] [--set ID=VALUE]...\n"
-                 "  vesk-host load-state BUNDLE FILE\n";
+                 "  vesk-host load-state BUNDLE FILE\n"
+                 "  vesk-host screenshot BUNDLE --out PNG [--size WIDTHxHEIGHT] [--page ENGINE|MOD|FX|ARP|TUNE|INFO]\n";
 }
 
 void printJson (const juce::var& v)
@@ -111,6 +115,96 @@ bool parseOptions (const juce::StringArray& args, int start, Options& o, juce::S
     return true;
 }
 
+int screenshot (veskhost::PluginHost& host, const juce::StringArray& args)
+{
+    juce::String outFile, page;
+    std::optional<juce::Point<int>> size;
+    for (int i = 2; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        const auto value = i + 1 < args.size() ? args[++i] : juce::String();
+        if (a == "--out")
+            outFile = value;
+        else if (a == "--page")
+            page = value.toUpperCase();
+        else if (a == "--size")
+        {
+            const auto w = value.upToFirstOccurrenceOf ("x", false, true);
+            const auto h = value.fromFirstOccurrenceOf ("x", false, true);
+            if (! w.containsOnly ("0123456789") || ! h.containsOnly ("0123456789") || w.isEmpty() || h.isEmpty()
+                || w.length() > 5 || h.length() > 5)
+                return fail ("--size needs WIDTHxHEIGHT, for example 1920x1120");
+            size = juce::Point<int> (w.getIntValue(), h.getIntValue());
+        }
+        else
+            return fail ("unknown option " + a);
+    }
+    if (outFile.isEmpty())
+        return fail ("screenshot needs --out PNG");
+    if (page.isNotEmpty() && ! veskhost::EditorLayout::tabBounds (page).has_value())
+        return fail ("unknown page " + page + " (pages: " + veskhost::EditorLayout::pageNames().joinIntoString (", ")
+                     + ")");
+
+    juce::String error;
+    auto instance = host.createInstance (48000.0, 512, error);
+    if (instance == nullptr)
+        return fail (error);
+
+    bool pageShown = false;
+    juce::Image picture;
+    {
+        auto window = veskhost::EditorWindow::open (*instance, error);
+        if (window == nullptr)
+            return fail (error);
+
+        constexpr int paintTimeoutMs = 5000;
+        picture = window->waitForPicture (paintTimeoutMs);
+        if (! picture.isValid())
+            return fail ("the editor showed nothing within 5 seconds");
+
+        if (size.has_value())
+        {
+            window->resize (size->x, size->y);
+            picture = window->waitForPicture (paintTimeoutMs);
+            if (! picture.isValid())
+                return fail ("the editor showed nothing within 5 seconds of the resize");
+        }
+
+        if (page.isNotEmpty())
+        {
+            if (! window->clickPage (page, error))
+                return fail (error);
+            const auto pagePicture = window->waitForPicture (2000, &picture);
+            pageShown = pagePicture.isValid();
+            if (pageShown)
+                picture = pagePicture;
+            else
+                std::cerr << "vesk-host: the picture did not change after the click on " << page << "\n";
+        }
+    }
+    instance.reset();
+
+    const auto png = juce::File::getCurrentWorkingDirectory().getChildFile (outFile);
+    png.deleteFile();
+    juce::PNGImageFormat format;
+    std::unique_ptr<juce::FileOutputStream> stream (png.createOutputStream());
+    if (stream == nullptr || ! format.writeImageToStream (picture, *stream))
+        return fail ("cannot write " + png.getFullPathName());
+    stream.reset();
+
+    auto* obj = new juce::DynamicObject();
+    obj->setProperty ("png", png.getFullPathName());
+    obj->setProperty ("width", picture.getWidth());
+    obj->setProperty ("height", picture.getHeight());
+    if (page.isNotEmpty())
+    {
+        obj->setProperty ("page", page);
+        obj->setProperty ("pageShown", pageShown);
+    }
+    printJson (juce::var (obj));
+    return 0;
+}
+
 int run (const juce::StringArray& args)
 {
     if (args.size() < 2)
@@ -131,6 +225,9 @@ int run (const juce::StringArray& args)
         printJson (json);
         return 0;
     }
+
+    if (command == "screenshot")
+        return screenshot (host, args);
 
     if (command == "render" || command == "save-state" || command == "load-state")
     {
@@ -212,9 +309,20 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+
+    // The display comes before the framework, which opens its own connections to it and closes
+    // them when it shuts down, before the display goes.
+    vesktools::HeadlessDisplay display;
+    if (args[0] == "screenshot")
+    {
+        std::string error;
+        if (! display.open (error))
+            return fail ("no X display: " + juce::String (error));
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
     return run (args);
 }
