@@ -222,7 +222,27 @@ TEST (HostedEditor, ClosesAndOpensTenTimesLeavingNoWindowBehind)
     EXPECT_GT (result.peak, 0.0f);
 }
 
-// The command-line screenshot, run as a person runs it: no display set, so it starts its own.
+struct CommandResult
+{
+    juce::uint32 exitCode = 0;
+    juce::String output;
+};
+
+// The command-line host, run as a person runs it: with no display set, so a screenshot starts its
+// own.
+CommandResult runHost (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "env", "-u", "DISPLAY", VESK_HOST_PATH };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    CommandResult result;
+    EXPECT_TRUE (process.start (command));
+    result.output = process.readAllProcessOutput();
+    EXPECT_TRUE (process.waitForProcessToFinish (30000));
+    result.exitCode = process.getExitCode();
+    return result;
+}
+
 TEST (HostedEditor, ScreenshotCommandWritesARenderingInThePalette)
 {
     const auto folder = juce::File::createTempFile ("vesk-shot");
@@ -238,16 +258,11 @@ TEST (HostedEditor, ScreenshotCommandWritesARenderingInThePalette)
         SCOPED_TRACE (c.options.joinIntoString (" "));
         const auto png = folder.getChildFile ("editor.png");
         png.deleteFile();
-        juce::StringArray command { "env", "-u", "DISPLAY", VESK_HOST_PATH, "screenshot", VESK_BUNDLE_PATH,
-                                    "--out", png.getFullPathName() };
-        command.addArray (c.options);
-
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (command));
-        const auto output = process.readAllProcessOutput();
-        ASSERT_TRUE (process.waitForProcessToFinish (30000));
-        ASSERT_EQ (process.getExitCode(), 0u) << output;
-        EXPECT_TRUE (output.contains ("\"width\": " + juce::String (c.size.x))) << output;
+        juce::StringArray arguments { "screenshot", VESK_BUNDLE_PATH, "--out", png.getFullPathName() };
+        arguments.addArray (c.options);
+        const auto run = runHost (arguments);
+        ASSERT_EQ (run.exitCode, 0u) << run.output;
+        EXPECT_TRUE (run.output.contains ("\"width\": " + juce::String (c.size.x))) << run.output;
 
         const auto image = juce::ImageFileFormat::loadFrom (png);
         ASSERT_TRUE (image.isValid());
@@ -265,6 +280,34 @@ TEST (HostedEditor, ScreenshotCommandWritesARenderingInThePalette)
         EXPECT_LT (commonest->second, image.getWidth() * image.getHeight()) << "nothing but the background";
     }
     folder.deleteRecursively();
+}
+
+TEST (HostedEditor, ScreenshotCommandRefusesBadOptionsAndWritesNothing)
+{
+    const auto png = juce::File::createTempFile ("vesk-refused.png");
+    struct Case
+    {
+        juce::StringArray options;
+        const char* says;
+    };
+    const Case cases[] = {
+        { { "--out", png.getFullPathName(), "--size", "1920" }, "--size needs WIDTHxHEIGHT" },
+        { { "--out", png.getFullPathName(), "--size", "1920x-5" }, "--size needs WIDTHxHEIGHT" },
+        { { "--out", png.getFullPathName(), "--size", "99999999999x1" }, "--size needs WIDTHxHEIGHT" },
+        { { "--out", png.getFullPathName(), "--page", "HOME" }, "unknown page HOME" },
+        { { "--page", "FX" }, "needs --out" },
+        { { "--out", png.getFullPathName(), "--zoom", "2" }, "unknown option --zoom" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.options.joinIntoString (" "));
+        juce::StringArray arguments { "screenshot", VESK_BUNDLE_PATH };
+        arguments.addArray (c.options);
+        const auto run = runHost (arguments);
+        EXPECT_EQ (run.exitCode, 1u);
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        EXPECT_FALSE (png.exists());
+    }
 }
 
 } // namespace

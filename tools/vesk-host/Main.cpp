@@ -115,36 +115,57 @@ bool parseOptions (const juce::StringArray& args, int start, Options& o, juce::S
     return true;
 }
 
-int screenshot (veskhost::PluginHost& host, const juce::StringArray& args)
+struct ShotOptions
 {
     juce::String outFile, page;
     std::optional<juce::Point<int>> size;
+};
+
+bool parseShotOptions (const juce::StringArray& args, ShotOptions& o, juce::String& error)
+{
     for (int i = 2; i < args.size(); ++i)
     {
         const auto& a = args[i];
         const auto value = i + 1 < args.size() ? args[++i] : juce::String();
         if (a == "--out")
-            outFile = value;
+            o.outFile = value;
         else if (a == "--page")
-            page = value.toUpperCase();
+            o.page = value.toUpperCase();
         else if (a == "--size")
         {
             const auto w = value.upToFirstOccurrenceOf ("x", false, true);
             const auto h = value.fromFirstOccurrenceOf ("x", false, true);
-            if (! w.containsOnly ("0123456789") || ! h.containsOnly ("0123456789") || w.isEmpty() || h.isEmpty()
-                || w.length() > 5 || h.length() > 5)
-                return fail ("--size needs WIDTHxHEIGHT, for example 1920x1120");
-            size = juce::Point<int> (w.getIntValue(), h.getIntValue());
+            const auto isCount = [] (const juce::String& t) {
+                return t.isNotEmpty() && t.length() <= 5 && t.containsOnly ("0123456789");
+            };
+            if (! isCount (w) || ! isCount (h))
+            {
+                error = "--size needs WIDTHxHEIGHT, for example 1920x1120";
+                return false;
+            }
+            o.size = juce::Point<int> (w.getIntValue(), h.getIntValue());
         }
         else
-            return fail ("unknown option " + a);
+        {
+            error = "unknown option " + a;
+            return false;
+        }
     }
-    if (outFile.isEmpty())
-        return fail ("screenshot needs --out PNG");
-    if (page.isNotEmpty() && ! veskhost::EditorLayout::tabBounds (page).has_value())
-        return fail ("unknown page " + page + " (pages: " + veskhost::EditorLayout::pageNames().joinIntoString (", ")
-                     + ")");
+    if (o.outFile.isEmpty())
+    {
+        error = "screenshot needs --out PNG";
+        return false;
+    }
+    if (o.page.isNotEmpty() && ! veskhost::EditorLayout::tabBounds (o.page).has_value())
+    {
+        error = "unknown page " + o.page + " (pages: " + veskhost::EditorLayout::pageNames().joinIntoString (", ") + ")";
+        return false;
+    }
+    return true;
+}
 
+int screenshot (veskhost::PluginHost& host, const ShotOptions& o)
+{
     juce::String error;
     auto instance = host.createInstance (48000.0, 512, error);
     if (instance == nullptr)
@@ -162,33 +183,33 @@ int screenshot (veskhost::PluginHost& host, const juce::StringArray& args)
         if (! picture.isValid())
             return fail ("the editor showed nothing within 5 seconds");
 
-        if (size.has_value())
+        if (o.size.has_value())
         {
-            window->resize (size->x, size->y);
+            window->resize (o.size->x, o.size->y);
             picture = window->waitForPicture (paintTimeoutMs);
             if (! picture.isValid())
                 return fail ("the editor showed nothing within 5 seconds of the resize");
         }
 
-        if (page.isNotEmpty())
+        if (o.page.isNotEmpty())
         {
-            if (! window->clickPage (page, error))
+            if (! window->clickPage (o.page, error))
                 return fail (error);
             const auto pagePicture = window->waitForPicture (2000, &picture);
             pageShown = pagePicture.isValid();
             if (pageShown)
                 picture = pagePicture;
             else
-                std::cerr << "vesk-host: the picture did not change after the click on " << page << "\n";
+                std::cerr << "vesk-host: the picture did not change after the click on " << o.page << "\n";
         }
     }
     instance.reset();
 
-    const auto png = juce::File::getCurrentWorkingDirectory().getChildFile (outFile);
+    const auto png = juce::File::getCurrentWorkingDirectory().getChildFile (o.outFile);
     png.deleteFile();
     juce::PNGImageFormat format;
     std::unique_ptr<juce::FileOutputStream> stream (png.createOutputStream());
-    if (stream == nullptr || ! format.writeImageToStream (picture, *stream))
+    if (stream == nullptr || ! format.writeImageToStream (picture.convertedToFormat (juce::Image::RGB), *stream))
         return fail ("cannot write " + png.getFullPathName());
     stream.reset();
 
@@ -196,9 +217,9 @@ int screenshot (veskhost::PluginHost& host, const juce::StringArray& args)
     obj->setProperty ("png", png.getFullPathName());
     obj->setProperty ("width", picture.getWidth());
     obj->setProperty ("height", picture.getHeight());
-    if (page.isNotEmpty())
+    if (o.page.isNotEmpty())
     {
-        obj->setProperty ("page", page);
+        obj->setProperty ("page", o.page);
         obj->setProperty ("pageShown", pageShown);
     }
     printJson (juce::var (obj));
@@ -225,9 +246,6 @@ int run (const juce::StringArray& args)
         printJson (json);
         return 0;
     }
-
-    if (command == "screenshot")
-        return screenshot (host, args);
 
     if (command == "render" || command == "save-state" || command == "load-state")
     {
@@ -305,6 +323,30 @@ int run (const juce::StringArray& args)
     printUsage();
     return 2;
 }
+
+// The screenshot needs an X display before the framework starts: the framework opens its own
+// connections to it and closes them when it shuts down, before the display goes.
+int runScreenshot (const juce::StringArray& args)
+{
+    ShotOptions options;
+    juce::String error;
+    if (args.size() < 2)
+    {
+        printUsage();
+        return 2;
+    }
+    if (! parseShotOptions (args, options, error))
+        return fail (error);
+
+    vesktools::HeadlessDisplay display;
+    std::string displayError;
+    if (! display.open (displayError))
+        return fail ("no X display: " + juce::String (displayError));
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    veskhost::PluginHost host (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+    return screenshot (host, options);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -313,15 +355,8 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    // The display comes before the framework, which opens its own connections to it and closes
-    // them when it shuts down, before the display goes.
-    vesktools::HeadlessDisplay display;
     if (args[0] == "screenshot")
-    {
-        std::string error;
-        if (! display.open (error))
-            return fail ("no X display: " + juce::String (error));
-    }
+        return runScreenshot (args);
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     return run (args);
