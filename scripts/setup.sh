@@ -10,7 +10,7 @@ libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev libxtst-dev
 libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev
 libgtest-dev libgmock-dev
 python3 yoshimi-data locales
-xvfb xauth xdotool imagemagick x11-utils libxtst-dev"
+xvfb xauth xdotool imagemagick x11-utils"
 
 missing=""
 for p in $PACKAGES; do
