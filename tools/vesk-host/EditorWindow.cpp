@@ -193,7 +193,15 @@ bool EditorWindow::clickPage (const juce::String& page, juce::String& error)
         error = "unknown page " + page + " (pages: " + EditorLayout::pageNames().joinIntoString (", ") + ")";
         return false;
     }
-    return click (EditorLayout::designToWindow (tab->toFloat().getCentre(), getSize()), error);
+    if (! click (EditorLayout::designToWindow (tab->toFloat().getCentre(), getSize()), error))
+        return false;
+
+    // Off the window, so that the picture shows the page rather than the tab under the pointer.
+    std::string why;
+    const auto size = getSize();
+    display.moveTo (getWindowId(), size.getWidth() + 16, size.getHeight() + 16, why);
+    pump (40);
+    return true;
 }
 
 juce::Image EditorWindow::grab (juce::String& error)

@@ -47,7 +47,8 @@ public:
     bool click (juce::Point<int> point, juce::String& error);
     bool drag (juce::Point<int> from, juce::Point<int> to, juce::String& error);
 
-    // Clicks the tab of a page ("ENGINE", "MOD", "FX", "ARP", "TUNE" or "INFO").
+    // Clicks the tab of a page ("ENGINE", "MOD", "FX", "ARP", "TUNE" or "INFO"), then moves the
+    // pointer off the window.
     bool clickPage (const juce::String& page, juce::String& error);
 
     // Runs the message loop until the plug-in's window has the editor's size and the window shows
