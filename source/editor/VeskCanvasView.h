@@ -6,12 +6,13 @@ namespace vesk
 {
 
 class VeskEngineProcessor;
+class VeskLookAndFeel;
 
 // The one view of the editor window, drawn on a 960 x 560 design surface.
 class VeskCanvasView : public juce::Component
 {
 public:
-    explicit VeskCanvasView (VeskEngineProcessor& processorIn);
+    VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFeel& lookAndFeelIn);
 
     void paint (juce::Graphics& g) override;
 

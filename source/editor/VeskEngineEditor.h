@@ -10,18 +10,25 @@ namespace vesk
 
 class VeskEngineProcessor;
 
+// The plug-in's window: scales the view's 960 x 560 design surface to the window and keeps the
+// window within its limits at 12:7.
 class VeskEngineEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit VeskEngineEditor (VeskEngineProcessor& processorIn);
     ~VeskEngineEditor() override;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
+    void dismissOwnWindows();
+
     VeskLookAndFeel lookAndFeel;
     juce::TooltipWindow tooltipWindow;
     VeskCanvasView view;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskEngineEditor)
 };
 
 } // namespace vesk

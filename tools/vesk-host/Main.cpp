@@ -1,7 +1,10 @@
 // vesk-host: a small headless VST3 host for tests and the demo.
+#include "EditorWindow.h"
+#include "HeadlessDisplay.h"
 #include "HostSession.h"
 
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -13,7 +16,8 @@ void printUsage()
                  "            [--program N] [--set ID=VALUE]... [--note CH:KEY:VEL:START:LEN]...\n"
                  "            [--tempo BPM] [--state-in FILE] [--state-out FILE]\n"
                  "  vesk-host save-state BUNDLE FILE [--program N] [--set ID=VALUE]...\n"
-                 "  vesk-host load-state BUNDLE FILE\n";
+                 "  vesk-host load-state BUNDLE FILE\n"
+                 "  vesk-host screenshot BUNDLE --out PNG [--size WIDTHxHEIGHT] [--page ENGINE|MOD|FX|ARP|TUNE|INFO]\n";
 }
 
 void printJson (const juce::var& v)
@@ -109,6 +113,117 @@ bool parseOptions (const juce::StringArray& args, int start, Options& o, juce::S
         return false;
     }
     return true;
+}
+
+struct ShotOptions
+{
+    juce::String outFile, page;
+    std::optional<juce::Point<int>> size;
+};
+
+bool parseShotOptions (const juce::StringArray& args, ShotOptions& o, juce::String& error)
+{
+    for (int i = 2; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        const auto value = i + 1 < args.size() ? args[++i] : juce::String();
+        if (a == "--out")
+            o.outFile = value;
+        else if (a == "--page")
+            o.page = value.toUpperCase();
+        else if (a == "--size")
+        {
+            const auto w = value.upToFirstOccurrenceOf ("x", false, true);
+            const auto h = value.fromFirstOccurrenceOf ("x", false, true);
+            const auto isCount = [] (const juce::String& t) {
+                return t.isNotEmpty() && t.length() <= 5 && t.containsOnly ("0123456789");
+            };
+            if (! isCount (w) || ! isCount (h))
+            {
+                error = "--size needs WIDTHxHEIGHT, for example 1920x1120";
+                return false;
+            }
+            o.size = juce::Point<int> (w.getIntValue(), h.getIntValue());
+        }
+        else
+        {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    if (o.outFile.isEmpty())
+    {
+        error = "screenshot needs --out PNG";
+        return false;
+    }
+    if (o.page.isNotEmpty() && ! veskhost::EditorLayout::tabBounds (o.page).has_value())
+    {
+        error = "unknown page " + o.page + " (pages: " + veskhost::EditorLayout::pageNames().joinIntoString (", ") + ")";
+        return false;
+    }
+    return true;
+}
+
+int screenshot (veskhost::PluginHost& host, const ShotOptions& o)
+{
+    juce::String error;
+    auto instance = host.createInstance (48000.0, 512, error);
+    if (instance == nullptr)
+        return fail (error);
+
+    bool pageShown = false;
+    juce::Image picture;
+    {
+        auto window = veskhost::EditorWindow::open (*instance, error);
+        if (window == nullptr)
+            return fail (error);
+
+        constexpr int paintTimeoutMs = 5000;
+        picture = window->waitForPicture (paintTimeoutMs);
+        if (! picture.isValid())
+            return fail ("the editor showed nothing within 5 seconds");
+
+        if (o.size.has_value())
+        {
+            window->resize (o.size->x, o.size->y);
+            picture = window->waitForPicture (paintTimeoutMs);
+            if (! picture.isValid())
+                return fail ("the editor showed nothing within 5 seconds of the resize");
+        }
+
+        if (o.page.isNotEmpty())
+        {
+            if (! window->clickPage (o.page, error))
+                return fail (error);
+            const auto pagePicture = window->waitForPicture (2000, &picture);
+            pageShown = pagePicture.isValid();
+            if (pageShown)
+                picture = pagePicture;
+            else
+                std::cerr << "vesk-host: the picture did not change after the click on " << o.page << "\n";
+        }
+    }
+    instance.reset();
+
+    const auto png = juce::File::getCurrentWorkingDirectory().getChildFile (o.outFile);
+    png.deleteFile();
+    juce::PNGImageFormat format;
+    std::unique_ptr<juce::FileOutputStream> stream (png.createOutputStream());
+    if (stream == nullptr || ! format.writeImageToStream (picture.convertedToFormat (juce::Image::RGB), *stream))
+        return fail ("cannot write " + png.getFullPathName());
+    stream.reset();
+
+    auto* obj = new juce::DynamicObject();
+    obj->setProperty ("png", png.getFullPathName());
+    obj->setProperty ("width", picture.getWidth());
+    obj->setProperty ("height", picture.getHeight());
+    if (o.page.isNotEmpty())
+    {
+        obj->setProperty ("page", o.page);
+        obj->setProperty ("pageShown", pageShown);
+    }
+    printJson (juce::var (obj));
+    return 0;
 }
 
 int run (const juce::StringArray& args)
@@ -208,13 +323,41 @@ int run (const juce::StringArray& args)
     printUsage();
     return 2;
 }
+
+// The screenshot needs an X display before the framework starts: the framework opens its own
+// connections to it and closes them when it shuts down, before the display goes.
+int runScreenshot (const juce::StringArray& args)
+{
+    ShotOptions options;
+    juce::String error;
+    if (args.size() < 2)
+    {
+        printUsage();
+        return 2;
+    }
+    if (! parseShotOptions (args, options, error))
+        return fail (error);
+
+    vesktools::HeadlessDisplay display;
+    std::string displayError;
+    if (! display.open (displayError))
+        return fail ("no X display: " + juce::String (displayError));
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    veskhost::PluginHost host (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+    return screenshot (host, options);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args[0] == "screenshot")
+        return runScreenshot (args);
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
     return run (args);
 }
