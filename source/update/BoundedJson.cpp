@@ -51,7 +51,12 @@ juce::var parseJsonObject (const juce::String& text, int maxDepth)
     if (! isNestedWithin (text, maxDepth))
         return {};
     auto parsed = juce::JSON::parse (text);
-    return parsed.isObject() ? parsed : juce::var();
+    return isJsonObject (parsed) ? parsed : juce::var();
+}
+
+bool isJsonObject (const juce::var& value)
+{
+    return value.getDynamicObject() != nullptr; // an array is an object to the framework, not to JSON
 }
 
 juce::int64 jsonToInt64 (const juce::var& value)

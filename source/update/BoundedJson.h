@@ -10,6 +10,9 @@ namespace vesk
 // exhaust the stack.
 juce::var parseJsonObject (const juce::String& text, int maxDepth = 64);
 
+// A JSON object (not an array).
+bool isJsonObject (const juce::var& value);
+
 // A JSON number or text as a 64-bit count, without undefined conversions: non-finite values give
 // 0 and values beyond the range are limited to it.
 juce::int64 jsonToInt64 (const juce::var& value);

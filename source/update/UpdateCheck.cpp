@@ -119,7 +119,7 @@ void UpdateManager::runCheck (bool manual)
                           ? parseJsonObject (juce::String::fromUTF8 (static_cast<const char*> (sink.body.getData()),
                                                                      (int) sink.body.getSize()))
                           : juce::var();
-    if (! root.isObject())
+    if (! isJsonObject (root))
     {
         fail (UpdateState::Error, "Invalid update response");
         return;
@@ -161,15 +161,15 @@ void UpdateManager::runCheck (bool manual)
     };
 
     const auto platforms = root["platforms"];
-    if (! platforms.isObject())
+    if (! isJsonObject (platforms))
     {
         nothingForUs (upToDateText);
         return;
     }
     juce::var entry = platforms[platformKey];
-    if (! entry.isObject())
+    if (! isJsonObject (entry))
         entry = platforms["universal"];
-    if (! entry.isObject())
+    if (! isJsonObject (entry))
     {
         nothingForUs (manual ? "No build available for " + juce::String (platformKey) : juce::String());
         return;

@@ -268,7 +268,7 @@ void UpdateManager::runDownload()
 
     if (kind == ReleaseKind::Installer)
     {
-        finishWithSavedFile (downloaded, release, true, "SHA-256 verified");
+        finishWithSavedFile (downloaded, release, true, false, "SHA-256 verified");
         cleanUp();
         return;
     }
@@ -293,7 +293,7 @@ void UpdateManager::runDownload()
     const auto target = findInstalledBinary();
     if (newBinary == juce::File() || ! newBinary.existsAsFile() || target == juce::File())
     {
-        finishWithSavedFile (downloaded, release, false, "SHA-256 verified");
+        finishWithSavedFile (downloaded, release, false, false, "SHA-256 verified");
         cleanUp();
         return;
     }
@@ -325,14 +325,15 @@ void UpdateManager::runDownload()
         publishCancelled (release.version);
         return;
     }
-    finishWithSavedFile (downloaded, release, false, error.isEmpty() ? juce::String ("Saved to Downloads") : error);
+    finishWithSavedFile (downloaded, release, false, kind == ReleaseKind::Archive,
+                         error.isEmpty() ? juce::String ("Saved to Downloads") : error);
     cleanUp();
 }
 
-// Moves the verified file into Downloads under a fresh name and, for an archive, unpacks it
+// Moves the verified file into Downloads under a fresh name and, when asked, unpacks the archive
 // beside it into a fresh folder.
 void UpdateManager::finishWithSavedFile (const juce::File& file, const ReleaseInfo& release, bool isInstaller,
-                                         const juce::String& text)
+                                         bool unpackArchive, const juce::String& text)
 {
     const auto stop = [this] { return shouldStop(); };
     const auto downloads = getDownloadsFolder();
@@ -351,7 +352,7 @@ void UpdateManager::finishWithSavedFile (const juce::File& file, const ReleaseIn
     }
 
     auto shown = saved;
-    if (! isInstaller && kindOf (release.fileName) == ReleaseKind::Archive)
+    if (unpackArchive)
     {
         const auto folder = createFreshFolder (downloads, saved.getFileNameWithoutExtension());
         if (folder != juce::File())

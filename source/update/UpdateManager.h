@@ -105,7 +105,7 @@ private:
     void runOpenInstaller();
     void publishCancelled (const juce::String& version);
     void finishWithSavedFile (const juce::File& file, const ReleaseInfo& release, bool isInstaller,
-                              const juce::String& text);
+                              bool unpackArchive, const juce::String& text);
     bool extractZipSafely (const juce::File& archive, const juce::File& destination);
     bool installBinary (const juce::File& newBinary, const juce::File& target, bool bringsResources,
                         juce::String& error);

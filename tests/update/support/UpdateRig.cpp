@@ -169,7 +169,7 @@ juce::StringArray UpdateServer::requests (const juce::String& prefix) const
     juce::StringArray lines, matching;
     work.getChildFile ("requests.log").readLines (lines);
     for (const auto& l : lines)
-        if (l.contains (" /" + prefix + "/"))
+        if (prefix.isEmpty() || l.contains (" /" + prefix + "/"))
             matching.add (l);
     return matching;
 }
@@ -178,7 +178,10 @@ void UpdateServer::makeZips (const std::vector<std::pair<juce::File, juce::var>>
 {
     auto* all = new juce::DynamicObject();
     for (const auto& a : archives)
+    {
+        a.first.getParentDirectory().createDirectory();
         all->setProperty (a.first.getFullPathName(), a.second);
+    }
     juce::TemporaryFile specFile (".json");
     const auto spec = specFile.getFile();
     spec.replaceWithText (juce::JSON::toString (juce::var (all), true));
@@ -201,7 +204,8 @@ UpdateSandbox::UpdateSandbox()
 
     const auto opener = bin.getChildFile ("xdg-open");
     opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
-                            + root.getChildFile ("opened.log").getFullPathName() + "\"; done\n");
+                            + root.getChildFile ("opened.log").getFullPathName() + "\"; done\n",
+                            false, false, nullptr);
     opener.setExecutePermission (true);
 
     hadHome = ::getenv ("HOME") != nullptr;

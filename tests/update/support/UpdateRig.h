@@ -27,7 +27,8 @@ public:
     void rule (const juce::String& prefix, const juce::String& path, const juce::var& rule) const;
     void putManifest (const juce::String& prefix, const juce::var& manifest) const;
 
-    // "LISTENER GET /path" lines of the requests whose path begins with "/" + prefix.
+    // "LISTENER GET /path ACCEPT" lines of the requests whose path begins with "/" + prefix (all
+    // requests for an empty prefix).
     juce::StringArray requests (const juce::String& prefix) const;
 
     // Zip archives, each from a list of entries (see update_server.py make-zip).

@@ -9,7 +9,7 @@
         otherhost  TLS, leaf for other.example signed by the test authority
         plain      plain HTTP
         hanging    accepts TCP connections into its backlog and never answers
-      Every request is appended to WORKDIR/requests.log as "LISTENER METHOD PATH".
+      Every request is appended to WORKDIR/requests.log as "LISTENER METHOD PATH ACCEPT".
       A file PATH.rule.json beside a served path changes the answer:
         {"status": 404}                 that status with a short body
         {"redirect": URL, "code": 302}  a redirect
@@ -18,6 +18,8 @@
         {"send": N}                     sends only the first N bytes, then closes
         {"chunked": true}               chunked transfer encoding, no length
         {"trickle": S}                  one byte every S seconds
+        {"pace": S}                     waits S seconds after every 64 KiB
+        {"stall": S}                    waits S seconds before answering
       The server ends by itself when its parent process is gone.
 
   update_server.py make-zip SPEC
@@ -92,7 +94,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
-        self.server.rig.log(self.server.listener, self.command, self.path)
+        self.server.rig.log(self.server.listener, self.command, self.path, self.headers.get("Accept", "-"))
         root = self.server.rig.root
         path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
         local = os.path.normpath(os.path.join(root, path.lstrip("/")))
@@ -104,6 +106,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with open(local + ".rule.json") as f:
                 rule = json.load(f)
 
+        if "stall" in rule:
+            time.sleep(float(rule["stall"]))
         if "status" in rule:
             return self.answer_status(rule["status"])
         if "redirect" in rule:
@@ -134,7 +138,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
         to_send = min(size, int(rule.get("send", size)))
         trickle = float(rule.get("trickle", 0))
-        step = 1 if trickle > 0 else 1 << 20
+        pace = float(rule.get("pace", 0))
+        step = 1 if trickle > 0 else 65536 if pace > 0 else 1 << 20
         offset = 0
         try:
             while offset < to_send:
@@ -144,9 +149,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 else:
                     self.wfile.write(piece)
                 offset += len(piece)
-                if trickle > 0:
+                if trickle > 0 or pace > 0:
                     self.wfile.flush()
-                    time.sleep(trickle)
+                    time.sleep(trickle + pace)
             if chunked and to_send == size:
                 self.wfile.write(b"0\r\n\r\n")
             self.wfile.flush()
@@ -197,9 +202,9 @@ class Rig:
         self.log_path = os.path.join(self.work, "requests.log")
         open(self.log_path, "w").close()
 
-    def log(self, listener, method, path):
+    def log(self, listener, method, path, accept):
         with self.log_lock, open(self.log_path, "a") as f:
-            f.write("%s %s %s\n" % (listener, method, path))
+            f.write("%s %s %s %s\n" % (listener, method, path, accept))
 
     def context(self, name):
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
