@@ -14,16 +14,6 @@ namespace vesktest
 
 namespace
 {
-juce::File makeTempFolder (const juce::String& stem)
-{
-    const char* base = ::getenv ("TMPDIR");
-    auto pattern = juce::String (base != nullptr && *base != 0 ? base : "/tmp") + "/" + stem + "-XXXXXX";
-    std::vector<char> buffer (pattern.toRawUTF8(), pattern.toRawUTF8() + pattern.getNumBytesAsUTF8() + 1);
-    if (::mkdtemp (buffer.data()) == nullptr)
-        return {};
-    return juce::File (juce::String::fromUTF8 (buffer.data()));
-}
-
 juce::File sharedObjectOf (const void* symbol)
 {
     Dl_info info {};
@@ -81,25 +71,14 @@ UpdateServer& UpdateServer::get()
 UpdateServer::UpdateServer()
 {
     work = makeTempFolder ("vesk-update-service");
-    if (! process.start (juce::StringArray { "python3", getScript().getFullPathName(), "serve", work.getFullPathName() },
-                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        ADD_FAILURE() << "cannot start python3";
-        return;
-    }
-    juce::String line;
-    char c = 0;
-    while (process.readProcessOutput (&c, 1) == 1 && c != '\n')
-        line += c;
-    ports = juce::JSON::parse (line);
-    if (! ports.isObject())
-        ADD_FAILURE() << "the update test service did not start: " << line;
+    service = std::make_unique<UpdateServiceProcess> (getScript(), work);
+    if (service->getStartError().isNotEmpty())
+        ADD_FAILURE() << service->getStartError();
 }
 
 UpdateServer::~UpdateServer()
 {
-    process.kill();
-    process.waitForProcessToFinish (5000);
+    service.reset();
     work.deleteRecursively();
 }
 
@@ -116,13 +95,12 @@ juce::String UpdateServer::newPrefix()
 
 int UpdateServer::port (const juce::String& listener) const
 {
-    return (int) ports[juce::Identifier (listener)];
+    return service->port (listener);
 }
 
 juce::String UpdateServer::baseUrl (const juce::String& prefix, const juce::String& listener) const
 {
-    const auto scheme = listener == "plain" ? "http" : "https";
-    return juce::String (scheme) + "://127.0.0.1:" + juce::String (port (listener)) + "/" + prefix + "/";
+    return service->origin (listener) + prefix + "/";
 }
 
 juce::String UpdateServer::url (const juce::String& prefix, const juce::String& path, const juce::String& listener) const
@@ -132,12 +110,12 @@ juce::String UpdateServer::url (const juce::String& prefix, const juce::String& 
 
 juce::File UpdateServer::caFile() const
 {
-    return juce::File (ports["ca"].toString());
+    return service->caFile();
 }
 
 juce::File UpdateServer::fileFor (const juce::String& prefix, const juce::String& path) const
 {
-    return work.getChildFile ("root").getChildFile (prefix).getChildFile (path);
+    return service->root().getChildFile (prefix).getChildFile (path);
 }
 
 void UpdateServer::put (const juce::String& prefix, const juce::String& path, const juce::String& text) const
@@ -167,7 +145,7 @@ void UpdateServer::putManifest (const juce::String& prefix, const juce::var& man
 juce::StringArray UpdateServer::requests (const juce::String& prefix) const
 {
     juce::StringArray lines, matching;
-    work.getChildFile ("requests.log").readLines (lines);
+    service->requestLog().readLines (lines);
     for (const auto& l : lines)
         if (prefix.isEmpty() || l.contains (" /" + prefix + "/"))
             matching.add (l);

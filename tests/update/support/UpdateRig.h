@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UpdateServiceProcess.h"
+
 #include "update/UpdateManager.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +44,7 @@ private:
     UpdateServer();
 
     juce::File work;
-    juce::var ports;
-    juce::ChildProcess process;
+    std::unique_ptr<UpdateServiceProcess> service;
 };
 
 // A fresh HOME and TMPDIR for one test, and a stand-in xdg-open first on PATH that records its
