@@ -95,6 +95,8 @@ void configure (CURL* easy, const HttpsGetRequest& request, const char* url, cur
     if (request.caFile != juce::File())
         curl_easy_setopt (easy, CURLOPT_CAINFO, request.caFile.getFullPathName().toRawUTF8());
     curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
+    // A stop during a name lookup leaves the resolver thread to finish alone instead of waiting.
+    curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) request.connectTimeoutMs);
     if (request.totalTimeoutMs > 0)
         curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, (long) request.totalTimeoutMs);

@@ -63,11 +63,11 @@ TEST (UpdateFiles, Sha256OfWholeFilesOnly)
 {
     UpdateSandbox box;
     const auto f = box.tmp.getChildFile ("data.bin");
-    juce::MemoryBlock data;
-    for (int i = 0; i < 3 * 1024 * 1024 + 17; ++i)
-        data.append (&i, 1);
-    f.replaceWithData (data.getData(), data.getSize());
-    const auto size = (juce::int64) data.getSize();
+    std::vector<char> data (3 * 1024 * 1024 + 17);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = (char) (i * 7);
+    f.replaceWithData (data.data(), data.size());
+    const auto size = (juce::int64) data.size();
 
     EXPECT_EQ (vesk::computeFileSha256 (f, size, nullptr), sha256Of (f));
     EXPECT_EQ (vesk::computeFileSha256 (f, -1, nullptr), sha256Of (f));
