@@ -7,7 +7,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
 juce-modules-source
 libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
 libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev libxtst-dev
-libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev
+libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev libssl-dev openssl
 libgtest-dev libgmock-dev
 python3 yoshimi-data locales
 xvfb xauth xdotool imagemagick x11-utils"

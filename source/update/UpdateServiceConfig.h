@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vesk
+{
+
+// Where the update manager finds its service. The plug-in uses the build's setting; tests and the
+// command-line tool pass their own (a local server and the certificate authority it uses).
+struct UpdateServiceConfig
+{
+    juce::String baseUrl; // "https://..." ending in "/"; empty when the build sets no service
+    juce::File caFile;    // trusted certificates in place of the system's; empty for the system's
+
+    // The service compiled into this build.
+    static UpdateServiceConfig builtIn();
+
+    // A base URL that begins with "https://" and ends in "/"; anything else counts as no service.
+    bool hasService() const;
+
+    // The host part of the base URL, without port, for user texts.
+    juce::String getHost() const;
+};
+
+} // namespace vesk
