@@ -1,9 +1,12 @@
 #pragma once
 
-// Whole-engine cases for the bench table: seconds of audio rendered by SynthEngine::renderFrame.
-double engineIdle48k();
-double engineOneVoice48k();
-double engineSixteenVoices48k();
-double engineIdle96k();
-double engineOneVoice96k();
-double engineSixteenVoices96k();
+#include "BenchCases.h"
+
+namespace veskbench
+{
+
+// The whole engine (SynthEngine::renderFrame): idle, held notes, the dearest patch, a sweep over
+// the number of ringing voices and a long tail.
+std::vector<BenchCase> engineCases();
+
+} // namespace veskbench
