@@ -70,6 +70,7 @@ struct CanvasViewInspector
     juce::TextButton& panic() const { return v.panicButton; }
     juce::TextButton& loadScale() const { return v.loadScaleButton; }
     juce::TextButton& loadKbm() const { return v.loadKbmButton; }
+    juce::TextButton& resetTuning() const { return v.resetTuningButton; }
     juce::HyperlinkButton& link (int i) const { return i == 0 ? v.websiteLink : (i == 1 ? v.socialLink : v.communityLink); }
     const KnobGroup& mainGroup (int i) const { return v.mainGroups[(size_t) i]; }
     const KnobGroup& engineGroup (int i) const { return v.engineGroups[(size_t) i]; }
