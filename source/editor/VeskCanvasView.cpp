@@ -9,10 +9,33 @@ namespace vesk
 {
 
 VeskCanvasView::VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFeel& lookAndFeelIn)
-    : processor (processorIn), lookAndFeel (lookAndFeelIn)
+    : processor (processorIn),
+      lookAndFeel (lookAndFeelIn),
+      velCurveWidget (processorIn),
+      backdrop (velCurveWidget),
+      peakMeter (processorIn),
+      wheels (processorIn),
+      keyboard ([&p = processorIn] (int note, float velocity) { p.pushUiNoteOn (note, velocity); },
+                [&p = processorIn] (int note) { p.pushUiNoteOff (note); },
+                [&p = processorIn] (int note)
+                { return note >= 0 && note < 128 ? p.keyVelocity[note].load (std::memory_order_relaxed) : 0.0f; },
+                [&p = processorIn] (int note)
+                { return note >= 0 && note < 128 ? p.keyPressure[note].load (std::memory_order_relaxed) : 0.0f; }),
+      lfo1Widget (processorIn, 0, "lfo1Shape", "lfo1OneShot"),
+      lfo2Widget (processorIn, 1, "lfo2Shape", "lfo2OneShot"),
+      additiveBarsWidget (processorIn),
+      stepGrid (processorIn),
+      spectrum (processorIn)
 {
     setWantsKeyboardFocus (false);
     setOpaque (true);
+
+    // The backdrop is the first child, behind everything else.
+    for (auto* c : std::initializer_list<juce::Component*> { &backdrop, &velCurveWidget, &wheels, &keyboard })
+    {
+        c->setWantsKeyboardFocus (false);
+        addAndMakeVisible (c);
+    }
 
     userPresets = scanUserPresets();
     applyDisplayedPresetNameFromProcessor();
@@ -178,9 +201,6 @@ void VeskCanvasView::setUpLink (juce::HyperlinkButton& link, int index)
 
 void VeskCanvasView::buildHeader()
 {
-    // The widgets of the bottom strip and the backdrop come first: backdrop, velocity curve,
-    // wheels, keyboard (placed when the widgets land).
-
     previousPresetButton.setWantsKeyboardFocus (false);
     previousPresetButton.setTooltip ("Previous preset");
     previousPresetButton.onClick = [this] { stepPreset (-1); };
@@ -248,6 +268,7 @@ void VeskCanvasView::buildHeader()
 
     outputKnob = makeSingleKnob ("outputGainDb", "OUT", Palette::tint1, true, true, "Master output gain (-24 to +12 dB)");
     addAndMakeVisible (*outputKnob);
+    addAndMakeVisible (peakMeter);
 }
 
 //==============================================================================
@@ -264,6 +285,12 @@ void VeskCanvasView::selectTab (juce::TextButton& tab, int mode)
     arpTab.setToggleState (newMode == Arp, juce::dontSendNotification);
     tuneTab.setToggleState (newMode == Tune, juce::dontSendNotification);
     infoTab.setToggleState (newMode == Info, juce::dontSendNotification);
+
+    if (backdrop.active != (newMode == Main))
+    {
+        backdrop.active = newMode == Main;
+        backdrop.repaint();
+    }
 
     applyViewMode();
 }
@@ -295,11 +322,12 @@ void VeskCanvasView::applyViewMode()
 
     for (const auto& group : mainGroups)
         showKnobsIf (group, main);
+    showIf (&velCurveWidget, main);
     for (const auto& group : engineGroups)
         showKnobsIf (group, engine);
     showIf (&profileBox, main || engine);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &lfo1ShapeBox, &lfo2ShapeBox, &lfo1EnvButton, &lfo2EnvButton,
+    for (auto* c : std::initializer_list<juce::Component*> { &lfo1Widget, &lfo2Widget, &additiveBarsWidget, &lfo1ShapeBox, &lfo2ShapeBox, &lfo1EnvButton, &lfo2EnvButton,
                                                              &lfo1RandomButton, &lfo1SmoothButton, &lfo2RandomButton,
                                                              &lfo2SmoothButton, &lfo1TargetABox, &lfo1TargetBBox,
                                                              &lfo2TargetABox, &lfo2TargetBBox })
@@ -333,14 +361,14 @@ void VeskCanvasView::applyViewMode()
         showIf (c, arp);
     showKnobsIf (arpGroup, arp);
     for (auto* c : std::initializer_list<juce::Component*> { &arpInitButton, &arpRollButton, &arpCascadeButton,
-                                                             &arpPolyButton, &arpRandomButton })
+                                                             &arpPolyButton, &arpRandomButton, &stepGrid })
         showIf (c, arp);
 
     showIf (&scaleBox, tune);
     showIf (&rootBox, tune);
     showIf (refPitchKnob, tune);
     for (auto* c : std::initializer_list<juce::Component*> { &loadScaleButton, &loadKbmButton, &resetTuningButton,
-                                                             &mpeButton, &bendRangeBox })
+                                                             &spectrum, &mpeButton, &bendRangeBox })
         showIf (c, tune);
 
     for (auto* c : std::initializer_list<juce::Component*> { &checkUpdatesButton, &websiteLink, &socialLink,

@@ -5,7 +5,16 @@
 #include "editor/PresetBrowsing.h"
 #include "editor/SaveIconButton.h"
 #include "editor/ViewLayout.h"
+#include "editor/widgets/AdditiveBarsWidget.h"
+#include "editor/widgets/ArpStepGridWidget.h"
+#include "editor/widgets/DrawableLfoWidget.h"
+#include "editor/widgets/HeaderPeakMeter.h"
+#include "editor/widgets/InstrumentBackdrop.h"
+#include "editor/widgets/MinimalPianoStrip.h"
+#include "editor/widgets/PitchModWheelsWidget.h"
 #include "editor/widgets/QuietKnob.h"
+#include "editor/widgets/TuningSpectrumWidget.h"
+#include "editor/widgets/VelCurveWidget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -143,7 +152,8 @@ private:
     DesktopLauncher launcher;
     juce::Component::SafePointer<juce::AlertWindow> saveDialog;
 
-    // velCurveWidget, backdrop: placed when the widgets land.
+    VelCurveWidget velCurveWidget;
+    InstrumentBackdrop backdrop;
 
     juce::TextButton previousPresetButton { "<" }, presetTitleButton { "Steel Drum (Classic)" }, nextPresetButton { ">" };
     SaveIconButton saveIconButton { "Save Preset" };
@@ -152,18 +162,20 @@ private:
         infoTab { "INFO" };
     juce::TextButton panicButton { "PANIC" };
     std::unique_ptr<QuietKnob> outputKnob;
-    // peakMeter: placed when the widget lands.
+    HeaderPeakMeter peakMeter;
     juce::TextButton checkUpdatesButton { "CHECK FOR UPDATES" };
     juce::HyperlinkButton websiteLink, socialLink, communityLink;
     // updateOverlay: placed when the update overlay lands.
-    // wheels, keyboard: placed when the widgets land.
+    PitchModWheelsWidget wheels;
+    MinimalPianoStrip keyboard;
 
     std::array<KnobGroup, 3> mainGroups;
     std::array<KnobGroup, 6> engineGroups;
     juce::ComboBox profileBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> profileAttachment;
 
-    // lfo1Widget, lfo2Widget, additiveBarsWidget: placed when the widgets land.
+    DrawableLfoWidget lfo1Widget, lfo2Widget;
+    AdditiveBarsWidget additiveBarsWidget;
     juce::ComboBox lfo1ShapeBox, lfo2ShapeBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> lfo1ShapeAttachment, lfo2ShapeAttachment;
     juce::TextButton lfo1EnvButton { "ENV" }, lfo2EnvButton { "ENV" };
@@ -203,14 +215,14 @@ private:
     KnobGroup arpGroup;
     juce::TextButton arpInitButton { "INIT" }, arpRollButton { "ROLL" }, arpCascadeButton { "CASCADE" },
         arpPolyButton { "POLY" }, arpRandomButton { "RND" };
-    // stepGrid: placed when the widget lands.
+    ArpStepGridWidget stepGrid;
 
     juce::ComboBox scaleBox, rootBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> scaleAttachment, rootAttachment;
     std::unique_ptr<QuietKnob> refPitchKnob;
     juce::TextButton loadScaleButton { "LOAD .SCL / .TUN" }, loadKbmButton { "LOAD .KBM" },
         resetTuningButton { "RESET 12-TET" };
-    // spectrum: placed when the widget lands.
+    TuningSpectrumWidget spectrum;
     juce::TextButton mpeButton { "MPE MODE" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> mpeAttachment;
     juce::ComboBox bendRangeBox;

@@ -44,7 +44,10 @@ void VeskCanvasView::timerCallback()
     {
         lastTuningCounter = tuningCounter;
         if (viewMode == Tune)
-            repaint(); // the spectrum repaints with the view
+        {
+            spectrum.repaint();
+            repaint();
+        }
     }
 
     const int presetCounter = processor.presetChangeCounter.load();

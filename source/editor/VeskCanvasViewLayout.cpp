@@ -42,8 +42,8 @@ void VeskCanvasView::resized()
     namespace L = viewLayout;
     const int w = getWidth(), h = getHeight();
 
-    // backdrop: the whole view (placed when the widget lands).
-    // peakMeter: (w - 29, 8, 13, 28) (placed when the widget lands).
+    backdrop.setBounds (getLocalBounds());
+    peakMeter.setBounds (w - 29, 8, 13, 28);
     if (outputKnob != nullptr)
         outputKnob->setBounds (w - 80, 3, 44, 39);
     place (panicButton, L::panicButton);
@@ -58,9 +58,9 @@ void VeskCanvasView::resized()
     place (nextPresetButton, L::nextPresetButton);
     place (presetTitleButton, L::presetTitleButton);
     place (updateButton, L::updateButton);
-    // updateOverlay: (0, 46, w, 435); wheels: (0, 481, 88, h - 481); keyboard: (88, 481, w - 88, h - 481)
-    // (placed when the overlay and the widgets land).
-    juce::ignoreUnused (h);
+    // updateOverlay: (0, 46, w, 435) (placed when the overlay lands).
+    wheels.setBounds (0, L::bottomStripY, L::wheelsWidth, h - L::bottomStripY);
+    keyboard.setBounds (L::wheelsWidth, L::bottomStripY, w - L::wheelsWidth, h - L::bottomStripY);
 
     switch (viewMode)
     {
@@ -84,7 +84,7 @@ void VeskCanvasView::layoutMainPage()
     placeKnobs (mainGroups[1], L::resonance);
     place (profileBox, L::profileBoxMain);
     layoutGroup (mainGroups[2], L::bodySpace);
-    // velCurveWidget: L::velCurveWidget (placed when the widget lands).
+    place (velCurveWidget, L::velCurveWidget);
 }
 
 void VeskCanvasView::layoutEnginePage()
@@ -111,6 +111,7 @@ void VeskCanvasView::layoutModPage()
     namespace L = viewLayout;
     struct LfoBlock
     {
+        DrawableLfoWidget& widget;
         juce::ComboBox& shape;
         juce::TextButton& env;
         juce::TextButton& random;
@@ -122,9 +123,9 @@ void VeskCanvasView::layoutModPage()
         std::unique_ptr<QuietKnob>& depthB;
     };
     const LfoBlock blocks[] = {
-        { lfo1ShapeBox, lfo1EnvButton, lfo1RandomButton, lfo1SmoothButton, lfo1RateKnob, lfo1TargetABox, lfo1DepthAKnob,
+        { lfo1Widget, lfo1ShapeBox, lfo1EnvButton, lfo1RandomButton, lfo1SmoothButton, lfo1RateKnob, lfo1TargetABox, lfo1DepthAKnob,
           lfo1TargetBBox, lfo1DepthBKnob },
-        { lfo2ShapeBox, lfo2EnvButton, lfo2RandomButton, lfo2SmoothButton, lfo2RateKnob, lfo2TargetABox, lfo2DepthAKnob,
+        { lfo2Widget, lfo2ShapeBox, lfo2EnvButton, lfo2RandomButton, lfo2SmoothButton, lfo2RateKnob, lfo2TargetABox, lfo2DepthAKnob,
           lfo2TargetBBox, lfo2DepthBKnob },
     };
 
@@ -136,7 +137,7 @@ void VeskCanvasView::layoutModPage()
         place (b.env, movedDown (L::lfoEnvButton, dy));
         place (b.random, movedDown (L::lfoRandomButton, dy));
         place (b.smooth, movedDown (L::lfoSmoothButton, dy));
-        // the LFO widget: movedDown (L::lfoWidget, dy) (placed when the widget lands).
+        place (b.widget, movedDown (L::lfoWidget, dy));
         place (b.rate, movedDown (L::lfoRateKnob, dy));
         place (b.targetA, movedDown (L::lfoTargetABox, dy));
         place (b.depthA, movedDown (L::lfoDepthAKnob, dy));
@@ -160,7 +161,7 @@ void VeskCanvasView::layoutModPage()
     place (vowelButton, L::vowelButton);
     place (octaveButton, L::octaveButton);
     place (additiveRandomButton, L::additiveRandomButton);
-    // additiveBarsWidget: L::additiveBarsWidget (placed when the widget lands).
+    place (additiveBarsWidget, L::additiveBarsWidget);
     layoutGroup (spectralGroup, L::spectral);
 }
 
@@ -195,7 +196,7 @@ void VeskCanvasView::layoutArpPage()
     place (arpCascadeButton, L::arpCascadeButton);
     place (arpPolyButton, L::arpPolyButton);
     place (arpRandomButton, L::arpRandomButton);
-    // stepGrid: L::stepGrid (placed when the widget lands).
+    place (stepGrid, L::stepGrid);
 }
 
 void VeskCanvasView::layoutTunePage()
@@ -209,7 +210,7 @@ void VeskCanvasView::layoutTunePage()
     place (resetTuningButton, L::resetTuningButton);
     place (mpeButton, L::mpeButton);
     place (bendRangeBox, L::bendRangeBox);
-    // spectrum: L::spectrum (placed when the widget lands).
+    place (spectrum, L::spectrum);
 }
 
 void VeskCanvasView::layoutInfoPage()

@@ -259,7 +259,11 @@ void VeskCanvasView::buildFxSwitches()
 
 void VeskCanvasView::buildModPage()
 {
-    // The two LFO widgets and the additive bars come first (placed when the widgets land).
+    for (auto* widget : std::initializer_list<juce::Component*> { &lfo1Widget, &lfo2Widget, &additiveBarsWidget })
+    {
+        widget->setWantsKeyboardFocus (false);
+        addAndMakeVisible (widget);
+    }
 
     setUpComboBox (lfo1ShapeBox, "lfo1Shape",
                    "LFO 1 waveform: Sine, Triangle, Saw, S&H Random, Chaos, or Custom Drawn", lfo1ShapeAttachment);
@@ -286,11 +290,10 @@ void VeskCanvasView::buildModPage()
     lfo2EnvAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         processor.parameterState, "lfo2OneShot", lfo2EnvButton);
 
-    // The curve actions belong to the LFO widgets (bound when the widgets land).
-    setUpActionButton (lfo1RandomButton, "Randomize LFO 1 custom drawn waveform", nullptr);
-    setUpActionButton (lfo1SmoothButton, "Smooth sharp steps in LFO 1 custom waveform", nullptr);
-    setUpActionButton (lfo2RandomButton, "Randomize LFO 2 custom drawn waveform", nullptr);
-    setUpActionButton (lfo2SmoothButton, "Smooth sharp steps in LFO 2 custom waveform", nullptr);
+    setUpActionButton (lfo1RandomButton, "Randomize LFO 1 custom drawn waveform", [this] { lfo1Widget.randomizeLfoCurve(); });
+    setUpActionButton (lfo1SmoothButton, "Smooth sharp steps in LFO 1 custom waveform", [this] { lfo1Widget.smoothLfoCurve(); });
+    setUpActionButton (lfo2RandomButton, "Randomize LFO 2 custom drawn waveform", [this] { lfo2Widget.randomizeLfoCurve(); });
+    setUpActionButton (lfo2SmoothButton, "Smooth sharp steps in LFO 2 custom waveform", [this] { lfo2Widget.smoothLfoCurve(); });
 
     lfo1RateKnob = makeSingleKnob ("lfo1Rate", "RATE", Palette::ink, false, false,
                                    "LFO 1 modulation frequency (0.05 Hz to 24 Hz)");
@@ -307,12 +310,13 @@ void VeskCanvasView::buildModPage()
     for (auto* knob : { &lfo1RateKnob, &lfo1DepthAKnob, &lfo1DepthBKnob, &lfo2RateKnob, &lfo2DepthAKnob, &lfo2DepthBKnob })
         addAndMakeVisible (knob->get());
 
-    // The shape actions belong to the additive bars (bound when the widget lands).
-    setUpActionButton (flatButton, "Reset additive harmonic overtone bars to flat unity response", nullptr);
-    setUpActionButton (oddButton, "Shape additive harmonics with emphasis on odd partials", nullptr);
-    setUpActionButton (vowelButton, "Shape additive harmonics with formant vowel resonances", nullptr);
-    setUpActionButton (octaveButton, "Shape additive harmonics with octave partial ladder", nullptr);
-    setUpActionButton (additiveRandomButton, "Randomize additive harmonic spectrum", nullptr);
+    auto shape = [this] (AdditiveShape s) { return [this, s] { additiveBarsWidget.applyAdditiveShape (s); }; };
+    setUpActionButton (flatButton, "Reset additive harmonic overtone bars to flat unity response", shape (AdditiveShape::Flat));
+    setUpActionButton (oddButton, "Shape additive harmonics with emphasis on odd partials", shape (AdditiveShape::Odd));
+    setUpActionButton (vowelButton, "Shape additive harmonics with formant vowel resonances", shape (AdditiveShape::Vowel));
+    setUpActionButton (octaveButton, "Shape additive harmonics with octave partial ladder", shape (AdditiveShape::Octave));
+    setUpActionButton (additiveRandomButton, "Randomize additive harmonic spectrum",
+                       [this] { additiveBarsWidget.randomizeAdditiveBars(); });
 
     buildKnobGroup (spectralGroup, "SPECTRAL & WAVEFOLD", spectralKnobs, (int) std::size (spectralKnobs), true);
 }
@@ -340,13 +344,14 @@ void VeskCanvasView::buildArpPage()
                    arpDivAttachment);
     buildKnobGroup (arpGroup, "ARPEGGIATOR & MALLET PERFORMANCE", arpKnobs, (int) std::size (arpKnobs), false);
 
-    // The pattern actions belong to the step grid (bound when the widget lands).
-    setUpActionButton (arpInitButton, "Reset 16 steps to straight musical pulse", nullptr);
-    setUpActionButton (arpRollButton, "Two-mallet Trinidad steelpan roll accents & 2x", nullptr);
-    setUpActionButton (arpCascadeButton, "Cascading harp/sitar decrescendo with rests", nullptr);
-    setUpActionButton (arpPolyButton, "Polyrhythmic 3-against-4 groove with 3x bounces", nullptr);
-    setUpActionButton (arpRandomButton, "Generate musical random rhythm pattern", nullptr);
-    // stepGrid is made visible here (when the widget lands).
+    auto pattern = [this] (ArpPattern p) { return [this, p] { stepGrid.applyArpPattern (p); }; };
+    setUpActionButton (arpInitButton, "Reset 16 steps to straight musical pulse", pattern (ArpPattern::Init));
+    setUpActionButton (arpRollButton, "Two-mallet Trinidad steelpan roll accents & 2x", pattern (ArpPattern::Roll));
+    setUpActionButton (arpCascadeButton, "Cascading harp/sitar decrescendo with rests", pattern (ArpPattern::Cascade));
+    setUpActionButton (arpPolyButton, "Polyrhythmic 3-against-4 groove with 3x bounces", pattern (ArpPattern::Poly));
+    setUpActionButton (arpRandomButton, "Generate musical random rhythm pattern", [this] { stepGrid.randomizeArpPattern(); });
+    stepGrid.setWantsKeyboardFocus (false);
+    addAndMakeVisible (stepGrid);
 }
 
 void VeskCanvasView::buildTunePage()
@@ -371,7 +376,8 @@ void VeskCanvasView::buildTunePage()
         repaint();
     };
 
-    // spectrum is made visible here (when the widget lands).
+    spectrum.setWantsKeyboardFocus (false);
+    addAndMakeVisible (spectrum);
 
     mpeButton.setWantsKeyboardFocus (false);
     mpeButton.setClickingTogglesState (true);

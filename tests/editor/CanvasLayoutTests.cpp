@@ -75,6 +75,16 @@ struct CanvasLayoutTable
             { "nextPresetButton", -1, &v.nextPresetButton, { 478, 10, 20, 24 }, "Next preset" },
             { "presetTitleButton", -1, &v.presetTitleButton, { 250, 10, 226, 24 }, nullptr },
             { "outputKnob", -1, v.outputKnob.get(), { 880, 3, 44, 39 }, "Master output gain (-24 to +12 dB)" },
+            { "peakMeter", -1, &v.peakMeter, { 931, 8, 13, 28 }, nullptr },
+            { "backdrop", -1, &v.backdrop, { 0, 0, 960, 560 }, nullptr },
+            { "wheels", -1, &v.wheels, { 0, 481, 88, 79 }, nullptr },
+            { "keyboard", -1, &v.keyboard, { 88, 481, 872, 79 }, nullptr },
+            { "velCurveWidget", V::Main, &v.velCurveWidget, { 742, 276, 186, 190 }, "Dynamic velocity curve: drag up/down to morph from soft logarithmic to aggressive exponential strike response" },
+            { "lfo1Widget", V::Mod, &v.lfo1Widget, { 20, 78, 372, 102 }, nullptr },
+            { "lfo2Widget", V::Mod, &v.lfo2Widget, { 20, 292, 372, 102 }, nullptr },
+            { "additiveBarsWidget", V::Mod, &v.additiveBarsWidget, { 494, 292, 446, 98 }, nullptr },
+            { "stepGrid", V::Arp, &v.stepGrid, { 20, 240, 920, 232 }, nullptr },
+            { "spectrum", V::Tune, &v.spectrum, { 20, 236, 920, 232 }, nullptr },
 
             { "profileBox", V::Main, &v.profileBox, { 376, 448, 180, 22 }, "Harmonic ratio template: Steelpan, Handpan, Tongue Drum, Gongs, Bells" },
             { "profileBox", V::Engine, &v.profileBox, { 358, 76, 248, 22 }, nullptr },
@@ -267,9 +277,11 @@ TEST_F (CanvasViewTest, TabsSwitchPagesAndTheActiveTabReturnsToTheMainPage)
     EXPECT_EQ (view->getViewMode(), VeskCanvasView::Main);
     EXPECT_EQ (onTabs(), 0);
     EXPECT_TRUE (ins.mainGroup (0).knobs[0]->isVisible());
+    EXPECT_TRUE (ins.backdropActive());
 
     ins.selectTab (VeskCanvasView::Engine);
     EXPECT_EQ (view->getViewMode(), VeskCanvasView::Engine);
+    EXPECT_FALSE (ins.backdropActive());
     EXPECT_TRUE (ins.tab (VeskCanvasView::Engine).getToggleState());
     ins.selectTab (VeskCanvasView::Mod);
     EXPECT_EQ (view->getViewMode(), VeskCanvasView::Mod);
@@ -278,4 +290,5 @@ TEST_F (CanvasViewTest, TabsSwitchPagesAndTheActiveTabReturnsToTheMainPage)
     ins.selectTab (VeskCanvasView::Mod);
     EXPECT_EQ (view->getViewMode(), VeskCanvasView::Main);
     EXPECT_EQ (onTabs(), 0);
+    EXPECT_TRUE (ins.backdropActive());
 }

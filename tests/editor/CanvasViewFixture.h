@@ -66,6 +66,7 @@ struct CanvasViewInspector
     const juce::File& currentUserPresetFile() const { return v.currentUserPresetFile; }
     const juce::String& displayedPresetName() const { return v.displayedPresetName; }
     bool dropHighlight() const { return v.dropHighlight; }
+    bool backdropActive() const { return v.backdrop.active; }
     juce::TextButton& presetTitle() const { return v.presetTitleButton; }
     juce::TextButton& panic() const { return v.panicButton; }
     juce::TextButton& loadScale() const { return v.loadScaleButton; }
