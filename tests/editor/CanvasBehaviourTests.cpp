@@ -1,6 +1,7 @@
 // The canvas view at work: knobs, PANIC, the tuning-file dialogs and file drops, the INFO links.
 #include "CanvasViewFixture.h"
 #include "StandInPrograms.h"
+#include "XdndFileDrop.h"
 
 #include "editor/DesktopLauncher.h"
 #include "editor/Palette.h"
@@ -158,6 +159,41 @@ TEST_F (FileDrop, AScaleDroppedOnThePeerRetunesAndShowsItsName)
     // The engine plays the new table once it takes the hand-over.
     EXPECT_TRUE (processor->engine.takeOverTuning());
     EXPECT_EQ (processor->engine.tuning.active.isStandard, 0);
+}
+
+TEST_F (FileDrop, FilesDraggedOverTheWindowByXdndAreDropped)
+{
+    vesktest::XdndFileDrop xdnd;
+    std::string error;
+    ASSERT_TRUE (xdnd.open (error)) << error;
+    const auto window = (unsigned long) (juce::pointer_sized_uint) view->getPeer()->getNativeHandle();
+    const auto runView = [] { pumpMessages (5); };
+
+    // Hovering with a scale shows the drop zone; leaving takes it away again.
+    const auto scale = copyOf (demoScale, "Demo + Scale (1).scl");
+    bool highlighted = false;
+    xdnd.drag (window, 300, 200, { scale.getFullPathName().toStdString() }, false,
+               [&] { runView(); highlighted = highlighted || inspect().dropHighlight(); });
+    EXPECT_TRUE (highlighted);
+    pumpMessages (50);
+    EXPECT_FALSE (inspect().dropHighlight());
+
+    const auto result = xdnd.drag (window, 300, 200, { scale.getFullPathName().toStdString() }, true, runView);
+    EXPECT_TRUE (result.finished);
+    ASSERT_TRUE (pumpUntil ([this] { return processor->customScaleName.isNotEmpty(); }, 2000));
+    EXPECT_EQ (processor->customScaleName, "Demo + Scale (1)");
+    EXPECT_FALSE (inspect().dropHighlight());
+
+    // A text file alone: no drop zone, nothing read.
+    const auto text = dir.getChildFile ("notes.txt");
+    text.replaceWithText ("12\n");
+    const int tunings = processor->tuningChangeCounter.load();
+    highlighted = false;
+    xdnd.drag (window, 600, 400, { text.getFullPathName().toStdString() }, true,
+               [&] { runView(); highlighted = highlighted || inspect().dropHighlight(); }, 1500);
+    pumpMessages (100);
+    EXPECT_FALSE (highlighted);
+    EXPECT_EQ (processor->tuningChangeCounter.load(), tunings);
 }
 
 TEST_F (FileDrop, OnlyTuningFilesInterestTheViewAndTheLaterScaleWins)
