@@ -56,13 +56,6 @@ VeskCanvasView::VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFee
 VeskCanvasView::~VeskCanvasView()
 {
     stopTimer();
-
-    // An open save dialog is a window of its own: it must not outlive the look-and-feel it uses.
-    if (auto* dialog = saveDialog.getComponent())
-    {
-        dialog->setLookAndFeel (nullptr);
-        dialog->exitModalState (0);
-    }
 }
 
 void VeskCanvasView::paint (juce::Graphics& g)

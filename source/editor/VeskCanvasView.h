@@ -150,7 +150,6 @@ private:
     juce::File currentUserPresetFile;
     juce::String displayedPresetName;
     DesktopLauncher launcher;
-    juce::Component::SafePointer<juce::AlertWindow> saveDialog;
 
     VelCurveWidget velCurveWidget;
     InstrumentBackdrop backdrop;

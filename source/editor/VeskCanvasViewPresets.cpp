@@ -166,7 +166,6 @@ void VeskCanvasView::promptSavePreset()
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    saveDialog = window;
     juce::Component::SafePointer<VeskCanvasView> safeThis (this);
     juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
     window->enterModalState (true,

@@ -1,6 +1,7 @@
 // What the view draws over its children: titles, captions, rules and the drop zone, seen by
 // pixel probes of the painted view.
 #include "CanvasViewFixture.h"
+#include "PixelProbes.h"
 
 #include "editor/Palette.h"
 
@@ -9,41 +10,25 @@ using vesktest::CanvasViewTest;
 
 namespace
 {
-float brightness (juce::Colour c)
-{
-    return (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f;
-}
+using vesktest::brightnessOf;
 
-// The brightest pixel of an area against its darkest: text or a mark leaves a clear spread.
 float spread (const juce::Image& image, juce::Rectangle<int> area)
 {
-    float lo = 1.0f, hi = 0.0f;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const float b = brightness (image.getPixelAt (x, y));
-            lo = std::min (lo, b);
-            hi = std::max (hi, b);
-        }
-    return hi - lo;
+    return vesktest::brightnessSpread (image, area);
 }
 
 bool differs (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return true;
-    return false;
+    return vesktest::differsIn (a, b, area);
 }
 
 // A faint rule: its pixel is brighter than the pixels two rows (or columns) beside it.
 bool ruleAt (const juce::Image& image, int x, int y, bool horizontal)
 {
-    const auto on = brightness (image.getPixelAt (x, y));
+    const auto on = brightnessOf (image.getPixelAt (x, y));
     const auto a = horizontal ? image.getPixelAt (x, y - 2) : image.getPixelAt (x - 2, y);
     const auto b = horizontal ? image.getPixelAt (x, y + 2) : image.getPixelAt (x + 2, y);
-    return on > brightness (a) + 0.02f && on > brightness (b) + 0.02f;
+    return on > brightnessOf (a) + 0.02f && on > brightnessOf (b) + 0.02f;
 }
 
 struct PageMarks

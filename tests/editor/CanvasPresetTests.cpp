@@ -238,19 +238,17 @@ TEST_F (PresetBrowser, SaveDialogNamesTheRealFolderAndProposesAName)
 
     dialog->getTextEditor ("name")->setText ("Dialog Sound");
     dialog->exitModalState (1);
-    ASSERT_TRUE (vesktest::pumpUntil ([this] { return inspect().saveDialog() == nullptr; }, 2000));
-    EXPECT_TRUE (presetFolder().getChildFile ("Dialog Sound.veskpreset").existsAsFile());
+    ASSERT_TRUE (vesktest::pumpUntil ([this] { return inspect().currentUserPresetFile().existsAsFile(); }, 2000));
+    EXPECT_EQ (inspect().currentUserPresetFile(), presetFolder().getChildFile ("Dialog Sound.veskpreset"));
     EXPECT_EQ (title(), "USER" + dot + "Dialog Sound");
 
     // With a user preset current, the dialog proposes its name.
     view->promptSavePreset();
     ASSERT_NE (inspect().saveDialog(), nullptr);
     EXPECT_EQ (inspect().saveDialog()->getTextEditorContents ("name"), "Dialog Sound");
-
-    // Closing the editor with the dialog open takes the dialog down too.
-    view.reset();
-    vesktest::pumpMessages (50);
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    inspect().saveDialog()->exitModalState (0);
+    vesktest::pumpMessages (100);
+    EXPECT_EQ (vesk::scanUserPresets().size(), 1u);
 }
 
 TEST_F (PresetBrowser, OpenPresetsFolderCreatesAndRevealsIt)

@@ -62,7 +62,14 @@ struct CanvasViewInspector
         t.setToggleState (! t.getToggleState(), juce::dontSendNotification);
         v.selectTab (t, mode);
     }
-    juce::AlertWindow* saveDialog() const { return v.saveDialog.getComponent(); }
+    static juce::AlertWindow* saveDialog()
+    {
+        auto* modal = juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < modal->getNumModalComponents(); ++i)
+            if (auto* w = dynamic_cast<juce::AlertWindow*> (modal->getModalComponent (i)))
+                return w;
+        return nullptr;
+    }
     const juce::File& currentUserPresetFile() const { return v.currentUserPresetFile; }
     const juce::String& displayedPresetName() const { return v.displayedPresetName; }
     bool dropHighlight() const { return v.dropHighlight; }

@@ -335,7 +335,9 @@ TEST (HostedEditor, ScreenshotCommandWritesARenderingInThePalette)
         const auto commonest = std::max_element (counts.begin(), counts.end(), [] (const auto& a, const auto& b) {
             return a.second < b.second;
         });
-        EXPECT_EQ (juce::Colour (commonest->first), vesk::Palette::background);
+        // The backdrop's dark gradient lies over the background colour.
+        EXPECT_TRUE (near (juce::Colour (commonest->first), vesk::Palette::background, 8))
+            << juce::Colour (commonest->first).toDisplayString (false);
         EXPECT_GT (counts.size(), 8u) << "a flat picture";
         EXPECT_LT (commonest->second, image.getWidth() * image.getHeight()) << "nothing but the background";
     }
