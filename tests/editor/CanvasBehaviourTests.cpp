@@ -4,6 +4,7 @@
 #include "XdndFileDrop.h"
 
 #include "editor/DesktopLauncher.h"
+#include "editor/InfoLinks.h"
 #include "editor/Palette.h"
 
 #include <set>
@@ -256,19 +257,34 @@ TEST (DesktopLauncher, StartsXdgOpenWithOneArgumentForLinksAndFoldersOnly)
     folder.deleteRecursively();
 }
 
-TEST_F (CanvasViewTest, LinksThatAreNotSetShowSoAndOpenNothing)
+// The links are build settings: one that is set opens through the launcher, one that is not says
+// so and opens nothing.
+TEST_F (CanvasViewTest, InfoLinksOpenWhatTheBuildSetsAndNothingElse)
 {
     auto& standIns = vesktest::StandInPrograms::get();
-    standIns.clearRecords();
+    juce::StringArray expected;
     for (int i = 0; i < 3; ++i)
     {
+        standIns.clearRecords();
         auto& link = inspect().link (i);
-        EXPECT_EQ (link.getButtonText(), "not set");
-        EXPECT_EQ (link.findColour (juce::HyperlinkButton::textColourId), vesk::Palette::textDim);
+        const auto url = juce::String::fromUTF8 (vesk::infoLinkSettings[i].url);
+        const auto text = juce::String::fromUTF8 (vesk::infoLinkSettings[i].text);
         link.triggerClick();
+        if (url.isEmpty())
+        {
+            EXPECT_EQ (link.getButtonText(), "not set");
+            EXPECT_EQ (link.findColour (juce::HyperlinkButton::textColourId), vesk::Palette::textDim);
+            pumpMessages (300);
+            EXPECT_TRUE (standIns.xdgOpenCalls().isEmpty());
+        }
+        else
+        {
+            EXPECT_EQ (link.getButtonText(), text.isNotEmpty() ? text : url);
+            EXPECT_EQ (link.getTooltip(), url);
+            ASSERT_TRUE (pumpUntil ([&] { return standIns.xdgOpenCalls().size() == 1; }, 3000));
+            EXPECT_EQ (standIns.xdgOpenCalls()[0].joinIntoString ("|"), url);
+        }
     }
-    pumpMessages (300);
-    EXPECT_TRUE (standIns.xdgOpenCalls().isEmpty());
 }
 
 TEST_F (CanvasViewTest, ResetAndMpeButtonsActOnTheProcessor)
