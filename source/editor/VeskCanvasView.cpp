@@ -14,6 +14,7 @@ VeskCanvasView::VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFee
       velCurveWidget (processorIn),
       backdrop (velCurveWidget),
       peakMeter (processorIn),
+      updateOverlay (processorIn.updateManager, [this] { closeUpdateOverlay(); }),
       wheels (processorIn),
       keyboard ([&p = processorIn] (int note, float velocity) { p.pushUiNoteOn (note, velocity); },
                 [&p = processorIn] (int note) { p.pushUiNoteOff (note); },
@@ -49,8 +50,15 @@ VeskCanvasView::VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFee
     buildTunePage();
     buildModMatrix();
 
+    // The last child, above everything else.
+    addChildComponent (updateOverlay);
+
     startTimerHz (10);
     applyViewMode();
+
+    lastStatus = processor.updateManager.getStatus();
+    lastUpdateCounter = 0;
+    processor.updateManager.checkForUpdates (false);
 }
 
 VeskCanvasView::~VeskCanvasView()
@@ -224,6 +232,7 @@ void VeskCanvasView::buildHeader()
     updateButton.setColour (juce::TextButton::textColourOnId, Palette::textBright);
     updateButton.getProperties().set ("actionUnderline", true);
     updateButton.setTooltip ("Click to review and install new plugin updates");
+    updateButton.onClick = [this] { openUpdateOverlay(); };
     addChildComponent (updateButton);
 
     setUpTab (engineTab, Engine, Palette::textBright,
@@ -244,6 +253,7 @@ void VeskCanvasView::buildHeader()
     checkUpdatesButton.setColour (juce::TextButton::textColourOffId, Palette::textMid.brighter (0.12f));
     checkUpdatesButton.setColour (juce::TextButton::textColourOnId, Palette::textBright);
     checkUpdatesButton.getProperties().set ("actionUnderline", true);
+    checkUpdatesButton.onClick = [this] { checkOrReviewUpdates(); };
     addAndMakeVisible (checkUpdatesButton);
 
     setUpLink (websiteLink, 0);

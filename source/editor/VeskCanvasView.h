@@ -15,6 +15,7 @@
 #include "editor/widgets/QuietKnob.h"
 #include "editor/widgets/TuningSpectrumWidget.h"
 #include "editor/widgets/VelCurveWidget.h"
+#include "update/UpdatePromptOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,8 +72,21 @@ public:
     // TUNE page file buttons.
     void browseTuningFile (const juce::String& patterns, const juce::String& title);
 
+    // The update overlay: opened by the header's UPDATE button, by CHECK FOR UPDATES while a
+    // release is pending, or by a status that asks for the prompt; closed by the overlay itself.
+    void openUpdateOverlay();
+    void checkOrReviewUpdates();
+    void closeUpdateOverlay();
+
     // The licence notice of the INFO page.
     static juce::String licenceNotice();
+
+    // A release is known, installed or saved: the states the INFO page announces.
+    static bool isGoodUpdateNews (UpdateState state) noexcept
+    {
+        return state == UpdateState::UpdateAvailable || state == UpdateState::Installed
+               || state == UpdateState::SavedToDownloads;
+    }
 
 private:
     // The editor tests' look inside.
@@ -131,6 +145,7 @@ private:
     void timerCallback() override;
     void triggerPanic();
     void handleTuningFileChosen (const juce::FileChooser& chooser);
+    void applyUpdateStatus();
     void applyDisplayedPresetNameFromProcessor();
     bool loadUserEntry (const UserPresetEntry& entry);
     void applyFactoryFromBrowser (int bankIndex);
@@ -144,7 +159,7 @@ private:
     float panicFlash = 0.0f;
     int lastTuningCounter = 0, lastUpdateCounter = 0, lastPresetCounter = 0;
     bool overlayOpenedByUser = false;
-    // lastStatus: the update manager's status copy, added when the update manager's status lands.
+    UpdateStatus lastStatus;
     std::unique_ptr<juce::FileChooser> tuningChooser;
     std::vector<UserPresetEntry> userPresets;
     juce::File currentUserPresetFile;
@@ -164,7 +179,7 @@ private:
     HeaderPeakMeter peakMeter;
     juce::TextButton checkUpdatesButton { "CHECK FOR UPDATES" };
     juce::HyperlinkButton websiteLink, socialLink, communityLink;
-    // updateOverlay: placed when the update overlay lands.
+    UpdatePromptOverlay updateOverlay;
     PitchModWheelsWidget wheels;
     MinimalPianoStrip keyboard;
 

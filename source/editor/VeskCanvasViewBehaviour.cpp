@@ -62,8 +62,73 @@ void VeskCanvasView::timerCallback()
     if (updateCounter == lastUpdateCounter)
         return;
     lastUpdateCounter = updateCounter;
-    // The update status (header button, INFO button, overlay) is mirrored here once the update
-    // manager's status lands.
+    lastStatus = processor.updateManager.getStatus();
+    applyUpdateStatus();
+}
+
+namespace
+{
+bool isPendingRelease (UpdateState state)
+{
+    return state >= UpdateState::UpdateAvailable && state <= UpdateState::SavedToDownloads;
+}
+} // namespace
+
+void VeskCanvasView::applyUpdateStatus()
+{
+    const auto state = lastStatus.state;
+    const auto& version = lastStatus.release.version;
+
+    const bool busyOrDone = state >= UpdateState::Downloading && state <= UpdateState::SavedToDownloads;
+    updateButton.setVisible (busyOrDone || (state == UpdateState::UpdateAvailable && ! lastStatus.latestIsDismissed));
+    if (state == UpdateState::Installed)
+        updateButton.setButtonText ("RESTART");
+    else if (isPendingRelease (state) && version.isNotEmpty())
+        updateButton.setButtonText ("v" + version);
+    else
+        updateButton.setButtonText ("UPDATE");
+
+    const bool announces = isGoodUpdateNews (state);
+    if (state == UpdateState::UpdateAvailable)
+        checkUpdatesButton.setButtonText ("UPDATE TO v" + version);
+    else if (state == UpdateState::Installed)
+        checkUpdatesButton.setButtonText ("UPDATED - RESTART DAW");
+    else if (state == UpdateState::SavedToDownloads)
+        checkUpdatesButton.setButtonText ("VIEW DOWNLOADED UPDATE");
+    else
+        checkUpdatesButton.setButtonText ("CHECK FOR UPDATES");
+    checkUpdatesButton.setColour (juce::TextButton::textColourOffId,
+                                  announces ? Palette::accent : Palette::textMid.brighter (0.12f));
+
+    if (lastStatus.showPrompt && isPendingRelease (state))
+        overlayOpenedByUser = true;
+    updateOverlay.setStatus (lastStatus);
+    updateOverlay.setVisible (overlayOpenedByUser);
+    if (overlayOpenedByUser)
+        updateOverlay.toFront (false);
+    repaint();
+}
+
+void VeskCanvasView::openUpdateOverlay()
+{
+    overlayOpenedByUser = true;
+    updateOverlay.setStatus (lastStatus);
+    updateOverlay.setVisible (true);
+    updateOverlay.toFront (false);
+}
+
+void VeskCanvasView::checkOrReviewUpdates()
+{
+    if (isPendingRelease (lastStatus.state))
+        openUpdateOverlay();
+    else
+        processor.updateManager.checkForUpdates (true);
+}
+
+void VeskCanvasView::closeUpdateOverlay()
+{
+    overlayOpenedByUser = false;
+    updateOverlay.setVisible (false);
     repaint();
 }
 

@@ -58,7 +58,7 @@ void VeskCanvasView::resized()
     place (nextPresetButton, L::nextPresetButton);
     place (presetTitleButton, L::presetTitleButton);
     place (updateButton, L::updateButton);
-    // updateOverlay: (0, 46, w, 435) (placed when the overlay lands).
+    updateOverlay.setBounds (0, L::headerHeight, w, L::overlayHeight);
     wheels.setBounds (0, L::bottomStripY, L::wheelsWidth, h - L::bottomStripY);
     keyboard.setBounds (L::wheelsWidth, L::bottomStripY, w - L::wheelsWidth, h - L::bottomStripY);
 

@@ -189,7 +189,23 @@ void VeskCanvasView::drawInfoPage (juce::Graphics& g)
     g.setFont (makeUiFont (false, 12.2f, 0.04f));
     text (g, "Physical Modeling Steel Resonator", cx - 240, 108, 480, 18, centred);
 
-    // The version line and the update status line: drawn from the update manager once it lands.
+    g.setColour (Palette::textDim.brighter (0.18f));
+    g.setFont (makeMonoFont (10.0f, 0.06f));
+    text (g, "v" + UpdateManager::getCurrentVersion(), cx - 100, 128, 200, 16, centred);
+
+    // An automatic check shows only good news; a check the user asked for reports every outcome.
+    if (lastStatus.statusText.isNotEmpty())
+    {
+        const auto state = lastStatus.state;
+        const bool good = isGoodUpdateNews (state);
+        if (good || lastStatus.manualCheck)
+        {
+            g.setColour (good ? Palette::accent
+                              : (state == UpdateState::Error ? Palette::danger : Palette::textDim.brighter (0.18f)));
+            g.setFont (makeMonoFont (9.4f, 0.04f));
+            text (g, lastStatus.statusText, cx - 220, 178, 440, 16, centred);
+        }
+    }
 
     titleStyle (g);
     text (g, "LINKS & COMMUNITY", cx - 180, 212, 360, 16, centred);

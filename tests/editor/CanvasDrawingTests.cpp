@@ -5,6 +5,8 @@
 
 #include "editor/Palette.h"
 
+#include <set>
+
 using vesk::VeskCanvasView;
 using vesktest::CanvasViewTest;
 
@@ -137,4 +139,37 @@ TEST_F (CanvasViewTest, HeroAndCompactKnobsAreWhereTheirPagesWantThem)
     for (int g = 0; g < 5; ++g)
         for (const auto& knob : inspect().fxGroup (g).knobs)
             EXPECT_EQ (knob->isCompact(), g == 0);
+}
+
+TEST_F (CanvasDrawing, WhileTheUserHasTheUpdateOverlayOpenOnlyTheHeaderIsDrawnOver)
+{
+    inspect().updateButton().onClick();
+    view->fileDragEnter ({ "/tmp/a.scl" }, 10, 10);
+    const auto image = picture();
+
+    EXPECT_GT (spread (image, { 20, 11, 140, 24 }), 0.3f); // the header title
+    EXPECT_LT (spread (image, { 22, 62, 206, 14 }), 0.02f); // no TONE caption over the overlay
+    const auto edge = image.getPixelAt (6, 300);
+    EXPECT_LT (edge.getFloatBlue(), edge.getFloatRed() + 0.05f); // and no drop zone
+
+    inspect().closeOverlay();
+    const auto closed = picture();
+    EXPECT_GT (spread (closed, { 22, 62, 206, 14 }), 0.15f);
+    EXPECT_GT (closed.getPixelAt (6, 300).getFloatBlue(), closed.getPixelAt (6, 300).getFloatRed() + 0.1f);
+}
+
+TEST (LicenceNotice, AHeadingAndAParagraphWithinFiveLinesOfItsBox)
+{
+    const auto notice = VeskCanvasView::licenceNotice();
+    EXPECT_EQ (juce::StringArray::fromLines (notice).size(), 3); // heading, empty line, paragraph
+    EXPECT_TRUE (juce::StringArray::fromLines (notice)[1].isEmpty());
+    EXPECT_TRUE (notice.contains ("GNU General Public License version 3"));
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (vesk::makeUiFont (false, 12.0f, 0.02f), notice, 0.0f, 0.0f, 520.0f,
+                             juce::Justification::centredTop);
+    std::set<int> lines;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        lines.insert (juce::roundToInt (glyphs.getGlyph (i).getBaselineY()));
+    EXPECT_LE (lines.size() + 1, 5u) << "the empty line counts too";
 }

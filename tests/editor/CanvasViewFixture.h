@@ -74,6 +74,17 @@ struct CanvasViewInspector
     const juce::String& displayedPresetName() const { return v.displayedPresetName; }
     bool dropHighlight() const { return v.dropHighlight; }
     bool backdropActive() const { return v.backdrop.active; }
+    void showStatus (const UpdateStatus& status) const
+    {
+        v.lastStatus = status;
+        v.applyUpdateStatus();
+    }
+    juce::TextButton& updateButton() const { return v.updateButton; }
+    juce::TextButton& checkUpdatesButton() const { return v.checkUpdatesButton; }
+    UpdatePromptOverlay& overlay() const { return v.updateOverlay; }
+    bool overlayOpenedByUser() const { return v.overlayOpenedByUser; }
+    void closeOverlay() const { v.closeUpdateOverlay(); }
+    int lastUpdateCounter() const { return v.lastUpdateCounter; }
     juce::TextButton& presetTitle() const { return v.presetTitleButton; }
     juce::TextButton& panic() const { return v.panicButton; }
     juce::TextButton& loadScale() const { return v.loadScaleButton; }
