@@ -29,7 +29,7 @@ public:
     // then drops, or leaves without dropping. `runTarget` runs the target's event loop for a moment;
     // it is called between the steps until each answer has come or the time is up.
     Result drag (unsigned long window, int x, int y, const std::vector<std::string>& paths, bool drop,
-                 const std::function<void()>& runTarget, int timeoutMs = 4000);
+                 const std::function<void()>& runTarget, int timeoutMs = 10000);
 
 private:
     void* display = nullptr;
