@@ -152,6 +152,10 @@ TEST_F (FileDrop, AScaleDroppedOnThePeerRetunesAndShowsItsName)
 
     EXPECT_TRUE (peer->handleDragMove (info));
     EXPECT_TRUE (inspect().dropHighlight());
+    peer->handleDragExit (info); // the pointer leaves: the drop zone goes
+    EXPECT_FALSE (inspect().dropHighlight());
+    EXPECT_TRUE (peer->handleDragMove (info));
+    EXPECT_TRUE (inspect().dropHighlight());
     EXPECT_TRUE (peer->handleDragDrop (info));
     ASSERT_TRUE (pumpUntil ([this] { return processor->customScaleName.isNotEmpty(); }, 2000));
     EXPECT_FALSE (inspect().dropHighlight());
@@ -170,16 +174,13 @@ TEST_F (FileDrop, FilesDraggedOverTheWindowByXdndAreDropped)
     const auto window = (unsigned long) (juce::pointer_sized_uint) view->getPeer()->getNativeHandle();
     const auto runView = [] { pumpMessages (5); };
 
-    // Hovering with a scale shows the drop zone; leaving takes it away again.
+    // Hovering with a scale shows the drop zone; dropping it loads the scale.
     const auto scale = copyOf (demoScale, "Demo + Scale (1).scl");
     bool highlighted = false;
-    xdnd.drag (window, 300, 200, { scale.getFullPathName().toStdString() }, false,
-               [&] { runView(); highlighted = highlighted || inspect().dropHighlight(); });
+    const auto result = xdnd.drop (window, 300, 200, { scale.getFullPathName().toStdString() },
+                                   [&] { runView(); highlighted = highlighted || inspect().dropHighlight(); },
+                                   [&] { return highlighted; });
     EXPECT_TRUE (highlighted);
-    pumpMessages (50);
-    EXPECT_FALSE (inspect().dropHighlight());
-
-    const auto result = xdnd.drag (window, 300, 200, { scale.getFullPathName().toStdString() }, true, runView);
     EXPECT_TRUE (result.finished);
     ASSERT_TRUE (pumpUntil ([this] { return processor->customScaleName.isNotEmpty(); }, 2000));
     EXPECT_EQ (processor->customScaleName, "Demo + Scale (1)");
@@ -190,8 +191,8 @@ TEST_F (FileDrop, FilesDraggedOverTheWindowByXdndAreDropped)
     text.replaceWithText ("12\n");
     const int tunings = processor->tuningChangeCounter.load();
     highlighted = false;
-    xdnd.drag (window, 600, 400, { text.getFullPathName().toStdString() }, true,
-               [&] { runView(); highlighted = highlighted || inspect().dropHighlight(); }, 1500);
+    xdnd.drop (window, 600, 400, { text.getFullPathName().toStdString() },
+               [&] { runView(); highlighted = highlighted || inspect().dropHighlight(); });
     pumpMessages (100);
     EXPECT_FALSE (highlighted);
     EXPECT_EQ (processor->tuningChangeCounter.load(), tunings);

@@ -243,7 +243,7 @@ TEST_F (ThroughHost, AScaleDroppedOnThePluginWindowRetunesIt)
     vesktest::XdndFileDrop xdnd;
     std::string error;
     ASSERT_TRUE (xdnd.open (error)) << error;
-    const auto result = xdnd.drag (target, 400, 300, { demoScale.getFullPathName().toStdString() }, true,
+    const auto result = xdnd.drop (target, 400, 300, { demoScale.getFullPathName().toStdString() },
                                    [] { EditorWindow::pump (5); });
     EXPECT_TRUE (result.finished);
     ASSERT_TRUE (waitFor ([&] { return valueOf ("tuningScale") > 0.99f; })) << "tuningScale is not Custom";

@@ -61,8 +61,9 @@ bool XdndFileDrop::open (std::string& error)
     return true;
 }
 
-XdndFileDrop::Result XdndFileDrop::drag (unsigned long window, int x, int y, const std::vector<std::string>& paths,
-                                         bool drop, const std::function<void()>& runTarget, int timeoutMs)
+XdndFileDrop::Result XdndFileDrop::drop (unsigned long window, int x, int y, const std::vector<std::string>& paths,
+                                         const std::function<void()>& runTarget,
+                                         const std::function<bool()>& hovered, int timeoutMs)
 {
     Result result;
     auto* d = asDisplay (display);
@@ -72,7 +73,7 @@ XdndFileDrop::Result XdndFileDrop::drag (unsigned long window, int x, int y, con
     auto atom = [d] (const char* name) { return XInternAtom (d, name, False); };
     const Atom aware = atom ("XdndAware"), enter = atom ("XdndEnter"), position = atom ("XdndPosition"),
                status = atom ("XdndStatus"), dropAtom = atom ("XdndDrop"), finished = atom ("XdndFinished"),
-               leave = atom ("XdndLeave"), selection = atom ("XdndSelection"), copy = atom ("XdndActionCopy"),
+               selection = atom ("XdndSelection"), copy = atom ("XdndActionCopy"),
                uriList = atom ("text/uri-list");
 
     std::string data;
@@ -117,11 +118,30 @@ XdndFileDrop::Result XdndFileDrop::drag (unsigned long window, int x, int y, con
     };
 
     // Answers the target's requests for the data; true once the awaited message has come.
+    // The framework reads X events only when its connection has new data: a message that its
+    // Xlib has already queued (while waiting for a reply during a repaint, say) waits for the next
+    // arrival. A property change on the target now and then is such an arrival, as pointer
+    // motion would be for a person.
+    const Atom wake = atom ("VESK_XDND_WAKE");
+    auto lastWake = std::chrono::steady_clock::now();
+    auto wakeTarget = [&]
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastWake < std::chrono::milliseconds (100))
+            return;
+        lastWake = now;
+        const long value = 1;
+        XChangeProperty (d, (Window) window, wake, XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (&value), 1);
+        XFlush (d);
+    };
+
     auto serveUntil = [&] (const std::function<bool (const XEvent&)>& awaited, int ms)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
         while (std::chrono::steady_clock::now() < end)
         {
+            wakeTarget();
             runTarget();
             while (XPending (d) > 0)
             {
@@ -161,25 +181,25 @@ XdndFileDrop::Result XdndFileDrop::drag (unsigned long window, int x, int y, con
     int rootX = 0, rootY = 0;
     Window child = 0;
     XTranslateCoordinates (d, (Window) window, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
-    auto isStatus = [&] (const XEvent& e) { return e.type == ClientMessage && e.xclient.message_type == status; };
 
-    auto isRequest = [] (const XEvent& e) { return e.type == SelectionRequest; };
     auto never = [] (const XEvent&) { return false; };
+    auto moveTo = [&] (int dx) { send (position, 0, ((long) (rootX + dx) << 16) | rootY, CurrentTime, (long) copy); };
 
     send (enter, version << 24, (long) uriList, 0, 0);
-    send (position, 0, ((long) rootX << 16) | rootY, CurrentTime, (long) copy);
-    serveUntil (isRequest, timeoutMs);
-    serveUntil (never, 150); // the target takes the file list in
-    // A second position, as the pointer moves on, now that the target knows the files.
-    send (position, 0, ((long) (rootX + 1) << 16) | rootY, CurrentTime, (long) copy);
-    serveUntil (isStatus, timeoutMs);
+    moveTo (0);
 
-    if (! drop)
+    // The target asks for the file list after the first position and looks at it at the next
+    // ones, so the pointer keeps moving until the target shows it has seen the files.
+    const auto hoverEnd = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds (hovered ? timeoutMs : 300);
+    for (int step = 1; std::chrono::steady_clock::now() < hoverEnd; ++step)
     {
-        send (leave, 0, 0, 0, 0);
-        serveUntil (never, 150);
-        return result;
+        serveUntil (never, 30);
+        if (hovered && hovered())
+            break;
+        moveTo (step & 1);
     }
+    serveUntil (never, 30);
 
     send (dropAtom, 0, CurrentTime, 0, 0);
     result.finished = serveUntil ([&] (const XEvent& e) { return e.type == ClientMessage && e.xclient.message_type == finished; },

@@ -25,11 +25,13 @@ public:
         bool finished = false; // the target said it was done with the drop
     };
 
-    // Enters the window at (x, y) of its own coordinates, moves by a pixel (as a pointer does),
-    // then drops, or leaves without dropping. `runTarget` runs the target's event loop for a moment;
-    // it is called between the steps until each answer has come or the time is up.
-    Result drag (unsigned long window, int x, int y, const std::vector<std::string>& paths, bool drop,
-                 const std::function<void()>& runTarget, int timeoutMs = 10000);
+    // Enters the window at (x, y) of its own coordinates and hovers there, moving by a pixel now
+    // and then as a pointer does, until `hovered` answers true (or, without it, for a moment);
+    // then drops. `runTarget` runs the target's event loop for a moment; it is called between the
+    // steps until each answer has come or the time is up.
+    Result drop (unsigned long window, int x, int y, const std::vector<std::string>& paths,
+                 const std::function<void()>& runTarget, const std::function<bool()>& hovered = {},
+                 int timeoutMs = 10000);
 
 private:
     void* display = nullptr;
