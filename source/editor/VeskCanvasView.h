@@ -29,7 +29,7 @@ namespace vesk
 
 class VeskEngineProcessor;
 class VeskLookAndFeel;
-struct KnobSpec;
+struct KnobRow;
 
 // The one component of the editor window: the header, seven pages, the bottom strip with wheels
 // and keyboard, and the update overlay, all in the 960 x 560 design space.
@@ -109,7 +109,7 @@ private:
     void addParameterChoices (juce::ComboBox& box, const juce::String& paramID);
     void setUpTab (juce::TextButton& tab, int mode, juce::Colour onColour, const juce::String& tooltip);
     void setUpLink (juce::HyperlinkButton& link, int index);
-    void buildKnobGroup (KnobGroup& group, const juce::String& title, const KnobSpec* specs, int count, bool compact);
+    void buildKnobGroup (KnobGroup& group, const juce::String& title, const KnobRow* rows, int count, bool compact);
 
     // Construction of the pages, in creation order.
     void buildHeader();

@@ -20,7 +20,7 @@ enum class Tint : std::uint8_t
 };
 
 // One knob of a group table. Texts are UTF-8.
-struct KnobSpec
+struct KnobRow
 {
     const char* label;
     const char* paramID;
@@ -49,26 +49,26 @@ juce::Colour colourOf (Tint tint)
 
 constexpr bool bi = true, plain = false, bypass = true;
 
-constexpr KnobSpec toneKnobs[] = {
+constexpr KnobRow toneKnobs[] = {
     { "BRIGHT", "brightness", Tint::tint1, plain, plain, "High-frequency tone brightness and shimmer" },
     { "HARDNESS", "malletHardness", Tint::tint1, plain, plain, "Mallet tip: soft felt to hard steel" },
     { "BLOOM", "bloomQuad", Tint::tint3, plain, plain, "Higher harmonic bloom from hard strikes" },
 };
 
-constexpr KnobSpec resonanceKnobs[] = {
+constexpr KnobRow resonanceKnobs[] = {
     { "DECAY", "decaySec", Tint::tint2, plain, plain, "Note ring-out time in seconds" },
     { "SYMPATHY", "sympathy", Tint::tint2, plain, plain, "Resonant coupling between notes" },
     { "DENSITY", "resDensity", Tint::tint3, plain, plain, "Resonant mode density and thickness" },
 };
 
-constexpr KnobSpec bodySpaceKnobs[] = {
+constexpr KnobRow bodySpaceKnobs[] = {
     { "BOWL", "shellMix", Tint::tint2, plain, plain, "Lower bowl cavity resonance volume" },
     { "ATTACK", "attackMs", Tint::tint2, plain, bypass, "Strike attack swell time (0 = instant strike)" },
     { "SPACE", "spaceMix", Tint::ink, plain, bypass, "Reverb ambience mix level" },
     { "VEL SENS", "velocitySens", Tint::tint1, plain, plain, "Dynamic strike velocity response" },
 };
 
-constexpr KnobSpec exciterKnobs[] = {
+constexpr KnobRow exciterKnobs[] = {
     { "HARD", "malletHardness", Tint::tint1, plain, plain, "Mallet tip hardness (soft felt to steel)" },
     { "MASS", "malletMass", Tint::tint1, plain, plain, "Mallet weight: heavier mallets add low end" },
     { "STRIKE POS", "strikePos", Tint::tint1, plain, plain, "Strike position: center is warm, rim is bright" },
@@ -79,7 +79,7 @@ constexpr KnobSpec exciterKnobs[] = {
     { "HUMANIZE", "humanize", Tint::tint1, plain, plain, "Subtle timing and velocity humanization" },
 };
 
-constexpr KnobSpec geometryKnobs[] = {
+constexpr KnobRow geometryKnobs[] = {
     { "DISPERS", "ratioStretch", Tint::tint2, bi, plain, "Stretches or compresses harmonic spacing" },
     { "2X TUNE", "detune2", Tint::tint2, bi, plain, "Mode 2 detuning (cents)" },
     { "3X TUNE", "detune3", Tint::tint2, bi, plain, "Mode 3 detuning (cents)" },
@@ -87,7 +87,7 @@ constexpr KnobSpec geometryKnobs[] = {
     { "BRIGHT", "brightness", Tint::tint1, plain, plain, "High-frequency brightness and shimmer" },
 };
 
-constexpr KnobSpec stringsKnobs[] = {
+constexpr KnobRow stringsKnobs[] = {
     { "STRING MIX", "stringMix", Tint::accent, plain, bypass,
       "Blend hybrid waveguide string (0 = pure modal steel, 100% = full string)" },
     { "DAMP", "stringDamp", Tint::tint1, plain, plain, "Bridge absorption (0% = steel wire, 100% = warm nylon/gut)" },
@@ -99,7 +99,7 @@ constexpr KnobSpec stringsKnobs[] = {
       "12 sympathetic open strings automatically tuned to the active scale" },
 };
 
-constexpr KnobSpec bodyShellKnobs[] = {
+constexpr KnobRow bodyShellKnobs[] = {
     { "DECAY", "decaySec", Tint::tint2, plain, plain, "Decay duration in seconds" },
     { "HF DAMP", "hfDamping", Tint::tint2, plain, plain, "High-frequency absorption damping" },
     { "SYMPATHY", "sympathy", Tint::tint2, plain, plain, "Sympathetic resonance across tone fields" },
@@ -110,14 +110,14 @@ constexpr KnobSpec bodyShellKnobs[] = {
     { "AIR MIX", "bodyAir", Tint::tint1, plain, plain, "Air cavity resonance level" },
 };
 
-constexpr KnobSpec nonlinearKnobs[] = {
+constexpr KnobRow nonlinearKnobs[] = {
     { "BLOOM", "bloomQuad", Tint::tint3, plain, plain, "Energy transfer into upper harmonics" },
     { "PITCH SAG", "pitchGlide", Tint::tint3, plain, plain, "Pitch drop on hard strikes" },
     { "NL DRIVE", "nonlinearDrive", Tint::tint3, plain, plain, "Harmonic drive from hard strikes" },
     { "CRASH", "crashShimmer", Tint::danger, plain, bypass, "Crash shimmer on hard strikes" },
 };
 
-constexpr KnobSpec envelopeKnobs[] = {
+constexpr KnobRow envelopeKnobs[] = {
     { "PITCH", "transposeSemis", Tint::accent, bi, plain, "Master pitch shift (\xc2\xb1" "24 semitones)" },
     { "FINE", "fineTuneCents", Tint::accent, bi, plain, "Master fine tuning (\xc2\xb1" "100 cents)" },
     { "ATTACK", "attackMs", Tint::tint2, plain, bypass, "Envelope attack swell time (ms)" },
@@ -132,14 +132,14 @@ constexpr KnobSpec envelopeKnobs[] = {
     { "DRY/WET", "dryWet", Tint::tint1, plain, plain, "Master dry / wet balance" },
 };
 
-constexpr KnobSpec spectralKnobs[] = {
+constexpr KnobRow spectralKnobs[] = {
     { "ADD MIX", "additiveMix", Tint::ink, plain, bypass, "Blend of additive overtone harmonics" },
     { "COMB", "spectralComb", Tint::ink, plain, bypass, "Comb filter resonance depth" },
     { "COMB PH", "combPhase", Tint::ink, plain, plain, "Comb filter phase and notch alignment" },
     { "WAVEFOLD", "wavefold", Tint::ink, plain, bypass, "Wavefolder harmonic distortion" },
 };
 
-constexpr KnobSpec modalFxKnobs[] = {
+constexpr KnobRow modalFxKnobs[] = {
     { "MODAL FM", "modalFmDepth", Tint::ink, plain, bypass, "Modal frequency modulation depth" },
     { "FM RATIO", "modalFmRatio", Tint::ink, plain, plain, "Modulator frequency ratio" },
     { "CHAOS", "modalChaos", Tint::tint4, plain, bypass, "Chaotic pitch and amplitude flutter" },
@@ -147,14 +147,14 @@ constexpr KnobSpec modalFxKnobs[] = {
     { "3D DRIFT", "modalOrbit", Tint::tint4, plain, bypass, "Binaural 3D orbit rotation" },
 };
 
-constexpr KnobSpec saturationKnobs[] = {
+constexpr KnobRow saturationKnobs[] = {
     { "DRIVE", "satDrive", Tint::tint3, plain, bypass, "Harmonic overdrive amount" },
     { "FLUX/TUBE", "satFlux", Tint::tint3, plain, plain, "Saturator model: tube warmth to tape flux" },
     { "TILT", "satTone", Tint::ink, bi, plain, "Tone brightness tilt" },
     { "MIX", "satMix", Tint::ink, plain, plain, "Saturation wet/dry mix" },
 };
 
-constexpr KnobSpec granularKnobs[] = {
+constexpr KnobRow granularKnobs[] = {
     { "GRAIN FB", "grainFeedback", Tint::tint2, plain, bypass, "Granular loop feedback amount" },
     { "PITCH", "grainPitch", Tint::tint2, bi, plain, "Grain pitch shift (semitones)" },
     { "JITTER", "grainJitter", Tint::tint4, plain, plain, "Grain pitch detune scatter" },
@@ -166,7 +166,7 @@ constexpr KnobSpec granularKnobs[] = {
     { "SPRAY", "grainSpray", Tint::ink, plain, plain, "Random timing and pan scatter" },
 };
 
-constexpr KnobSpec delayKnobs[] = {
+constexpr KnobRow delayKnobs[] = {
     { "DLY MIX", "delayMix", Tint::tint1, plain, bypass, "Delay wet/dry mix" },
     { "TIME", "delayTimeMs", Tint::ink, plain, plain, "Delay time in milliseconds" },
     { "INERTIA", "delayInertia", Tint::tint3, plain, plain, "Tape speed pitch glide inertia" },
@@ -177,7 +177,7 @@ constexpr KnobSpec delayKnobs[] = {
     { "REVERSE", "delayReverse", Tint::tint4, plain, bypass, "Reverse echo playback amount" },
 };
 
-constexpr KnobSpec reverbKnobs[] = {
+constexpr KnobRow reverbKnobs[] = {
     { "REV MIX", "spaceMix", Tint::ink, plain, bypass, "Reverb wet/dry mix" },
     { "SIZE", "spaceSize", Tint::ink, plain, plain, "Room size" },
     { "DECAY", "spaceDecay", Tint::tint2, plain, plain, "Reverb decay time in seconds" },
@@ -188,7 +188,7 @@ constexpr KnobSpec reverbKnobs[] = {
     { "WIDTH", "spaceWidth", Tint::tint2, plain, plain, "Reverb stereo width" },
 };
 
-constexpr KnobSpec arpKnobs[] = {
+constexpr KnobRow arpKnobs[] = {
     { "BPM", "arpBpm", Tint::tint1, plain, plain, "Internal tempo in BPM (used when Host Sync is OFF or standalone)" },
     { "OCTAVES", "arpOctaves", Tint::tint2, plain, plain, "Octave range span (1 to 4 octaves)" },
     { "GATE", "arpGate", Tint::ink, plain, plain, "Note gate length before release" },
@@ -207,13 +207,13 @@ void markHero (KnobGroup& group)
 }
 } // namespace
 
-void VeskCanvasView::buildKnobGroup (KnobGroup& group, const juce::String& title, const KnobSpec* specs, int count,
+void VeskCanvasView::buildKnobGroup (KnobGroup& group, const juce::String& title, const KnobRow* rows, int count,
                                      bool compact)
 {
     group.title = title;
     for (int i = 0; i < count; ++i)
     {
-        const auto& s = specs[i];
+        const auto& s = rows[i];
         addKnob (group, s.paramID, s.label, colourOf (s.tint), s.bipolar, s.bypassZero, juce::String::fromUTF8 (s.tooltip));
     }
     if (compact)
