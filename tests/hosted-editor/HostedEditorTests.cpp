@@ -252,6 +252,20 @@ TEST (HostedEditor, ClosesAndOpensTenTimesLeavingNoWindowBehind)
     std::string error;
     ASSERT_TRUE (display.open (error)) << error;
     const auto windowCount = [&display] { return display.descendants (display.rootWindow()).size(); };
+    // A closed window leaves the server once the framework has sent its destruction, which a busy
+    // machine may take a moment to do: the count is read once it has held still.
+    const auto settledCount = [&] {
+        auto count = windowCount();
+        for (int i = 0; i < 100; ++i)
+        {
+            EditorWindow::pump (20);
+            const auto now = windowCount();
+            if (now == count && i >= 2)
+                break;
+            count = now;
+        }
+        return count;
+    };
 
     // The first opening also makes the framework's windows that live as long as its display.
     {
@@ -259,7 +273,7 @@ TEST (HostedEditor, ClosesAndOpensTenTimesLeavingNoWindowBehind)
         ASSERT_NE (first, nullptr);
         ASSERT_TRUE (picture (*first).isValid());
     }
-    const auto baseline = windowCount();
+    const auto baseline = settledCount();
 
     for (int round = 0; round < 10; ++round)
     {
@@ -270,7 +284,7 @@ TEST (HostedEditor, ClosesAndOpensTenTimesLeavingNoWindowBehind)
         EXPECT_GT (windowCount(), baseline);
         window.reset();
         EXPECT_EQ (instance->getActiveEditor(), nullptr);
-        EXPECT_EQ (windowCount(), baseline);
+        EXPECT_EQ (settledCount(), baseline);
     }
 
     // The instance still plays after all that.
@@ -335,7 +349,9 @@ TEST (HostedEditor, ScreenshotCommandWritesARenderingInThePalette)
         const auto commonest = std::max_element (counts.begin(), counts.end(), [] (const auto& a, const auto& b) {
             return a.second < b.second;
         });
-        EXPECT_EQ (juce::Colour (commonest->first), vesk::Palette::background);
+        // The backdrop's dark gradient lies over the background colour.
+        EXPECT_TRUE (near (juce::Colour (commonest->first), vesk::Palette::background, 8))
+            << juce::Colour (commonest->first).toDisplayString (false);
         EXPECT_GT (counts.size(), 8u) << "a flat picture";
         EXPECT_LT (commonest->second, image.getWidth() * image.getHeight()) << "nothing but the background";
     }

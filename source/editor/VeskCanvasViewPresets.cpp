@@ -1,0 +1,203 @@
+// The header's preset browser: title, stepping, the preset menu and the save dialog.
+#include "editor/VeskCanvasView.h"
+
+#include "editor/VeskLookAndFeel.h"
+#include "presets/FactoryPresets.h"
+#include "presets/UserPresetFiles.h"
+#include "processor/VeskEngineProcessor.h"
+
+namespace vesk
+{
+
+namespace
+{
+const char* const fallbackPresetName = "Steel Drum (Classic)";
+}
+
+juce::String VeskCanvasView::processorPresetName() const
+{
+    const juce::ScopedLock lock (processor.messageLock);
+    return processor.presetName;
+}
+
+void VeskCanvasView::setProcessorPresetName (const juce::String& name)
+{
+    {
+        const juce::ScopedLock lock (processor.messageLock);
+        processor.presetName = name;
+    }
+    processor.presetChangeCounter.fetch_add (1);
+}
+
+void VeskCanvasView::applyDisplayedPresetNameFromProcessor()
+{
+    displayedPresetName = processorPresetName();
+    if (displayedPresetName.isEmpty())
+        displayedPresetName = processor.getProgramName (processor.getCurrentProgram());
+    if (displayedPresetName.isEmpty())
+        displayedPresetName = fallbackPresetName;
+}
+
+void VeskCanvasView::refreshPresetTitle()
+{
+    juce::String label = "STEEL", folder = "Acoustic Steel";
+    if (currentUserPresetFile.existsAsFile())
+    {
+        label = "USER";
+        folder = "User Presets";
+    }
+    else if (displayedPresetName == "Imported 2.7.4")
+    {
+        label = "2.7.4";
+        folder = "Imported v2.7.4 Project State";
+    }
+    else
+    {
+        const int current = processor.getCurrentProgram();
+        if (current >= 0 && current < numFactoryPresets)
+        {
+            const auto category = getFactoryPresets()[current].category;
+            label = presetCategoryBankLabel (category);
+            folder = presetCategoryFolderName (category);
+        }
+    }
+
+    presetTitleButton.setButtonText (label + juce::String::fromUTF8 (" \xc2\xb7 ") + displayedPresetName);
+    presetTitleButton.setTooltip ("Folder: " + folder + "\nPreset: " + displayedPresetName + "\nClick to browse folders");
+}
+
+void VeskCanvasView::applyFactoryFromBrowser (int bankIndex)
+{
+    currentUserPresetFile = juce::File();
+    processor.applyFactoryPreset (bankIndex);
+    displayedPresetName = processor.getProgramName (bankIndex);
+}
+
+bool VeskCanvasView::loadUserEntry (const UserPresetEntry& entry)
+{
+    if (! processor.loadUserPreset (entry.file))
+        return false;
+    currentUserPresetFile = entry.file;
+    displayedPresetName = entry.name;
+    setProcessorPresetName (entry.name);
+    return true;
+}
+
+void VeskCanvasView::stepPreset (int delta)
+{
+    userPresets = scanUserPresets();
+    const auto& order = factoryStepOrder();
+    const int factoryCount = (int) order.size();
+    const int total = factoryCount + (int) userPresets.size();
+
+    const int current = currentPresetPosition (processor.getCurrentProgram(), userPresets, currentUserPresetFile);
+    const int next = ((current + delta) % total + total) % total;
+
+    if (next < factoryCount)
+        applyFactoryFromBrowser (order[(size_t) next]);
+    else
+        loadUserEntry (userPresets[(size_t) (next - factoryCount)]);
+    refreshPresetTitle();
+}
+
+void VeskCanvasView::showPresetMenu()
+{
+    userPresets = scanUserPresets();
+    auto menu = buildPresetMenu (processor.getCurrentProgram(), userPresets, currentUserPresetFile);
+    menu.setLookAndFeel (&lookAndFeel);
+
+    juce::Component::SafePointer<VeskCanvasView> safeThis (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetTitleButton).withMinimumWidth (230),
+                        [safeThis] (int result)
+                        {
+                            if (auto* view = safeThis.getComponent())
+                                view->handlePresetMenuResult (result);
+                        });
+}
+
+void VeskCanvasView::handlePresetMenuResult (int itemId)
+{
+    const int firstFactory = presetMenuIds::firstFactory, firstUser = presetMenuIds::firstUser;
+    if (itemId == 0)
+        return;
+
+    if (itemId >= firstFactory && itemId < firstFactory + processor.getNumPrograms())
+    {
+        applyFactoryFromBrowser (itemId - firstFactory);
+        refreshPresetTitle();
+    }
+    else if (itemId >= firstUser && itemId < firstUser + (int) userPresets.size())
+    {
+        const auto entry = userPresets[(size_t) (itemId - firstUser)];
+        if (loadUserEntry (entry))
+            refreshPresetTitle();
+    }
+    else if (itemId == presetMenuIds::savePreset)
+    {
+        promptSavePreset();
+    }
+    else if (itemId == presetMenuIds::deleteUserPreset)
+    {
+        if (! currentUserPresetFile.existsAsFile())
+            return;
+        currentUserPresetFile.deleteFile();
+        currentUserPresetFile = juce::File();
+        userPresets = scanUserPresets();
+        displayedPresetName = processor.getProgramName (processor.getCurrentProgram());
+        setProcessorPresetName (displayedPresetName);
+        refreshPresetTitle();
+    }
+    else if (itemId == presetMenuIds::openPresetsFolder)
+    {
+        const auto folder = userPresetFolder();
+        if (! folder.exists())
+            folder.createDirectory();
+        launcher.revealFolder (folder);
+    }
+}
+
+void VeskCanvasView::promptSavePreset()
+{
+    auto* window = new juce::AlertWindow ("Save User Preset", "Saved to " + userPresetFolder().getFullPathName(),
+                                          juce::MessageBoxIconType::NoIcon, nullptr);
+    window->setLookAndFeel (&lookAndFeel);
+    window->addTextEditor ("name", currentUserPresetFile.existsAsFile() ? displayedPresetName : juce::String ("My Steel Patch"),
+                           "Preset name:", false);
+    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<VeskCanvasView> safeThis (this);
+    juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [safeThis, safeWindow] (int result)
+                                 {
+                                     juce::String typed;
+                                     if (auto* w = safeWindow.getComponent())
+                                     {
+                                         w->setLookAndFeel (nullptr);
+                                         typed = w->getTextEditorContents ("name");
+                                     }
+                                     if (auto* view = safeThis.getComponent())
+                                         view->handleSaveDialogResult (result, typed);
+                                 }),
+                             true);
+}
+
+void VeskCanvasView::handleSaveDialogResult (int result, const juce::String& typedName)
+{
+    if (result != 1)
+        return;
+
+    const auto file = processor.saveUserPreset (typedName);
+    if (! file.existsAsFile())
+        return;
+
+    userPresets = scanUserPresets();
+    currentUserPresetFile = file;
+    displayedPresetName = file.getFileNameWithoutExtension();
+    setProcessorPresetName (displayedPresetName);
+    refreshPresetTitle();
+}
+
+} // namespace vesk
