@@ -147,6 +147,10 @@ void VeskCanvasView::browseTuningFile (const juce::String& patterns, const juce:
 {
     tuningChooser = std::make_unique<juce::FileChooser> (title, juce::File(), patterns, true, false, nullptr);
 
+    // The framework's native chooser moves the process into the dialog's start folder and never
+    // moves it back; the host's working directory is not ours to change. The dialog answers with
+    // absolute paths, so the folder can be restored at once.
+    const auto hostWorkingDirectory = juce::File::getCurrentWorkingDirectory();
     juce::Component::SafePointer<VeskCanvasView> safeThis (this);
     tuningChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                 [safeThis] (const juce::FileChooser& chooser)
@@ -154,6 +158,7 @@ void VeskCanvasView::browseTuningFile (const juce::String& patterns, const juce:
                                     if (auto* view = safeThis.getComponent())
                                         view->handleTuningFileChosen (chooser);
                                 });
+    hostWorkingDirectory.setAsCurrentWorkingDirectory();
 }
 
 void VeskCanvasView::handleTuningFileChosen (const juce::FileChooser& chooser)

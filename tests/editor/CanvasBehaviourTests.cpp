@@ -86,7 +86,9 @@ TEST_F (CanvasViewTest, TuningFileDialogLoadsTheChosenFileAndCancelChangesNothin
     standIns.clearRecords();
     standIns.answerZenityWith (demoScale);
 
+    const auto workingDirectory = juce::File::getCurrentWorkingDirectory();
     inspect().loadScale().onClick();
+    EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingDirectory); // the host's, not the dialog's
     ASSERT_TRUE (pumpUntil ([this] { return processor->customScaleName.isNotEmpty(); }, 5000));
     EXPECT_EQ (processor->customScaleName, "Microtonal Tuning Demo");
     EXPECT_FLOAT_EQ (plain ("tuningScale"), 16.0f);
