@@ -79,7 +79,7 @@ void UpdateManager::runCheck (bool manual)
     request.headers.add ("Accept: application/json");
     request.connectTimeoutMs = 5000;
     request.totalTimeoutMs = 30000;
-    request.acceptAddress = [this] (const juce::String& address) { return address.startsWith (service.baseUrl); };
+    request.acceptAddress = [this] (const juce::String& address) { return service.covers (address); };
     request.shouldStop = [this] { return shouldStop(); };
     const auto result = httpsGet (request, sink);
 
@@ -179,7 +179,7 @@ void UpdateManager::runCheck (bool manual)
     release.url = textOf (entry["url"]);
     release.fileName = textOf (entry["fileName"]);
     release.sha256 = textOf (entry["sha256"]).toLowerCase();
-    const bool accepted = release.url.startsWith (service.baseUrl) && isSafeReleaseFileName (release.fileName)
+    const bool accepted = service.covers (release.url) && isSafeReleaseFileName (release.fileName)
                           && isSha256Text (release.sha256);
     if (! accepted)
     {

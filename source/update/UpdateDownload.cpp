@@ -187,7 +187,7 @@ void UpdateManager::runDownload()
                  });
     };
 
-    if (! service.hasService() || ! release.available || ! release.url.startsWith (service.baseUrl)
+    if (! service.hasService() || ! release.available || ! service.covers (release.url)
         || ! isSha256Text (release.sha256) || ! isSafeReleaseFileName (release.fileName))
     {
         fail ("Invalid download parameters");

@@ -19,6 +19,19 @@ bool UpdateServiceConfig::hasService() const
     return baseUrl.startsWith ("https://") && baseUrl.endsWithChar ('/') && getHost().isNotEmpty();
 }
 
+bool UpdateServiceConfig::covers (const juce::String& url) const
+{
+    if (! hasService() || ! url.startsWith (baseUrl))
+        return false;
+    const auto path = url.substring (baseUrl.length())
+                          .upToFirstOccurrenceOf ("?", false, false)
+                          .upToFirstOccurrenceOf ("#", false, false);
+    for (const auto& segment : juce::StringArray::fromTokens (juce::URL::removeEscapeChars (path), "/", ""))
+        if (segment == "..")
+            return false;
+    return true;
+}
+
 juce::String UpdateServiceConfig::getHost() const
 {
     if (! baseUrl.startsWith ("https://"))

@@ -18,6 +18,10 @@ struct UpdateServiceConfig
     // A base URL that begins with "https://" and ends in "/"; anything else counts as no service.
     bool hasService() const;
 
+    // True when the address lies under the base URL: it begins with it, and no path segment after
+    // it climbs out again once the client resolves it or the server decodes it ("..", "%2e%2e").
+    bool covers (const juce::String& url) const;
+
     // The host part of the base URL, without port, for user texts.
     juce::String getHost() const;
 };

@@ -113,6 +113,20 @@ TEST_F (UpdateCheck, OutcomesOfManualAndAutomaticChecks)
         return [this, manifestFor, key, value] (const juce::String& p)
         { server.putManifest (p, withEntry (manifestFor (p, "2.8.0"), key, value)); };
     };
+    // Addresses that begin with the service's but climb out of it once resolved or decoded.
+    auto urlUnder = [this, manifestFor] (const juce::String& rest)
+    {
+        return [this, manifestFor, rest] (const juce::String& p)
+        { server.putManifest (p, withEntry (manifestFor (p, "2.8.0"), "url", server.url (p, rest))); };
+    };
+    auto redirectUnder = [this, manifestFor] (const juce::String& climb)
+    {
+        return [this, manifestFor, climb] (const juce::String& p)
+        {
+            server.rule (p, manifestPath, makeObject ({ { "redirect", server.url (p, climb + p + "x/m.json") } }));
+            server.put (p + "x", "m.json", juce::JSON::toString (manifestFor (p, "2.8.0")));
+        };
+    };
 
     const std::vector<Case> cases = {
         { "404", [&] (auto p) { server.rule (p, manifestPath, makeObject ({ { "status", 404 } })); },
@@ -173,6 +187,10 @@ TEST_F (UpdateCheck, OutcomesOfManualAndAutomaticChecks)
         { "url on another host", entryWith ("url", "https://elsewhere.example/r.zip"), UpdateState::Error, rejected, UpdateState::Idle },
         { "url under another path", [&] (auto p) { server.putManifest (p, withEntry (manifestFor (p, "2.8.0"), "url", server.url ("other", "r.zip"))); },
           UpdateState::Error, rejected, UpdateState::Idle },
+        { "url climbing out of the service", urlUnder ("files/../../other/r.zip"), UpdateState::Error, rejected, UpdateState::Idle },
+        { "url climbing out with encoded dots", urlUnder ("%2e%2e/other/r.zip"), UpdateState::Error, rejected, UpdateState::Idle },
+        { "url climbing out with an encoded slash", urlUnder ("files/..%2F..%2Fother/r.zip"), UpdateState::Error, rejected,
+          UpdateState::Idle },
         { "short checksum", entryWith ("sha256", goodSha.substring (1)), UpdateState::Error, rejected, UpdateState::Idle },
         { "blank file name", entryWith ("fileName", "   "), UpdateState::Error, rejected, UpdateState::Idle },
         { "file name with a path", entryWith ("fileName", "../../.vst3/evil.so"), UpdateState::Error, rejected, UpdateState::Idle },
@@ -198,6 +216,9 @@ TEST_F (UpdateCheck, OutcomesOfManualAndAutomaticChecks)
               server.put (p + "x", "m.json", juce::JSON::toString (manifestFor (p, "2.8.0")));
           },
           UpdateState::Error, unreachable, UpdateState::Idle },
+        { "redirect climbing out of the service", redirectUnder ("../"), UpdateState::Error, unreachable, UpdateState::Idle },
+        { "redirect climbing out with encoded dots", redirectUnder ("%2E%2E/"), UpdateState::Error, unreachable,
+          UpdateState::Idle },
         { "four redirects",
           [&] (auto p)
           {

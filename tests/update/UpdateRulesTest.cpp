@@ -110,3 +110,30 @@ TEST (UpdateService, BaseUrlAndHost)
     const auto built = vesk::UpdateServiceConfig::builtIn();
     EXPECT_TRUE (built.baseUrl.isEmpty() || built.hasService());
 }
+
+TEST (UpdateService, AddressesUnderTheBaseUrl)
+{
+    vesk::UpdateServiceConfig config;
+    config.baseUrl = "https://updates.example/svc/";
+    struct Case
+    {
+        const char* url;
+        bool covered;
+    };
+    const Case cases[] = {
+        { "https://updates.example/svc/files/Orvan%20Vesk%202.8.0.zip", true },
+        { "https://updates.example/svc/files/a..b.zip", true },
+        { "https://updates.example/svc/files/r.zip?from=../x", true },
+        { "https://updates.example/svc/", true },
+        { "https://updates.example/svcx/r.zip", false },
+        { "https://updates.example.evil/svc/r.zip", false },
+        { "https://updates.example/svc/../other/r.zip", false },
+        { "https://updates.example/svc/files/./r.zip", true },
+        { "https://updates.example/svc/%2E%2e/other/r.zip", false },
+        { "https://updates.example/svc/..%2fother/r.zip", false },
+        { "https://updates.example/svc/files/..", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (config.covers (c.url), c.covered) << c.url;
+    EXPECT_FALSE (vesk::UpdateServiceConfig {}.covers ("https://updates.example/svc/r.zip")) << "no service covers nothing";
+}
