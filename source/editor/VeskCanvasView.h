@@ -151,6 +151,7 @@ private:
     void applyFactoryFromBrowser (int bankIndex);
     juce::String processorPresetName() const;
     void setProcessorPresetName (const juce::String& name);
+    void presetChangedHere();
 
     VeskEngineProcessor& processor;
     VeskLookAndFeel& lookAndFeel;

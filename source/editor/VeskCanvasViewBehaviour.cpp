@@ -54,6 +54,8 @@ void VeskCanvasView::timerCallback()
     if (presetCounter != lastPresetCounter)
     {
         lastPresetCounter = presetCounter;
+        // Moved elsewhere: the host's program or state now sounds, not the user file.
+        currentUserPresetFile = juce::File();
         applyDisplayedPresetNameFromProcessor();
         refreshPresetTitle();
     }

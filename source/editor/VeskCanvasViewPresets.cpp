@@ -29,6 +29,13 @@ void VeskCanvasView::setProcessorPresetName (const juce::String& name)
     processor.presetChangeCounter.fetch_add (1);
 }
 
+// The browser shows its own changes at once; the counter is taken as seen, so that the timer
+// finds it moved only when the host's program or state replaced the sound.
+void VeskCanvasView::presetChangedHere()
+{
+    lastPresetCounter = processor.presetChangeCounter.load();
+}
+
 void VeskCanvasView::applyDisplayedPresetNameFromProcessor()
 {
     displayedPresetName = processorPresetName();
@@ -94,9 +101,14 @@ void VeskCanvasView::stepPreset (int delta)
     const int next = ((current + delta) % total + total) % total;
 
     if (next < factoryCount)
+    {
         applyFactoryFromBrowser (order[(size_t) next]);
-    else
-        loadUserEntry (userPresets[(size_t) (next - factoryCount)]);
+        presetChangedHere();
+    }
+    else if (loadUserEntry (userPresets[(size_t) (next - factoryCount)]))
+    {
+        presetChangedHere();
+    }
     refreshPresetTitle();
 }
 
@@ -124,13 +136,17 @@ void VeskCanvasView::handlePresetMenuResult (int itemId)
     if (itemId >= firstFactory && itemId < firstFactory + processor.getNumPrograms())
     {
         applyFactoryFromBrowser (itemId - firstFactory);
+        presetChangedHere();
         refreshPresetTitle();
     }
     else if (itemId >= firstUser && itemId < firstUser + (int) userPresets.size())
     {
         const auto entry = userPresets[(size_t) (itemId - firstUser)];
         if (loadUserEntry (entry))
+        {
+            presetChangedHere();
             refreshPresetTitle();
+        }
     }
     else if (itemId == presetMenuIds::savePreset)
     {
@@ -145,6 +161,7 @@ void VeskCanvasView::handlePresetMenuResult (int itemId)
         userPresets = scanUserPresets();
         displayedPresetName = processor.getProgramName (processor.getCurrentProgram());
         setProcessorPresetName (displayedPresetName);
+        presetChangedHere();
         refreshPresetTitle();
     }
     else if (itemId == presetMenuIds::openPresetsFolder)
@@ -197,6 +214,7 @@ void VeskCanvasView::handleSaveDialogResult (int result, const juce::String& typ
     currentUserPresetFile = file;
     displayedPresetName = file.getFileNameWithoutExtension();
     setProcessorPresetName (displayedPresetName);
+    presetChangedHere();
     refreshPresetTitle();
 }
 

@@ -19,6 +19,10 @@ float clampTo (float v, float lo, float hi) noexcept
 
 void VeskEngineProcessor::pushUiNoteOn (int note, float velocity) noexcept
 {
+    // The block takes its note-on before its note-offs, so an older release of this note still
+    // pending would end the key that is pressed now.
+    if (note >= 0 && note <= 127)
+        uiNoteOffPending[note >> 6].fetch_and (~(std::uint64_t { 1 } << (note & 63)), std::memory_order_relaxed);
     uiNoteVelocity.store (clampTo (velocity, 0.05f, 1.0f), std::memory_order_relaxed);
     uiNoteOn.store (note, std::memory_order_release);
 }

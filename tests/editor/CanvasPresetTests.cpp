@@ -282,4 +282,41 @@ TEST_F (PresetBrowser, TitleFollowsPresetChangesMadeElsewhere)
     inspect().timerTick();
     EXPECT_EQ (title(), "2.7.4" + dot + "Imported 2.7.4");
     EXPECT_TRUE (inspect().presetTitle().getTooltip().startsWith ("Folder: Imported v2.7.4 Project State\n"));
+
+    // A user preset chosen in the browser stays current through the view's own counter moves...
+    view->handleSaveDialogResult (1, "Mine");
+    const auto mine = presetFolder().getChildFile ("Mine.veskpreset");
+    ASSERT_EQ (inspect().currentUserPresetFile(), mine);
+    inspect().timerTick();
+    EXPECT_EQ (title(), "USER" + dot + "Mine");
+    view->stepPreset (+1);
+    view->stepPreset (-1);
+    inspect().timerTick();
+    EXPECT_EQ (inspect().currentUserPresetFile(), mine);
+    EXPECT_EQ (title(), "USER" + dot + "Mine");
+
+    // ...until the host picks a program: the title shows that program, and stepping, the save
+    // dialog and the menu's delete start from it, not from the file.
+    const auto& order = vesk::factoryStepOrder();
+    const int picked = order[10];
+    processor->setCurrentProgram (picked);
+    inspect().timerTick();
+    EXPECT_EQ (inspect().currentUserPresetFile(), juce::File());
+    EXPECT_EQ (title(), juce::String (vesk::presetCategoryBankLabel (vesk::getFactoryPresets()[picked].category)) + dot
+                            + processor->getProgramName (picked));
+    view->handlePresetMenuResult (ids::deleteUserPreset);
+    EXPECT_TRUE (mine.existsAsFile());
+    view->stepPreset (+1);
+    EXPECT_EQ (processor->getCurrentProgram(), order[11]);
+
+    // A state the host restores is not the user file either.
+    view->stepPreset (-1);
+    view->handlePresetMenuResult (ids::firstUser);
+    ASSERT_EQ (inspect().currentUserPresetFile(), mine);
+    juce::MemoryBlock chunk;
+    processor->getStateInformation (chunk);
+    processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    inspect().timerTick();
+    EXPECT_EQ (inspect().currentUserPresetFile(), juce::File());
+    EXPECT_FALSE (title().startsWith ("USER"));
 }

@@ -228,6 +228,63 @@ TEST (PianoStripWindow, FastGlissandoLosesNoNoteOff)
     }
 }
 
+// Playing that comes back to a key before the next audio block: the key under the held button
+// must sound, however the notes of that stretch were queued.
+TEST (PianoStripWindow, AKeyPlayedAgainWithinOneBlockSounds)
+{
+    struct Step
+    {
+        enum Kind { press, drag, release } kind;
+        int note;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        int sounding; // the note held at the end, -1 for none
+    };
+    const Case cases[] = {
+        { "a slide onto the next key and back", { { Step::press, 60 }, { Step::drag, 62 }, { Step::drag, 60 } }, 60 },
+        { "a slide over two keys and back to the first",
+          { { Step::press, 60 }, { Step::drag, 62 }, { Step::drag, 64 }, { Step::drag, 60 } }, 60 },
+        { "a key struck again", { { Step::press, 60 }, { Step::release, 60 }, { Step::press, 60 } }, 60 },
+        { "a key struck and released twice", { { Step::press, 60 }, { Step::release, 60 }, { Step::press, 60 },
+                                               { Step::release, 60 } }, -1 },
+    };
+
+    for (const bool soundingBefore : { false, true })
+        for (const auto& c : cases)
+        {
+            PlayedStrip played;
+            size_t first = 0;
+            if (soundingBefore) // the first key already sounds from an earlier block
+            {
+                played.window.press (onKey (c.steps[0].note));
+                played.processor.block();
+                first = 1;
+            }
+            for (size_t i = first; i < c.steps.size(); ++i)
+            {
+                const auto at = onKey (c.steps[i].note);
+                if (c.steps[i].kind == Step::press)
+                    played.window.press (at);
+                else if (c.steps[i].kind == Step::drag)
+                    played.window.dragTo (at);
+                else
+                    played.window.release (at);
+            }
+            played.processor.block();
+
+            const auto what = juce::String (c.what) + (soundingBefore ? ", the first key sounding" : "");
+            if (c.sounding >= 0)
+            {
+                EXPECT_GT (played.processor->keyVelocity[c.sounding].load(), 0.0f) << what;
+                EXPECT_EQ (played.processor.heldVoices(), 1) << what;
+            }
+            EXPECT_EQ (played.processor.litKeys(), c.sounding >= 0 ? 1 : 0) << what;
+        }
+}
+
 TEST (PianoStripWindow, ReleaseOutsideTheStripEndsTheNote)
 {
     PlayedStrip played;

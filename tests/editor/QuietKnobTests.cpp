@@ -1,6 +1,7 @@
 // The knob as a musician uses it: turned by dragging, reset by double-click, its caption showing
 // the value while hovered or dragged, in a real window with the real processor's parameters.
 #include "EditorStage.h"
+#include "GraphWidgetRig.h"
 
 #include "editor/VeskLookAndFeel.h"
 #include "editor/widgets/QuietKnob.h"
@@ -69,6 +70,24 @@ TEST_F (KnobBehaviour, DragTurnsTheParameterAndKeepsTheValueShownUntilRelease)
     mouse.release();
     EXPECT_FALSE (knob->isShowingValue());
     EXPECT_EQ (knob->captionText(), "BRIGHT");
+}
+
+TEST_F (KnobBehaviour, ClosedMidDragEndsItsGesture)
+{
+    auto knob = makeKnob ("brightness", "BRIGHT");
+    vesktest::GestureCounter gestures (parameter ("brightness"));
+    using Mouse = vesktest::Mouse;
+
+    Mouse::press (knob->getSlider(), faceCentre);
+    Mouse::drag (knob->getSlider(), faceCentre - juce::Point<float> (0.0f, 20.0f));
+    ASSERT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 0);
+
+    // The editor closes with the button still held: the host's touch of the parameter ends too.
+    knob.reset();
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    Mouse::release (stage, faceCentre);
 }
 
 TEST_F (KnobBehaviour, DoubleClickReturnsTheParameterToItsDefault)

@@ -45,6 +45,9 @@ QuietKnob::QuietKnob (juce::AudioProcessorValueTreeState& state, const juce::Str
 QuietKnob::~QuietKnob()
 {
     slider.removeMouseListener (this);
+    // A drag cut short by closing the editor still ends its gesture, so the host's touch ends too.
+    if (dragging && parameter != nullptr)
+        parameter->endChangeGesture();
 }
 
 void QuietKnob::setCompact (bool shouldBeCompact)
