@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "StateChunk.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PatchParameterField.h"
@@ -8,7 +9,6 @@
 
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using vesk::VeskEngineProcessor;
@@ -240,8 +240,7 @@ TEST_F (StateRestore, OnlyTheMessageThreadTellsTheHostAndNeverTwiceAtOnce)
     const auto chunk = savedChunk();
     setPlain (*p, "decaySec", 2.0f);
 
-    std::thread other ([&] { p->setStateInformation (chunk.getData(), (int) chunk.getSize()); });
-    other.join();
+    vesktest::runBesideMessageLoop ([&] { p->setStateInformation (chunk.getData(), (int) chunk.getSize()); });
     EXPECT_NEAR (liveValue (*p, "decaySec"), 11.0f, 1e-5);
     EXPECT_EQ (host.programChanges, 0);
 
