@@ -182,6 +182,21 @@ TEST_F (StateRestore, ForeignOrCorruptDataChangesNothing)
     }
 }
 
+TEST_F (StateRestore, ASaveCarriesLiveValuesAndCustomDataButLeavesTheLiveTreeAlone)
+{
+    const auto liveTree = [this] { return p->parameterState.state.toXmlString(); };
+    const auto before = liveTree();
+    // Neither reaches the live tree on its own: the framework flushes values there from a timer.
+    setPlain (*p, "decaySec", 9.0f);
+    p->setArpStepVelocity (3, 0.125f);
+
+    const auto saved = savedStateXml (*p);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_NEAR (paramElement (*saved, "decaySec")->getDoubleAttribute ("value"), 9.0, 1e-5);
+    EXPECT_TRUE (saved->getStringAttribute ("arpStepVel").contains (",0.125,"));
+    EXPECT_EQ (liveTree(), before);
+}
+
 TEST_F (StateRestore, ARootTagThatDiffersOnlyInCaseIsRestoredUnderTheCanonicalType)
 {
     auto xml = savedStateXml (*p);
