@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs every Debian package that the build, the tests and the demo need.
+# Installs every Debian package that the build, the tests and the demo need (patch applies the
+# VST3 client patch; the plug-in validators need libasound2 and xvfb-run).
 # Idempotent: returns at once when everything is present.
 set -eu
 
@@ -10,7 +11,8 @@ libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev libxtst-dev
 libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev libssl-dev openssl
 libgtest-dev libgmock-dev
 python3 yoshimi-data locales
-xvfb xauth xdotool imagemagick x11-utils"
+xvfb xauth xdotool imagemagick x11-utils
+patch libasound2"
 
 missing=""
 for p in $PACKAGES; do

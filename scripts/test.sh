@@ -1,7 +1,7 @@
 #!/bin/sh
-# Sets up, builds and runs every test: the Release build with the integration tests, then the
-# unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread tests under
-# ThreadSanitizer.
+# Sets up, builds and runs every test: the Release build with the integration tests and the plug-in
+# validators on its bundle, then the unit tests and the damaged-state test through the host under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the thread tests under ThreadSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
@@ -9,19 +9,29 @@ JOBS="${JOBS:-$(nproc)}"
 
 (cd build && ctest --output-on-failure -j "$JOBS")
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BUILD_PLUGIN=OFF >/dev/null
-cmake --build build-asan -j "$JOBS" --target vesk_unit_tests vesk_editor_tests vesk_update_tests
+# The VST3 validator's suites and pluginval at strictness 10; the validators sit beside the
+# repository (../shared/validators) unless VESK_VALIDATORS names their folder.
+VALIDATORS="${VESK_VALIDATORS:-../shared/validators}"
+[ -x "$VALIDATORS/check-bundle" ] || VALIDATORS=/work/shared/validators
+PLUGINVAL_SEEDS="${PLUGINVAL_SEEDS:-1 2 3 4 5 6 7 8}" \
+    "$VALIDATORS/check-bundle" "build/OrvanVesk_artefacts/Release/VST3/Orvan Vesk.vst3"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BUILD_PLUGIN=ON >/dev/null
+cmake --build build-asan -j "$JOBS" --target vesk_unit_tests vesk_editor_tests vesk_update_tests vesk_integration_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-asan/tests/vesk_unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-asan/tests/vesk_editor_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-asan/tests/update/vesk_update_tests
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ./build-asan/tests/vesk_integration_tests --gtest_filter='HostStateChunk.*'
 
 if [ -n "$(ls tests/thread 2>/dev/null)" ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -DVESK_BUILD_PLUGIN=OFF >/dev/null
-    cmake --build build-tsan -j "$JOBS" --target vesk_thread_tests vesk_update_tests
+    cmake --build build-tsan -j "$JOBS" --target vesk_thread_tests vesk_update_tests vesk_state_thread_tests
     TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/vesk_thread_tests
     TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/update/vesk_update_tests --gtest_filter='UpdateLocks.*'
+    TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/vesk_state_thread_tests
 fi
 echo "All tests passed."

@@ -1,4 +1,5 @@
 #include "presets/FactoryPresets.h"
+#include "presets/LiveParameterValues.h"
 #include "presets/PatchParameterField.h"
 #include "processor/VeskEngineProcessor.h"
 
@@ -96,6 +97,8 @@ void VeskEngineProcessor::applyFactoryPreset (int index)
     setFromPatch (parameterState, patch, ParamIndex::grainFreeze, ParamIndex::rndModDepth);
     setFromPatch (parameterState, patch, ParamIndex::satDrive, ParamIndex::spaceWidth);
     setFromPatch (parameterState, patch, ParamIndex::stringMix, ParamIndex::arpHumanize);
+    // The three a preset leaves alone may still hold a host's raw value between two steps.
+    settleDiscreteParameters (parameterState);
 
     // Copied as they are: the lane plays a ratchet count above 3 as 3.
     for (int i = 0; i < 16; ++i)

@@ -1,7 +1,9 @@
 #include "presets/CustomDataLists.h"
+#include "presets/LiveParameterValues.h"
 #include "presets/StateProperties.h"
 #include "presets/FactoryPresets.h"
 #include "presets/StateMigration.h"
+#include "presets/StateTreeLock.h"
 #include "processor/VeskEngineProcessor.h"
 
 namespace vesk
@@ -52,6 +54,7 @@ void writeCustomDataProperties (const VeskEngineProcessor& p, juce::ValueTree& s
 
 void VeskEngineProcessor::syncCustomDataToState()
 {
+    const StateTreeLock treeLock;
     const juce::ScopedLock lock (messageLock);
     auto state = parameterState.state;
     writeCustomDataProperties (*this, state);
@@ -60,6 +63,7 @@ void VeskEngineProcessor::syncCustomDataToState()
 void VeskEngineProcessor::restoreCustomDataFromState()
 {
     {
+        const StateTreeLock treeLock;
         const juce::ScopedLock lock (messageLock);
         const auto state = parameterState.state;
 
@@ -105,9 +109,12 @@ void VeskEngineProcessor::restoreCustomDataFromState()
 
 void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock lock (messageLock);
-    syncCustomDataToState();
-    const auto state = parameterState.copyState();
+    // The custom data go into the copy: a save leaves the live tree alone.
+    auto state = copyWithLiveValues (parameterState);
+    {
+        const juce::ScopedLock lock (messageLock);
+        writeCustomDataProperties (*this, state);
+    }
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -117,14 +124,16 @@ void VeskEngineProcessor::setStateInformation (const void* data, int sizeInBytes
     const auto xml = parseStateXml (chunkXmlText (data, sizeInBytes));
     if (xml == nullptr)
         return;
-    const auto loaded = stateTreeFromXml (*xml, parameterState.state.getType());
+    const auto loaded = stateTreeFromXml (*xml, juce::Identifier (stateTreeType));
     if (! loaded.isValid())
         return;
 
+    const auto migrated = migrateStateTree (loaded, *this);
     {
-        const juce::ScopedLock lock (messageLock);
-        parameterState.replaceState (migrateStateTree (loaded, *this));
+        const StateTreeLock treeLock;
+        parameterState.replaceState (migrated);
     }
+    settleDiscreteParameters (parameterState);
     restoreCustomDataFromState();
     programChangeGuardUntilMs.store (juce::Time::getMillisecondCounterHiRes() + programZeroGuardMs);
     notifyHostOfProgramChange();

@@ -1,6 +1,7 @@
 #include "presets/StateMigration.h"
 
 #include "presets/CustomDataLists.h"
+#include "presets/TuningTextAttributes.h"
 
 #include <cmath>
 
@@ -113,7 +114,12 @@ std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
 {
     if (text.containsIgnoreCase ("<!DOCTYPE") || ! nestsWithin (text, maxStateXmlDepth))
         return {};
-    return juce::parseXML (text);
+    std::vector<TuningTextAttribute> tuningTexts;
+    auto xml = juce::parseXML (withoutTuningTexts (text, tuningTexts));
+    if (xml != nullptr)
+        for (const auto& t : tuningTexts)
+            xml->setAttribute (t.name, t.value);
+    return xml;
 }
 
 juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml, const juce::Identifier& stateType)

@@ -16,7 +16,9 @@ constexpr int maxStateXmlDepth = 32;
 
 // The XML of a state or preset text. The framework parses it only when it holds no document type
 // declaration (whose entities it would expand without bound) and no element nested deeper than
-// maxStateXmlDepth (which would exhaust the stack); nullptr otherwise, or when it is no XML.
+// maxStateXmlDepth (which would exhaust the stack); nullptr otherwise, or when it is no XML. The
+// root's tuning texts are read beside the parser, and one beyond the tuning-text limit is
+// dropped (see withoutTuningTexts).
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
 
 // The tree of a state XML whose root tag is the state type up to letter case, under the

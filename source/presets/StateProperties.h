@@ -9,6 +9,9 @@ class VeskEngineProcessor;
 
 inline constexpr const char* stateSchemaVersion = "2.7.5";
 
+// The type of the parameter-state tree and the root tag of its XML.
+inline constexpr const char* stateTreeType = "VeskEngineState";
+
 // How long after a restore the host's selection of program 0 is not applied.
 inline constexpr double programZeroGuardMs = 60000.0;
 

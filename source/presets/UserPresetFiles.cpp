@@ -1,7 +1,9 @@
 #include "presets/UserPresetFiles.h"
 
+#include "presets/LiveParameterValues.h"
 #include "presets/StateMigration.h"
 #include "presets/StateProperties.h"
+#include "presets/StateTreeLock.h"
 #include "processor/VeskEngineProcessor.h"
 
 #include <sys/stat.h>
@@ -97,7 +99,7 @@ juce::File writeUserPresetTree (const juce::String& name, juce::ValueTree tree)
 
 juce::File writeUserPresetFile (const juce::String& name, juce::AudioProcessorValueTreeState& state)
 {
-    return writeUserPresetTree (name, state.copyState());
+    return writeUserPresetTree (name, copyWithLiveValues (state));
 }
 
 std::unique_ptr<juce::XmlElement> readUserPresetXml (const juce::File& file)
@@ -122,7 +124,7 @@ juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)
     const auto cleaned = safePresetName (typedName);
 
     // The file is written from a copy, so that a failed save leaves the live state alone.
-    auto tree = parameterState.copyState();
+    auto tree = copyWithLiveValues (parameterState);
     {
         const juce::ScopedLock lock (messageLock);
         writeCustomDataProperties (*this, tree);
@@ -149,16 +151,18 @@ bool VeskEngineProcessor::loadUserPreset (const juce::File& file)
     const auto xml = readUserPresetXml (file);
     if (xml == nullptr)
         return false;
-    auto loaded = stateTreeFromXml (*xml, parameterState.state.getType());
+    auto loaded = stateTreeFromXml (*xml, juce::Identifier (stateTreeType));
     if (! loaded.isValid())
         return false;
     if (! loaded.hasProperty ("presetName"))
         loaded.setProperty ("presetName", file.getFileNameWithoutExtension(), nullptr);
 
+    const auto migrated = migrateStateTree (loaded, *this);
     {
-        const juce::ScopedLock lock (messageLock);
-        parameterState.replaceState (migrateStateTree (loaded, *this));
+        const StateTreeLock treeLock;
+        parameterState.replaceState (migrated);
     }
+    settleDiscreteParameters (parameterState);
     restoreCustomDataFromState();
     {
         const juce::ScopedLock lock (messageLock);

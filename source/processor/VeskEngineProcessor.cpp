@@ -1,6 +1,7 @@
 #include "processor/VeskEngineProcessor.h"
 
 #include "editor/VeskEngineEditor.h"
+#include "presets/StateProperties.h"
 
 #include <new>
 
@@ -32,7 +33,7 @@ VeskEngineProcessor::VeskEngineProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterState (*this, nullptr, juce::Identifier ("VeskEngineState"), createParameterLayout())
+      parameterState (*this, nullptr, juce::Identifier (stateTreeType), createParameterLayout())
 {
     const auto& table = parameterTable();
     for (int i = 0; i < numParameters; ++i)

@@ -2,7 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace juce
 {
@@ -36,6 +38,20 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMillis
             juce::Thread::sleep (1);
     }
     return true;
+}
+
+// Runs work on a thread of its own while this thread, the message thread, goes on dispatching
+// messages as a host's message loop does: the plug-in keeps the message thread out while another
+// thread touches its state, so a message thread that only waited would never let it in.
+inline void runBesideMessageLoop (const std::function<void()>& work)
+{
+    std::atomic<bool> done { false };
+    std::thread other ([&] {
+        work();
+        done = true;
+    });
+    pumpUntil ([&] { return done.load(); }, 600000);
+    other.join();
 }
 
 } // namespace vesktest

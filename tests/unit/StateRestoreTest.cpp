@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "StateChunk.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PatchParameterField.h"
@@ -8,7 +9,6 @@
 
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using vesk::VeskEngineProcessor;
@@ -182,6 +182,21 @@ TEST_F (StateRestore, ForeignOrCorruptDataChangesNothing)
     }
 }
 
+TEST_F (StateRestore, ASaveCarriesLiveValuesAndCustomDataButLeavesTheLiveTreeAlone)
+{
+    const auto liveTree = [this] { return p->parameterState.state.toXmlString(); };
+    const auto before = liveTree();
+    // Neither reaches the live tree on its own: the framework flushes values there from a timer.
+    setPlain (*p, "decaySec", 9.0f);
+    p->setArpStepVelocity (3, 0.125f);
+
+    const auto saved = savedStateXml (*p);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_NEAR (paramElement (*saved, "decaySec")->getDoubleAttribute ("value"), 9.0, 1e-5);
+    EXPECT_TRUE (saved->getStringAttribute ("arpStepVel").contains (",0.125,"));
+    EXPECT_EQ (liveTree(), before);
+}
+
 TEST_F (StateRestore, ARootTagThatDiffersOnlyInCaseIsRestoredUnderTheCanonicalType)
 {
     auto xml = savedStateXml (*p);
@@ -240,8 +255,7 @@ TEST_F (StateRestore, OnlyTheMessageThreadTellsTheHostAndNeverTwiceAtOnce)
     const auto chunk = savedChunk();
     setPlain (*p, "decaySec", 2.0f);
 
-    std::thread other ([&] { p->setStateInformation (chunk.getData(), (int) chunk.getSize()); });
-    other.join();
+    vesktest::runBesideMessageLoop ([&] { p->setStateInformation (chunk.getData(), (int) chunk.getSize()); });
     EXPECT_NEAR (liveValue (*p, "decaySec"), 11.0f, 1e-5);
     EXPECT_EQ (host.programChanges, 0);
 

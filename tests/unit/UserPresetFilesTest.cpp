@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <memory>
 #include <vector>
 #include <sys/stat.h>
@@ -267,4 +268,76 @@ TEST_F (UserPresets, LoadRefusesWhatIsNoPresetButStillStopsTheFreeze)
     }
 
     EXPECT_TRUE (p->loadUserPreset (big (vesk::maxUserPresetBytes)));
+}
+
+namespace
+{
+// Each parameter change the processor reports to its host.
+struct ParameterReports : juce::AudioProcessorListener
+{
+    std::set<int> changed;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.insert (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+std::vector<juce::RangedAudioParameter*> switchesAndChoices (VeskEngineProcessor& p)
+{
+    std::vector<juce::RangedAudioParameter*> out;
+    for (auto* param : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param); ranged != nullptr && ranged->isDiscrete())
+            out.push_back (ranged);
+    return out;
+}
+} // namespace
+
+TEST_F (UserPresets, SwitchesAndChoicesLeftBetweenStepsReadExactValuesAfterEachRestorePath)
+{
+    // The sound every path brings: factory preset 61, whose switches are not all off.
+    p->applyFactoryPreset (61);
+    juce::MemoryBlock chunk;
+    p->getStateInformation (chunk);
+    const auto file = p->saveUserPreset ("Exact");
+    ASSERT_TRUE (file.existsAsFile());
+    std::vector<float> exact;
+    for (auto* param : switchesAndChoices (*p))
+        exact.push_back (param->getValue());
+    ASSERT_EQ (exact.size(), 25u);
+
+    const struct
+    {
+        const char* path;
+        std::function<void (VeskEngineProcessor&)> apply;
+    } paths[] = {
+        { "a host state", [&] (VeskEngineProcessor& q) { q.setStateInformation (chunk.getData(), (int) chunk.getSize()); } },
+        { "a user preset", [&] (VeskEngineProcessor& q) { EXPECT_TRUE (q.loadUserPreset (file)); } },
+        { "a factory preset", [] (VeskEngineProcessor& q) { q.applyFactoryPreset (61); } },
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path.path);
+        auto q = std::make_unique<VeskEngineProcessor>();
+        const auto params = switchesAndChoices (*q);
+        // Raw values a fifth of a step from the ones the path brings, which their steps round to.
+        std::vector<float> before;
+        for (size_t i = 0; i < params.size(); ++i)
+        {
+            const float step = 1.0f / (float) (params[i]->getNumSteps() - 1);
+            params[i]->setValueNotifyingHost (exact[i] < 0.5f ? exact[i] + 0.2f * step : exact[i] - 0.2f * step);
+            before.push_back (params[i]->getValue());
+        }
+
+        ParameterReports host;
+        q->addListener (&host);
+        path.apply (*q);
+        q->removeListener (&host);
+
+        for (size_t i = 0; i < params.size(); ++i)
+        {
+            EXPECT_EQ (params[i]->getValue(), exact[i]) << params[i]->getParameterID();
+            if (before[i] != exact[i])
+            {
+                EXPECT_EQ (host.changed.count (params[i]->getParameterIndex()), 1u) << params[i]->getParameterID();
+            }
+        }
+    }
 }
