@@ -64,7 +64,10 @@ private:
                          "exit 1\n");
         write ("xdg-open", "#!/bin/sh\n"
                            "dir=\"$(dirname \"$0\")\"\n"
-                           "{ echo call; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } >> \"$dir/xdg-open.log\"\n");
+                           // One write per call: two calls running side by side must not interleave.
+                           "rec=call\n"
+                           "for a in \"$@\"; do rec=\"$rec\n[$a]\"; done\n"
+                           "printf '%s\\n' \"$rec\" >> \"$dir/xdg-open.log\"\n");
 
         const char* path = std::getenv ("PATH");
         const auto newPath = dir.getFullPathName() + ":" + juce::String (path != nullptr ? path : "/usr/bin:/bin");
