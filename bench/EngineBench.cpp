@@ -6,8 +6,6 @@
 
 namespace
 {
-volatile float sink = 0.0f;
-
 // Holds count notes of the default patch, spread over three octaves, and renders seconds of audio.
 // The octave partners of the first notes take voices too; later notes steal them, so with 16
 // notes all 16 voices ring.
@@ -22,13 +20,12 @@ double renderEngine (double rate, int count, double seconds)
         engine->noteOn (48 + (v * 7) % 36, 1, 0.85);
 
     const int frames = (int) (seconds * rate);
-    float sum = 0.0f;
     for (int n = 0; n < frames; ++n)
     {
         engine->renderFrame (&left, &right, 0.0f, 0.0f);
-        sum += left + right;
+        gOutput.add (left);
+        gOutput.add (right);
     }
-    sink = sink + sum;
     return seconds;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "FxBench.h"
 
+#include "OutputHash.h"
+
 #include "engine/DspHelpers.h"
 #include "engine/fx/AdaaSaturator.h"
 #include "engine/fx/GranularUnit.h"
@@ -18,7 +20,8 @@ constexpr int benchSeconds = 10;
 
 volatile double sink = 0.0;
 
-// Runs one unit over benchSeconds of noise after a second of warm-up and prints its cost.
+// Runs one unit over benchSeconds of noise after a second of warm-up and prints its cost and
+// the hash of its output.
 template <typename Step>
 void measure (const char* unit, bool hq, Step&& step)
 {
@@ -28,21 +31,26 @@ void measure (const char* unit, bool hq, Step&& step)
     for (auto& x : input)
         x = 0.3 * vesk::dsp::bipolar (noise);
 
+    OutputHash hash;
     double acc = 0.0;
     for (int n = 0; n < (int) benchRate; ++n)
         acc += step (input[(size_t) n]);
 
     const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < samples; ++n)
-        acc += step (input[(size_t) n]);
+    {
+        const double y = step (input[(size_t) n]);
+        acc += y;
+        hash.add (y);
+    }
     const auto end = std::chrono::steady_clock::now();
     sink = sink + acc;
 
     const double seconds = std::chrono::duration<double> (end - start).count();
     const double nsPerSample = 1.0e9 * seconds / samples;
     const double realTime = (samples / benchRate) / seconds;
-    std::printf ("  %-12s %-10s %9.1f ns/sample   %8.1fx real time\n", unit, hq ? "Studio HQ" : "low-CPU",
-                 nsPerSample, realTime);
+    std::printf ("  %-12s %-10s %9.1f ns/sample   %8.1fx real time   %s\n", unit, hq ? "Studio HQ" : "low-CPU",
+                 nsPerSample, realTime, hash.text());
 }
 } // namespace
 

@@ -1,13 +1,15 @@
-// Cost of the engine's hot paths as a fraction of real time (1.0 = one core fully busy).
+// Cost of the engine's hot paths as a fraction of real time (1.0 = one core fully busy), with a
+// hash of each case's output, so that a change meant to keep the sound can show that it did.
 // Usage: vesk_bench [name-filter] [repeats]
-// Add a case by writing a function that renders some audio and returns its length in seconds,
-// then listing it in kCases.
+// Add a case by writing a function that renders some audio into gOutput and returns its length
+// in seconds, then listing it in kCases.
 
 #include "engine/voice/ModalVoice.h"
 #include "processor/PatchValues.h"
 
 #include "EngineBench.h"
 #include "FxBench.h"
+#include "OutputHash.h"
 #include "ResonatorBench.h"
 
 #include <algorithm>
@@ -18,12 +20,13 @@
 #include <memory>
 #include <xmmintrin.h>
 
+// The running case's output; it also keeps the optimiser from dropping the rendered samples.
+OutputHash gOutput;
+
 namespace
 {
 constexpr double kRate = 48000.0;
 
-// Keeps the optimiser from dropping the rendered samples.
-volatile double gSink = 0.0;
 
 // Prepared voices with the engine's per-voice seeds.
 std::unique_ptr<vesk::ModalVoice[]> makeVoices (int count)
@@ -47,15 +50,14 @@ double renderRinging (int count, const vesk::VoiceSettings& settings, double sec
         voices[v].strike (48 + (v * 7) % 36, settings, (std::uint64_t) v + 1, 1, false, 0.85, -1.0);
 
     const int frames = (int) (seconds * kRate);
-    double sum = 0.0;
     for (int n = 0; n < frames; ++n)
         for (int v = 0; v < count; ++v)
         {
             double c, l, r, lo, hi;
             voices[v].renderSample (settings, c, l, r, lo, hi, 0.0, 0.0);
-            sum += c + l + r + lo + hi;
+            for (const double x : { c, l, r, lo, hi })
+                gOutput.add (x);
         }
-    gSink = gSink + sum;
     return seconds;
 }
 
@@ -81,7 +83,6 @@ double sixteenVoicesMovingKnob()
         voices[v].strike (48 + (v * 7) % 36, s, (std::uint64_t) v + 1, 1, false, 0.85, -1.0);
     const double seconds = 4.0;
     const int frames = (int) (seconds * kRate);
-    double sum = 0.0;
     for (int n = 0; n < frames; ++n)
     {
         if (n % 512 == 0)
@@ -94,10 +95,10 @@ double sixteenVoicesMovingKnob()
         {
             double c, l, r, lo, hi;
             voices[v].renderSample (s, c, l, r, lo, hi, 0.0, 0.0);
-            sum += c + l + r + lo + hi;
+            for (const double x : { c, l, r, lo, hi })
+                gOutput.add (x);
         }
     }
-    gSink = gSink + sum;
     return seconds;
 }
 
@@ -129,7 +130,7 @@ int main (int argc, char** argv)
     // As the audio callback does.
     _mm_setcsr (_mm_getcsr() | 0x8040);
 
-    std::printf ("%-36s %12s %12s\n", "case", "audio s", "x real time");
+    std::printf ("%-36s %12s %12s  %s\n", "case", "audio s", "x real time", "output hash");
     for (const auto& c : kCases)
     {
         if (std::strstr (c.name, filter) == nullptr)
@@ -137,12 +138,13 @@ int main (int argc, char** argv)
         double best = 1e30, audio = 0.0;
         for (int k = 0; k < repeats; ++k)
         {
+            gOutput = OutputHash {};
             const auto t0 = std::chrono::steady_clock::now();
             audio = c.run();
             const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
             best = std::min (best, dt.count());
         }
-        std::printf ("%-36s %12.2f %12.4f\n", c.name, audio, best / audio);
+        std::printf ("%-36s %12.2f %12.4f  %s\n", c.name, audio, best / audio, gOutput.text());
     }
 
     if (std::strstr ("units", filter) != nullptr)
