@@ -64,7 +64,7 @@ void runFxBenchmarks()
         measure ("granular", hq, [&] (double x)
         {
             const auto out = granular.process (hq, false, x, -x, 0.8, 12.0, 165.0, 1.0, 0.62, 0.3, 0.55, 0.2, 0.3);
-            return out.left + out.right + out.inject;
+            return out.left + 2.0 * out.right + out.inject; // weighted: the hash sees both channels
         });
     }
     for (const bool hq : { true, false })
@@ -74,7 +74,7 @@ void runFxBenchmarks()
         measure ("saturation", hq, [&] (double x)
         {
             const auto out = saturation.processStage (hq, x, -x, 0.7, 0.5, 0.3, 1.0);
-            return out.left + out.right;
+            return out.left + 2.0 * out.right;
         });
     }
     for (const bool hq : { true, false })
@@ -84,7 +84,7 @@ void runFxBenchmarks()
         measure ("delay", hq, [&] (double x)
         {
             const auto out = delay.process (hq, x, -x, 0.5, 280.0, 0.35, 0.5, 0.35, 0.5, -0.15, 0.5);
-            return out.left + out.right;
+            return out.left + 2.0 * out.right;
         });
     }
     for (const bool hq : { true, false })
@@ -94,7 +94,7 @@ void runFxBenchmarks()
         measure ("reverb", hq, [&] (double x)
         {
             const auto out = reverb.process (hq, x, -x, 0.4, 0.52, 2.8, 16.0, 0.38, 0.35, 0.35, 0.85);
-            return out.left + out.right;
+            return out.left + 2.0 * out.right;
         });
     }
 }
