@@ -5,7 +5,7 @@
 // in seconds, then listing it in kCases.
 
 #include "engine/voice/ModalVoice.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 #include "EngineBench.h"
 #include "FxBench.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@
 #include "engine/fx/Rvx4Reverb.h"
 #include "engine/fx/StereoDelay.h"
 #include "engine/voice/ModalVoice.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/ParameterLayout.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 namespace vesk
 {

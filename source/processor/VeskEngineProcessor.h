@@ -3,7 +3,7 @@
 #include "engine/SynthEngine.h"
 #include "processor/ArpState.h"
 #include "processor/ParameterLayout.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 #include "tuning/ScaleReport.h"
 #include "update/UpdateManager.h"
 

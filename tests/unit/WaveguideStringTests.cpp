@@ -1,5 +1,5 @@
 #include "engine/voice/WaveguideString.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 #include "SpectrumPeak.h"
 

@@ -3,7 +3,7 @@
 #include "engine/voice/InstrumentProfiles.h"
 #include "engine/voice/MalletExciter.h"
 #include "engine/voice/WaveguideString.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 #include <cstdint>
 
