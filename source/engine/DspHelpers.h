@@ -52,6 +52,13 @@ inline double clamp (double x, double lo, double hi) noexcept
     return x < lo ? lo : (x > hi ? hi : x);
 }
 
+// The next value of a counter that only matters modulo a power of two: it wraps inside the
+// int32 range instead of overflowing.
+inline std::int32_t nextCount (std::int32_t c) noexcept
+{
+    return (std::int32_t) (((std::uint32_t) c + 1u) & 0x7fffffffu);
+}
+
 // One-pole glide x += k (target - x).
 inline void glide (double& x, double target, double k) noexcept
 {

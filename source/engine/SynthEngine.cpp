@@ -301,7 +301,7 @@ void SynthEngine::polyPressure (int note, int channel, double pressure) noexcept
     {
         if (! voice.active || voice.note != note || (mpe && voice.channel != channel))
             continue;
-        voice.pressureTarget = pressure;
+        voice.expression.pressureTarget = pressure;
         expressionActive = 1;
     }
 }
@@ -314,7 +314,7 @@ void SynthEngine::channelPressureChange (int channel, double pressure) noexcept
         {
             if (! voice.active || voice.channel != channel)
                 continue;
-            voice.pressureTarget = pressure;
+            voice.expression.pressureTarget = pressure;
             expressionActive = 1;
         }
         return;
@@ -327,7 +327,7 @@ void SynthEngine::channelPressureChange (int channel, double pressure) noexcept
     {
         if (! voice.active || ! voice.held)
             continue;
-        voice.pressureTarget = pressure;
+        voice.expression.pressureTarget = pressure;
         expressionActive = 1;
     }
 }
@@ -346,7 +346,7 @@ void SynthEngine::pitchWheel (int channel, double bend) noexcept
     {
         if (! voice.active || voice.channel != channel)
             continue;
-        voice.bendTarget = dsp::clamp (semitones, -48.0, 48.0);
+        voice.expression.bendTarget = dsp::clamp (semitones, -48.0, 48.0);
         expressionActive = 1;
     }
 }
@@ -361,7 +361,7 @@ void SynthEngine::slideChange (int channel, double value) noexcept
     {
         if (! voice.active || (perChannel ? voice.channel != channel : ! voice.held))
             continue;
-        voice.slideTarget = value;
+        voice.expression.slideTarget = value;
         expressionActive = 1;
     }
 }

@@ -144,9 +144,7 @@ void SynthEngine::computeCoupling() noexcept
             continue;
         mask |= 1u << v;
         notesMoved = notesMoved || voice.note != couplingPairs.notes[v];
-        const double d0 = voice.modeEnabled[0] ? voice.displacement[0] - voice.previousDisplacement[0] : 0.0;
-        const double d1 = voice.modeEnabled[1] ? voice.displacement[1] - voice.previousDisplacement[1] : 0.0;
-        const double m = (voice.subStepRate / std::max (60.0, voice.omega)) * voice.fadeGain * (d0 + 0.65 * d1);
+        const double m = voice.couplingMotion();
         motion[v] = m;
         drive[v] = dsp::softClip (0.45 * m);
     }
