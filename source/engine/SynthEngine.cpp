@@ -248,9 +248,8 @@ void SynthEngine::takeOverPatch() noexcept
         taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
     }
 
-    const double swirl = (patch.profile == 4 || patch.profile == 6) ? 0.28 : 0.0;
-    body.update (snap, patch.cavityFreq, patch.bodyAir, patch.radiationSheen, swirl, patch.stereoSpread,
-                 dsp::clamp (patch.subBody, 0.0, 1.0));
+    body.update (snap, patch.cavityFreq, patch.bodyAir, patch.radiationSheen, profileTraits (patch.profile).bodySwirlHz,
+                 patch.stereoSpread, dsp::clamp (patch.subBody, 0.0, 1.0));
 }
 
 void SynthEngine::noteOff (int note, int channel) noexcept

@@ -280,7 +280,7 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
 
     // Wave folder.
     {
-        const double t = clamp (p.wavefold + offsets.of (9), 0.0, 1.0);
+        const double t = clamp (p.wavefold + offsets.of (ModulationTarget::Wavefold), 0.0, 1.0);
         double& s = output.wavefoldCurrent;
         dsp::glide (s, t, output.smoothing);
         if (s > 1e-4)
@@ -316,9 +316,9 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
         if (running || output.grainSounding)
         {
             const auto g = granular.process (p.fxHqMode != 0, p.grainFreeze != 0, gl, gr, p.grainFeedback,
-                                             clamp (p.grainPitch + offsets.of (10), -12.0, 12.0), p.grainSizeMs,
+                                             clamp (p.grainPitch + offsets.of (ModulationTarget::GrainPitch), -12.0, 12.0), p.grainSizeMs,
                                              p.grainDensity, p.grainReverse,
-                                             clamp (p.grainInject + offsets.of (15), 0.0, 1.0), p.grainSpray,
+                                             clamp (p.grainInject + offsets.of (ModulationTarget::GrainInject), 0.0, 1.0), p.grainSpray,
                                              p.grainJitter, p.grainShape);
             output.grainSounding = (running || std::abs (g.left) + std::abs (g.right) > 1e-6) ? 1 : 0;
             L += g.left;
@@ -335,19 +335,19 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
 
     // Taraf strings, then the string bus.
     const double tarafIn = C + 0.35 * (shellLeft + shellRight) + 0.5 * (L0 + R0 + SL + SR);
-    taraf.process (tarafIn, activeVoice.stringJawari, clamp (p.tarafMix + offsets.of (18), 0.0, 1.0), SL, SR);
+    taraf.process (tarafIn, activeVoice.stringJawari, clamp (p.tarafMix + offsets.of (ModulationTarget::TarafMix), 0.0, 1.0), SL, SR);
     stringBusStep (SL, SR, L, R);
 
     // Body, saturation, delay and reverb.
     dsp::glide (output.shellMixCurrent, p.shellMix, output.smoothing);
     const auto bodyOut = body.process (C, L, R, output.shellMixCurrent * shellLeft, output.shellMixCurrent * shellRight);
     const bool hq = p.fxHqMode != 0;
-    const auto sat = saturation.processStage (hq, bodyOut.left, bodyOut.right, clamp (p.satDrive + offsets.of (12), 0.0, 1.0),
+    const auto sat = saturation.processStage (hq, bodyOut.left, bodyOut.right, clamp (p.satDrive + offsets.of (ModulationTarget::SatDrive), 0.0, 1.0),
                                               p.satFlux, clamp (p.satTone, -1.0, 1.0), p.satMix);
-    const auto echo = delay.process (hq, sat.left, sat.right, clamp (p.delayMix + offsets.of (13), 0.0, 1.0),
+    const auto echo = delay.process (hq, sat.left, sat.right, clamp (p.delayMix + offsets.of (ModulationTarget::DelayMix), 0.0, 1.0),
                                      p.delayTimeMs, p.delayInertia, p.delayFeedback, p.delayRotate, p.delayDiffuse,
                                      p.delayTone, p.delayReverse);
-    const auto room = reverb.process (hq, echo.left, echo.right, clamp (p.spaceMix + offsets.of (14), 0.0, 1.0),
+    const auto room = reverb.process (hq, echo.left, echo.right, clamp (p.spaceMix + offsets.of (ModulationTarget::SpaceMix), 0.0, 1.0),
                                       p.spaceSize, p.spaceDecay, p.spacePreDelayMs, p.spaceErBalance, p.spaceLoMidDamp,
                                       p.spaceHiDamp, p.spaceWidth);
 

@@ -227,7 +227,7 @@ TEST (ModulationOffsets, EachTargetScalesAndTargetsOutsideTheTableAddNothing)
         vesk::addModulationOffset (t, out, 0.5);
         vesk::addModulationOffset (t, out, 0.000009); // below the threshold
         EXPECT_DOUBLE_EQ (out.amount[t - 1], 0.5 * scales[t - 1]) << t;
-        EXPECT_DOUBLE_EQ (out.of (t), 0.5 * scales[t - 1]) << t;
+        EXPECT_DOUBLE_EQ (out.of (static_cast<vesk::ModulationTarget> (t)), 0.5 * scales[t - 1]) << t;
     }
     for (const int t : { 0, -1, -100, 19, 4096 })
     {
@@ -235,7 +235,7 @@ TEST (ModulationOffsets, EachTargetScalesAndTargetsOutsideTheTableAddNothing)
         vesk::addModulationOffset (t, out, 0.5);
         for (double a : out.amount)
             EXPECT_EQ (a, 0.0) << t;
-        EXPECT_EQ (out.of (t), 0.0);
+        EXPECT_EQ (out.of (static_cast<vesk::ModulationTarget> (t)), 0.0);
         EXPECT_FALSE (vesk::isEffectTarget (t));
     }
 

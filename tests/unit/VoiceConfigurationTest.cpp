@@ -265,5 +265,5 @@ TEST (VoiceConfiguration, ProfileOutsideTheTableUsesTheLastRowWithDefaultRules)
     EXPECT_EQ (std::memcmp (inTable.v().modes.modeRatio, outside.v().modes.modeRatio, sizeof (inTable.v().modes.modeRatio)), 0);
     EXPECT_NE (inTable.v().modes.excitationWeight[3], outside.v().modes.excitationWeight[3]);
     EXPECT_NE (inTable.v().modes.centreGainTarget[0], outside.v().modes.centreGainTarget[0]);
-    EXPECT_EQ (outside.v().nonlinear.quadProfile, 0);
+    EXPECT_EQ (outside.v().nonlinear.quadBloom, 0);
 }

@@ -73,7 +73,7 @@ void ModalVoice::startFullStrike (int midiNote, int midiChannel, std::uint64_t s
     held = 1;
     released = 0;
     active = 1;
-    envelope.startFull (wasActive, s.attackMs, s.profile == 8 ? 4.5 : 0.0, sampleRate);
+    envelope.startFull (wasActive, s.attackMs, profileTraits (s.profile).minimumAttackMs, sampleRate);
 
     // Mode and running state.
     modes.clearMotion();
@@ -165,7 +165,8 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
 
     const double hz = clamp (s.humanize, 0.0, 1.0);
     nonlinear.armSag (s.pitchGlide, strikeLevel, noteRegister, subStepRate);
-    chaosOrbit.orbitDepth = s.profile == 9 ? 0.04 + 0.06 * hz : 0.06 + 0.09 * hz;
+    const ProfileTraits& traits = profileTraits (s.profile);
+    chaosOrbit.orbitDepth = traits.orbitDepth + traits.orbitDepthHumanize * hz;
     if (! soft)
         chaosOrbit.seedOrbit (noiseSeed, sampleRate);
 

@@ -16,24 +16,6 @@ inline bool changed (double now, double before, double tolerance) noexcept
 {
     return std::abs (now - before) > tolerance;
 }
-
-// Centre frequency of the radiation curve by raw profile value.
-double radiationCentre (int profile) noexcept
-{
-    switch (profile)
-    {
-        case 0:
-        case 1: return 3100.0;
-        case 8: return 1650.0;
-        case 10: return 1950.0;
-        case 11: return 3800.0;
-        case 12: return 1250.0;
-        case 13: return 680.0;
-        case 14: return 5200.0;
-        case 15: return 2400.0;
-        default: return 950.0;
-    }
-}
 } // namespace
 
 double ModalVoice::pitchFactor (const VoiceSettings& s) const noexcept
@@ -146,8 +128,9 @@ ModeInputs ModalVoice::modeInputs (const VoiceSettings& s) const noexcept
     in.bandLimit = std::min (0.47 * sampleRate, 0.44 * subStepRate);
     in.couplingLimit = subStepRate > 81250.0 ? 13000.0 : 0.16 * subStepRate;
     in.fb = frequency * pitchFactor (s);
-    in.fc = radiationCentre (s.profile);
-    in.steelpan = s.profile == 0 || s.profile == 1;
+    const ProfileTraits& traits = profileTraits (s.profile);
+    in.fc = traits.radiationCentreHz;
+    in.steelpan = traits.steelpan;
     return in;
 }
 
@@ -160,7 +143,7 @@ void ModalVoice::configureModes (const VoiceSettings& s, const InstrumentProfile
     if (c.coefs)
         modes.setCoefficients (row, in, force);
     if (c.exc)
-        modes.setExcitation (s.profile, row, in);
+        modes.setExcitation (profileTraits (s.profile).strikeCurve, row, in);
     if (c.gains)
         modes.setGains (row, s, in, force);
     else if (! c.coefs && ! c.exc)
@@ -199,7 +182,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
         configureModes (s, row, in, c, force);
 
     // The nonlinear path, the effects and the release.
-    nonlinear.setAmounts (s, in.r);
+    nonlinear.setAmounts (s, in.r, profileTraits (s.profile).quadBloom);
     shimmer.amount = s.crashShimmer;
     malletHardness = s.malletHardness;
     chaosOrbit.chaosAmount = clamp (s.modalChaos, 0.0, 1.0);

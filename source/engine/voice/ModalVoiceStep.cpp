@@ -108,7 +108,7 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
     // Taps.
     const ModeBank::Taps taps = modes.taps (velocity);
     double aF = 1.0;
-    if (! nonlinear.quadProfile)
+    if (! nonlinear.quadBloom)
     {
         const double h = 0.72 * malletHardness;
         aF = h < 0.0 ? 0.62 : (malletHardness > 0.875 ? 1.25 : h + 0.62);

@@ -19,54 +19,54 @@ inline void fill (T (&a)[N], T value) noexcept
         a[i] = value;
 }
 
-// Strike-point level of mode i by raw profile value; B brightness, A upper register, r register.
-double excitationLevel (int profile, int i, double B, double A, double r, double ratio) noexcept
+// Strike-point level of mode i on the profile's curve; B brightness, A upper register, r register.
+double excitationLevel (StrikeCurve curve, int i, double B, double A, double r, double ratio) noexcept
 {
-    switch (profile)
+    switch (curve)
     {
-        case 0:
-        case 1:
+        case StrikeCurve::Steelpan:
             if (i <= 2) return 1.0 + 0.22 * A;
             if (i == 3) return 0.55 + 0.25 * (1.0 - r);
             if (i <= 11) return 0.14 + B * (0.22 + 0.16 * A);
             if (i <= 15) return 0.14 + 0.22 * B;
             return 0.35;
-        case 2:
+        case StrikeCurve::Handpan:
             if (i == 0) return 1.05;
             if (i <= 2) return 0.76;
             if (i <= 4) return 0.92;
             if (i <= 15) return 0.72 + 0.68 * B;
             if (i == 16) return 0.85;
             return 0.55 * B;
-        case 3:
+        case StrikeCurve::TongueDrum:
             if (i == 0) return 1.1;
             if (i <= 4 || i >= 16) return 0.68;
             return 1.65 + 0.85 * B;
-        case 8:
+        case StrikeCurve::BronzeBell:
             if (i <= 16) return 1.25 + 0.55 * B;
             return 0.65 * B;
-        case 10:
+        case StrikeCurve::SpaceDrum:
             if (i == 0) return 0.86;
             if (i <= 6) return 0.92 + 0.25 * B;
             if (i <= 15) return 0.82 + 0.45 * B;
             return 0.5 * B;
-        case 11:
+        case StrikeCurve::RadiantSteel:
             if (i <= 2) return 1.1 + 0.15 * A;
             if (i <= 15) return 0.35 + 0.75 * B;
             return 0.45;
-        case 12:
+        case StrikeCurve::SlitDrum:
             if (i == 0) return 1.35;
             if (i <= 11) return 0.85 + 0.45 * B;
             return 0.5;
-        case 13:
+        case StrikeCurve::SingingBowl:
             if (i == 0 || i == 16) return 1.45;
             if (i <= 6) return 1.15 + 0.2 * B;
             return 0.45 * B;
-        case 14:
+        case StrikeCurve::Crotales:
             if (i <= 15) return 1.35 + 0.7 * B;
             return 0.6 * B;
-        case 15:
+        case StrikeCurve::GoldenHelix:
             return 0.9 + 0.45 * B;
+        case StrikeCurve::RatioFalloff:
         default:
             return std::pow (1.0 / std::max (1.0, ratio), 0.25 + 0.45 * (1.0 - B));
     }
@@ -210,7 +210,7 @@ void ModeBank::setCoefficients (const InstrumentProfile& row, const ModeInputs& 
     }
 }
 
-void ModeBank::setExcitation (int profile, const InstrumentProfile& row, const ModeInputs& in) noexcept
+void ModeBank::setExcitation (StrikeCurve curve, const InstrumentProfile& row, const ModeInputs& in) noexcept
 {
     for (int i = 0; i < kNumModes; ++i)
     {
@@ -219,7 +219,7 @@ void ModeBank::setExcitation (int profile, const InstrumentProfile& row, const M
             excitationWeight[i] = 0.0;
             continue;
         }
-        const double L = excitationLevel (profile, i, in.B, in.A, in.r, modeRatio[i]);
+        const double L = excitationLevel (curve, i, in.B, in.A, in.r, modeRatio[i]);
         excitationWeight[i] = L * strikeShape (i, row.sign[i], in.position, in.phase);
     }
 }

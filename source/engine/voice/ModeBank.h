@@ -278,7 +278,7 @@ struct ModeBank
     void setCoefficients (const InstrumentProfile& row, const ModeInputs& in, bool force) noexcept;
 
     // Strike-point weight of every mode; 0 out of band.
-    void setExcitation (int profile, const InstrumentProfile& row, const ModeInputs& in) noexcept;
+    void setExcitation (StrikeCurve curve, const InstrumentProfile& row, const ModeInputs& in) noexcept;
 
     // Output gain targets and shell tap weights; 0 out of band.
     void setGains (const InstrumentProfile& row, const VoiceSettings& s, const ModeInputs& in, bool force) noexcept;

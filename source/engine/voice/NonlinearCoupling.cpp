@@ -104,7 +104,7 @@ void NonlinearCoupling::selectActiveTriples (const std::uint8_t* modeCouplable) 
     }
 }
 
-void NonlinearCoupling::setAmounts (const VoiceSettings& s, double r) noexcept
+void NonlinearCoupling::setAmounts (const VoiceSettings& s, double r, bool bloomProfile) noexcept
 {
     const double nl = (0.15 + 1.25 * s.nonlinearDrive * s.nonlinearDrive) * (0.8 + 0.45 * r);
     bloomAmount = s.bloomQuad * 0.22 * nl;
@@ -112,7 +112,7 @@ void NonlinearCoupling::setAmounts (const VoiceSettings& s, double r) noexcept
     curvatureAmount = 0.25 + 0.65 * s.curvature;
     quarticLevel = 0.012 + 0.01 * nl;
     bloomCoupling = s.bloomQuad * (0.8 + 0.45 * r) * (0.45 + 0.85 * s.nonlinearDrive);
-    quadProfile = s.profile == 0 ? 1 : 0;
+    quadBloom = bloomProfile ? 1 : 0;
 }
 
 void NonlinearCoupling::refreshTripleScales() noexcept

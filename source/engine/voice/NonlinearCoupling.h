@@ -44,7 +44,7 @@ struct NonlinearCoupling
     double bloomAmount = 0.0, glideAmount = 0.0;
     double curvatureAmount = 0.5, quarticLevel = 0.01;
     double bloomCoupling = 0.0;
-    std::uint8_t quadProfile = 1;
+    std::uint8_t quadBloom = 1; // the profile forces the upper modes by the bloom products
     std::uint8_t dormant = 0;
     double ramp = 1.0;
     std::int32_t resyncCounter = 0;
@@ -112,9 +112,9 @@ struct NonlinearCoupling
     // small ramp with its auxiliary variable anchored on the current state.
     bool gate (bool quiet, double modalLevel, const ModeBank& modes, double omega) noexcept
     {
-        const double highThreshold = quadProfile ? 0.0022 : 0.0072;
-        const double midThreshold = quadProfile ? 0.001375 : 0.0045;
-        const double lowThreshold = quadProfile ? 0.00055 : 0.0018;
+        const double highThreshold = quadBloom ? 0.0022 : 0.0072;
+        const double midThreshold = quadBloom ? 0.001375 : 0.0045;
+        const double lowThreshold = quadBloom ? 0.00055 : 0.0018;
         bool running = true, wake = false;
         if (! quiet)
         {
@@ -171,7 +171,7 @@ struct NonlinearCoupling
     void bloom (bool firstSubStep, bool ringing, const ModeBank& modes, double pitchScale, double pitchScaleInv,
                 double noteRegister) noexcept
     {
-        if (! (ringing && bloomCoupling > 1e-4 && quadProfile))
+        if (! (ringing && bloomCoupling > 1e-4 && quadBloom))
         {
             for (int i = 0; i < 16; ++i)
                 bloomForce[i] = 0.0;
@@ -293,8 +293,8 @@ struct NonlinearCoupling
     // The triples whose three modes all couple.
     void selectActiveTriples (const std::uint8_t* modeCouplable) noexcept;
 
-    // The coupling amounts from the settings and the note register.
-    void setAmounts (const VoiceSettings& s, double noteRegister) noexcept;
+    // The coupling amounts from the settings and the note register; quadBloom is the profile's trait.
+    void setAmounts (const VoiceSettings& s, double noteRegister, bool quadBloom) noexcept;
 
     void refreshTripleScales() noexcept;
 
