@@ -14,5 +14,6 @@ cmake --build build -j "${JOBS:-3}" --target vesk_bench vesk_render_hashes vesk_
 
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-VESK_RENDER_HASH_LOG="$log" ./build/tests/vesk_integration_tests >/dev/null 2>&1 || echo "integration tests failed"
+# A display of its own that does not exist: the framework falls back to :0.0, which may be another program's.
+DISPLAY=:8917 VESK_RENDER_HASH_LOG="$log" ./build/tests/vesk_integration_tests >/dev/null 2>&1 || echo "integration tests failed"
 awk '/^#/ { test = $2; next } { printf "%s  %s  %s\n", $3, test, $2 }' "$log"

@@ -41,6 +41,35 @@ inline double unipolar (std::uint32_t& state) noexcept
     return (double) xorshift (state) * (1.0 / 4294967296.0);
 }
 
+// Coefficient k of the one-pole glide or low-pass x += k (in - x) at the angular frequency omega
+// in radians per second: k = 1 - e^(-omega / rate). A cut-off f is omega = 2 pi f, a time
+// constant tau is omega = 1 / tau.
+inline double onePole (double omega, double rate) noexcept
+{
+    return 1.0 - std::exp (-omega / rate);
+}
+
+// Its pole e^(-omega / rate): the feedback of a one-pole written y = p y + (1 - p) x, of a DC
+// blocker, or the per-step factor of a decay.
+inline double onePolePole (double omega, double rate) noexcept
+{
+    return std::exp (-omega / rate);
+}
+
+// The one-pole coefficient of a time constant divided once by the product, 1 - e^(-1 / (seconds
+// rate)): the value of onePole (1 / seconds, rate) but for the last bit, which each unit keeps
+// as it was voiced.
+inline double onePoleFromTime (double seconds, double rate) noexcept
+{
+    return 1.0 - std::exp (-1.0 / (seconds * rate));
+}
+
+// And its pole e^(-1 / (seconds rate)).
+inline double onePolePoleFromTime (double seconds, double rate) noexcept
+{
+    return std::exp (-1.0 / (seconds * rate));
+}
+
 // Per-step factor of a 60 dB decay over time seconds at rate steps per second.
 inline double decayFactor (double time, double rate) noexcept
 {

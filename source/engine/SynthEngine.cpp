@@ -178,13 +178,13 @@ void SynthEngine::clearOutputStage() noexcept
     std::fill (std::begin (output.dcState), std::end (output.dcState), 0.0);
     std::fill (std::begin (output.foldState), std::end (output.foldState), 0.0);
     output.limiterEnvelope = 0.0;
-    output.limiterAttack = 1.0 - std::exp (-2000.0 / r);
-    output.limiterRelease = 1.0 - std::exp (-11.11111111111111 / r);
+    output.limiterAttack = dsp::onePole (1.0 / 0.0005, r);
+    output.limiterRelease = dsp::onePole (1.0 / 0.09, r);
     output.gainTarget = output.gainCurrent = std::pow (10.0, (patch.outputGainDb - 9.5) / 20.0);
     output.dryWetCurrent = patch.dryWet;
     output.shellMixCurrent = patch.shellMix;
     output.wavefoldCurrent = patch.wavefold;
-    output.smoothing = 1.0 - std::exp (-166.66666666666666 / r);
+    output.smoothing = dsp::onePole (1.0 / 0.006, r);
     output.grainSounding = 0;
 }
 

@@ -21,7 +21,7 @@ inline double clampFinite (double x, double lo, double hi) noexcept
 void TarafBank::prepare (double newSampleRate, const TuningState& tuning, int root, double newDecaySec)
 {
     sampleRate = std::max (newSampleRate, 8000.0);
-    dcPole = std::exp (-dsp::twoPi * 95.0 / sampleRate);
+    dcPole = dsp::onePolePole (dsp::twoPi * 95.0, sampleRate);
     fadeStep = sampleRate <= 400.0 ? 1.0 : 400.0 / sampleRate;
 
     lines.assign ((size_t) stringCount * (size_t) lineLength, 0.0f);
@@ -106,7 +106,7 @@ void TarafBank::tuneToScale (const TuningTable& table, int root, double newDecay
 double TarafBank::loopGainFor (double f) const noexcept
 {
     const double t60 = decaySec < 0.4347826086956522 ? 0.5 : std::min (1.15 * decaySec, 16.0);
-    return dsp::clamp (std::exp (-dsp::ln1000 / (f * t60)), 0.85, 0.99945);
+    return dsp::clamp (dsp::decayFactor (t60, f), 0.85, 0.99945);
 }
 
 void TarafBank::updateCoefficients (bool clear) noexcept

@@ -28,7 +28,7 @@ AdaaSaturator::AdaaSaturator()
 void AdaaSaturator::prepare (double rate) noexcept
 {
     sampleRate = std::max (rate, 8000.0);
-    paramGlide = 1.0 - std::exp (-1.0 / (0.006 * sampleRate));
+    paramGlide = dsp::onePoleFromTime (0.006, sampleRate);
     rateCoefficients = SaturatorCoefficients::forRate (sampleRate);
     doubleRateCoefficients = SaturatorCoefficients::forRate (2.0 * sampleRate);
     drive = 0.0;

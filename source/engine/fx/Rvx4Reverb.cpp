@@ -46,14 +46,14 @@ void prepareNetwork (Rvx4Reverb::Network& net)
 
 Rvx4Reverb::Rvx4Reverb()
 {
-    glide = 1.0 - std::exp (-1.0 / (0.012 * sampleRate));
+    glide = dsp::onePoleFromTime (0.012, sampleRate);
     resetValues();
 }
 
 void Rvx4Reverb::prepare (double rate)
 {
     sampleRate = std::max (rate, 8000.0);
-    glide = 1.0 - std::exp (-1.0 / (0.012 * sampleRate));
+    glide = dsp::onePoleFromTime (0.012, sampleRate);
     reset();
 }
 
@@ -104,12 +104,12 @@ void Rvx4Reverb::computeCoefficients (bool hq) noexcept
     const double fc = 12500.0 - 9900.0 * highDamp;
     const double t60 = decay;
 
-    midPole = 1.0 - std::exp (-dsp::twoPi * 580.0 / rate);
-    bassPole = 1.0 - std::exp (-dsp::twoPi * 170.0 / rate);
+    midPole = dsp::onePole (dsp::twoPi * 580.0, rate);
+    bassPole = dsp::onePole (dsp::twoPi * 170.0, rate);
     lowMidAmount = 0.42 * lowMidDamp;
 
-    const double dampA = 1.0 - std::exp (-dsp::twoPi * fc / rate);
-    const double dampB = 1.0 - std::exp (-dsp::twoPi * 0.96 * fc / rate);
+    const double dampA = dsp::onePole (dsp::twoPi * fc, rate);
+    const double dampB = dsp::onePole (dsp::twoPi * 0.96 * fc, rate);
     const int n = hq ? 16 : 8;
     for (int i = 0; i < n; ++i)
     {

@@ -39,14 +39,14 @@ inline double toneStep (double x, double f, double tone, double& low, double& ba
 
 StereoDelay::StereoDelay()
 {
-    glide = 1.0 - std::exp (-125.0 / sampleRate);
+    glide = dsp::onePole (1.0 / 0.008, sampleRate);
     resetValues();
 }
 
 void StereoDelay::prepare (double rate)
 {
     sampleRate = std::max (rate, 8000.0);
-    glide = 1.0 - std::exp (-125.0 / sampleRate);
+    glide = dsp::onePole (1.0 / 0.008, sampleRate);
     reset();
 }
 
@@ -101,7 +101,7 @@ StereoSample StereoDelay::process (bool hq, double inLeft, double inRight, doubl
     {
         lastInertia = inertia;
         const double i = dsp::clamp (inertia, 0.0, 1.0);
-        inertiaGlide = 1.0 - std::exp (-1.0 / ((0.008 + 0.942 * i * i) * rate));
+        inertiaGlide = dsp::onePoleFromTime (0.008 + 0.942 * i * i, rate);
     }
     delaySamples += (target - delaySamples) * inertiaGlide;
 

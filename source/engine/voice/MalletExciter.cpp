@@ -44,7 +44,7 @@ void MalletExciter::arm (const MalletStrike& k) noexcept
     if (v * cm > 1e-5)
     {
         pingLevel = 0.12 * v * cm;
-        pingDecay = std::exp (-45.45454545454546 / R);
+        pingDecay = dsp::onePolePole (1.0 / 0.022, R);
         pingPhase = 0.0;
         pingStep = dsp::twoPi * (112.0 + 12.0 * k.u2) / R;
     }
@@ -59,7 +59,7 @@ void MalletExciter::arm (const MalletStrike& k) noexcept
         tipNoiseLevel = nb * dsp::clamp (nz, 0.0, 1.0);
     else
         tipNoiseLevel = nz < 0.0 ? nb * 0.065 : nb * dsp::clamp (nz, 0.065, 1.0);
-    tipNoiseDecay = std::exp (-1.0 / (R * (0.001 + 0.0022 * (1.0 - hard))));
+    tipNoiseDecay = dsp::onePolePoleFromTime (0.001 + 0.0022 * (1.0 - hard), R);
     noiseFade = 0.0;
     noiseCoefA = dsp::clamp ((3200.0 + 11000.0 * hard) / R, 0.04, 0.65);
     noiseCoefB = dsp::clamp ((1400.0 + 3600.0 * hard) / R, 0.02, 0.28);

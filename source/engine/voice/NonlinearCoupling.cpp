@@ -54,7 +54,7 @@ void NonlinearCoupling::clearToIdle (double omega) noexcept
 void NonlinearCoupling::armSag (double pitchGlide, double strikeLevel, double noteRegister, double subStepRate) noexcept
 {
     pitchSag = std::max (dsp::clamp (pitchGlide, 0.0, 1.0) * 0.0045 * strikeLevel * (0.65 + 0.55 * noteRegister), pitchSag);
-    pitchSagDecay = std::exp (-62.5 / subStepRate);
+    pitchSagDecay = dsp::onePolePole (1.0 / 0.016, subStepRate);
 }
 
 void NonlinearCoupling::rebuildTriples (const VoiceSettings& s, const double* modeRatio, bool full) noexcept

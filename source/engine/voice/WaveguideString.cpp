@@ -57,12 +57,12 @@ void WaveguideString::prepare (double newSampleRate)
     lineB.assign ((size_t) lineLength, 0.0);
     excitationRing.assign ((size_t) ringLength, 0.0);
 
-    buzzDcPole = clamp (std::exp (-dsp::twoPi * 18.0 / r), 0.9, 0.9996);
-    loopDcPole = clamp (std::exp (-dsp::twoPi * 1.2 / r), 0.98, 0.99995);
-    energySlowCoef = 1.0 - std::exp (-166.66666666666666 / r);
-    energyFastCoef = 1.0 - std::exp (-2000.0 / r);
-    peakRiseCoef = 1.0 - std::exp (-666.6666666666666 / r);
-    peakFallCoef = 1.0 - std::exp (-55.55555555555556 / r);
+    buzzDcPole = clamp (dsp::onePolePole (dsp::twoPi * 18.0, r), 0.9, 0.9996);
+    loopDcPole = clamp (dsp::onePolePole (dsp::twoPi * 1.2, r), 0.98, 0.99995);
+    energySlowCoef = dsp::onePole (1.0 / 0.006, r);
+    energyFastCoef = dsp::onePole (1.0 / 0.0005, r);
+    peakRiseCoef = dsp::onePole (1.0 / 0.0015, r);
+    peakFallCoef = dsp::onePole (1.0 / 0.018, r);
 
     const double g = std::tan (dsp::pi * std::min (0.38 * r, 4200.0) / r);
     burstFilterK = 0.7142857142857143;
