@@ -61,9 +61,10 @@ void runFxBenchmarks()
     {
         vesk::GranularUnit granular;
         granular.prepare (benchRate);
+        granular.setSettings ({ hq, false, 0.8, 12.0, 165.0, 1.0, 0.62, 0.3, 0.55, 0.2, 0.3 });
         measure ("granular", hq, [&] (double x)
         {
-            const auto out = granular.process (hq, false, x, -x, 0.8, 12.0, 165.0, 1.0, 0.62, 0.3, 0.55, 0.2, 0.3);
+            const auto out = granular.process (x, -x);
             return out.left + 2.0 * out.right + out.inject; // weighted: the hash sees both channels
         });
     }
@@ -71,9 +72,10 @@ void runFxBenchmarks()
     {
         vesk::AdaaSaturator saturation;
         saturation.prepare (benchRate);
+        saturation.setSettings ({ hq, 0.7, 0.5, 0.3, 1.0 });
         measure ("saturation", hq, [&] (double x)
         {
-            const auto out = saturation.processStage (hq, x, -x, 0.7, 0.5, 0.3, 1.0);
+            const auto out = saturation.process (x, -x);
             return out.left + 2.0 * out.right;
         });
     }
@@ -81,9 +83,10 @@ void runFxBenchmarks()
     {
         vesk::StereoDelay delay;
         delay.prepare (benchRate);
+        delay.setSettings ({ hq, 0.5, 280.0, 0.35, 0.5, 0.35, 0.5, -0.15, 0.5 });
         measure ("delay", hq, [&] (double x)
         {
-            const auto out = delay.process (hq, x, -x, 0.5, 280.0, 0.35, 0.5, 0.35, 0.5, -0.15, 0.5);
+            const auto out = delay.process (x, -x);
             return out.left + 2.0 * out.right;
         });
     }
@@ -91,9 +94,10 @@ void runFxBenchmarks()
     {
         vesk::Rvx4Reverb reverb;
         reverb.prepare (benchRate);
+        reverb.setSettings ({ hq, 0.4, 0.52, 2.8, 16.0, 0.38, 0.35, 0.35, 0.85 });
         measure ("reverb", hq, [&] (double x)
         {
-            const auto out = reverb.process (hq, x, -x, 0.4, 0.52, 2.8, 16.0, 0.38, 0.35, 0.35, 0.85);
+            const auto out = reverb.process (x, -x);
             return out.left + 2.0 * out.right;
         });
     }

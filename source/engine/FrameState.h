@@ -73,6 +73,8 @@ struct OutputStage
     double dryWetCurrent = 1.0;
     double shellMixCurrent = 0.36;
     double wavefoldCurrent = 0.0;
+    double wavefoldTarget = 0.0; // with its modulation offset, like the taraf mix
+    double tarafMixTarget = 0.0;
     double smoothing = 0.0035;
     std::uint8_t grainSounding = 0;
 };

@@ -151,6 +151,7 @@ void SynthEngine::reset() noexcept
     output.shellFeedback = 0.0;
     strikeDelay = 0;
     strikeHoldOff = 0;
+    updateEffectSettings();
 }
 
 void SynthEngine::clearModulation() noexcept
@@ -250,6 +251,7 @@ void SynthEngine::takeOverPatch() noexcept
 
     body.update (snap, patch.cavityFreq, patch.bodyAir, patch.radiationSheen, profileTraits (patch.profile).bodySwirlHz,
                  patch.stereoSpread, dsp::clamp (patch.subBody, 0.0, 1.0));
+    updateEffectSettings();
 }
 
 void SynthEngine::noteOff (int note, int channel) noexcept

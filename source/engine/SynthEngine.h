@@ -117,6 +117,10 @@ private:
     void playExtraStrike() noexcept;
     void startSympatheticPartners (int note) noexcept;
 
+    // The effect units' settings and the frame's own targets, from the patch, the modulation
+    // offsets and the active voice settings: after each of them changes.
+    void updateEffectSettings() noexcept;
+
     void scheduleControlTick() noexcept;
     void controlTick (int frames, double coefficient) noexcept;
     void updateVoiceExpression (double coefficient, bool changed) noexcept;

@@ -220,6 +220,26 @@ void SynthEngine::publishDisplay() noexcept
     display.commitWriteSlot();
 }
 
+void SynthEngine::updateEffectSettings() noexcept
+{
+    using T = ModulationTarget;
+    const auto& p = patch;
+    const auto& o = modulation.storedOffsets;
+    const bool hq = p.fxHqMode != 0;
+
+    output.wavefoldTarget = clamp (p.wavefold + o.of (T::Wavefold), 0.0, 1.0);
+    output.tarafMixTarget = clamp (p.tarafMix + o.of (T::TarafMix), 0.0, 1.0);
+    granular.setSettings ({ hq, p.grainFreeze != 0, p.grainFeedback, clamp (p.grainPitch + o.of (T::GrainPitch), -12.0, 12.0),
+                            p.grainSizeMs, p.grainDensity, p.grainReverse, clamp (p.grainInject + o.of (T::GrainInject), 0.0, 1.0),
+                            p.grainSpray, p.grainJitter, p.grainShape });
+    saturation.setSettings ({ hq, clamp (p.satDrive + o.of (T::SatDrive), 0.0, 1.0), p.satFlux, clamp (p.satTone, -1.0, 1.0),
+                              p.satMix });
+    delay.setSettings ({ hq, clamp (p.delayMix + o.of (T::DelayMix), 0.0, 1.0), p.delayTimeMs, p.delayInertia,
+                         p.delayFeedback, p.delayRotate, p.delayDiffuse, p.delayTone, p.delayReverse });
+    reverb.setSettings ({ hq, clamp (p.spaceMix + o.of (T::SpaceMix), 0.0, 1.0), p.spaceSize, p.spaceDecay,
+                          p.spacePreDelayMs, p.spaceErBalance, p.spaceLoMidDamp, p.spaceHiDamp, p.spaceWidth });
+}
+
 void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, float inRight) noexcept
 {
     *outLeft = 0.0f;
@@ -239,7 +259,6 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
     scheduleControlTick();
 
     const auto& p = patch;
-    const auto& offsets = modulation.storedOffsets;
     const double e = externalExcitation (inLeft, inRight);
     computeCoupling();
 
@@ -280,9 +299,8 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
 
     // Wave folder.
     {
-        const double t = clamp (p.wavefold + offsets.of (ModulationTarget::Wavefold), 0.0, 1.0);
         double& s = output.wavefoldCurrent;
-        dsp::glide (s, t, output.smoothing);
+        dsp::glide (s, output.wavefoldTarget, output.smoothing);
         if (s > 1e-4)
         {
             const Folder fold { s, 1.0 + 4.4 * s * s, 0.68 * s / (1.0 + 0.25 * s) };
@@ -315,11 +333,7 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
         const bool running = p.grainFeedback > 1e-4 || p.grainFreeze != 0;
         if (running || output.grainSounding)
         {
-            const auto g = granular.process (p.fxHqMode != 0, p.grainFreeze != 0, gl, gr, p.grainFeedback,
-                                             clamp (p.grainPitch + offsets.of (ModulationTarget::GrainPitch), -12.0, 12.0), p.grainSizeMs,
-                                             p.grainDensity, p.grainReverse,
-                                             clamp (p.grainInject + offsets.of (ModulationTarget::GrainInject), 0.0, 1.0), p.grainSpray,
-                                             p.grainJitter, p.grainShape);
+            const auto g = granular.process (gl, gr);
             output.grainSounding = (running || std::abs (g.left) + std::abs (g.right) > 1e-6) ? 1 : 0;
             L += g.left;
             R += g.right;
@@ -335,21 +349,15 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
 
     // Taraf strings, then the string bus.
     const double tarafIn = C + 0.35 * (shellLeft + shellRight) + 0.5 * (L0 + R0 + SL + SR);
-    taraf.process (tarafIn, activeVoice.stringJawari, clamp (p.tarafMix + offsets.of (ModulationTarget::TarafMix), 0.0, 1.0), SL, SR);
+    taraf.process (tarafIn, activeVoice.stringJawari, output.tarafMixTarget, SL, SR);
     stringBusStep (SL, SR, L, R);
 
     // Body, saturation, delay and reverb.
     dsp::glide (output.shellMixCurrent, p.shellMix, output.smoothing);
     const auto bodyOut = body.process (C, L, R, output.shellMixCurrent * shellLeft, output.shellMixCurrent * shellRight);
-    const bool hq = p.fxHqMode != 0;
-    const auto sat = saturation.processStage (hq, bodyOut.left, bodyOut.right, clamp (p.satDrive + offsets.of (ModulationTarget::SatDrive), 0.0, 1.0),
-                                              p.satFlux, clamp (p.satTone, -1.0, 1.0), p.satMix);
-    const auto echo = delay.process (hq, sat.left, sat.right, clamp (p.delayMix + offsets.of (ModulationTarget::DelayMix), 0.0, 1.0),
-                                     p.delayTimeMs, p.delayInertia, p.delayFeedback, p.delayRotate, p.delayDiffuse,
-                                     p.delayTone, p.delayReverse);
-    const auto room = reverb.process (hq, echo.left, echo.right, clamp (p.spaceMix + offsets.of (ModulationTarget::SpaceMix), 0.0, 1.0),
-                                      p.spaceSize, p.spaceDecay, p.spacePreDelayMs, p.spaceErBalance, p.spaceLoMidDamp,
-                                      p.spaceHiDamp, p.spaceWidth);
+    const auto sat = saturation.process (bodyOut.left, bodyOut.right);
+    const auto echo = delay.process (sat.left, sat.right);
+    const auto room = reverb.process (echo.left, echo.right);
 
     // Output stage: DC blocker, gain, limiter, clip, dry/wet, room tone.
     double* dc = output.dcState;

@@ -132,6 +132,7 @@ void SynthEngine::controlTick (int frames, double c) noexcept
 
     if (changed || expressionActive)
         updateVoiceExpression (c, changed);
+    updateEffectSettings();
 }
 
 void SynthEngine::updateVoiceExpression (double c, bool changed) noexcept

@@ -46,8 +46,8 @@ void AdaaSaturator::reset() noexcept
     std::fill (std::begin (decimate), std::end (decimate), 0.0);
 }
 
-double AdaaSaturator::process (int channel, const SaturatorCoefficients& c, double x, double preGain,
-                               double shapeGain, double tilt) noexcept
+double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c, double x, double preGain,
+                                    double shapeGain, double tilt) noexcept
 {
     ChannelState& s = channels[channel];
 
@@ -96,17 +96,15 @@ double AdaaSaturator::process (int channel, const SaturatorCoefficients& c, doub
     return y;
 }
 
-StereoSample AdaaSaturator::processStage (bool hq, double inLeft, double inRight, double driveTarget,
-                                          double fluxTarget, double toneTarget, double mixTarget) noexcept
+StereoSample AdaaSaturator::process (double inLeft, double inRight) noexcept
 {
-    driveTarget = dsp::clamp (driveTarget, 0.0, 1.0);
-    fluxTarget = dsp::clamp (fluxTarget, 0.0, 1.0);
-    toneTarget = dsp::clamp (toneTarget, -1.0, 1.0);
-    mixTarget = dsp::clamp (mixTarget, 0.0, 1.0);
-    drive += (driveTarget - drive) * paramGlide;
-    flux += (fluxTarget - flux) * paramGlide;
-    tone += (toneTarget - tone) * paramGlide;
-    mix += (mixTarget - mix) * paramGlide;
+    const bool hq = settings.hq;
+    const double driveTarget = dsp::clamp (settings.drive, 0.0, 1.0);
+    const double mixTarget = dsp::clamp (settings.mix, 0.0, 1.0);
+    dsp::glide (drive, driveTarget, paramGlide);
+    dsp::glide (flux, dsp::clamp (settings.flux, 0.0, 1.0), paramGlide);
+    dsp::glide (tone, dsp::clamp (settings.tone, -1.0, 1.0), paramGlide);
+    dsp::glide (mix, mixTarget, paramGlide);
 
     const bool driveOff = drive < 1.0e-4 && driveTarget < 1.0e-4;
     const bool mixOff = mix < 1.0e-4 && mixTarget < 1.0e-4;
@@ -124,8 +122,8 @@ StereoSample AdaaSaturator::processStage (bool hq, double inLeft, double inRight
     double yL, yR;
     if (! hq)
     {
-        yL = process (0, rateCoefficients, inLeft, preGain, shapeGain, tilt);
-        yR = process (1, rateCoefficients, inRight, preGain, shapeGain, tilt);
+        yL = shapeChannel (0, rateCoefficients, inLeft, preGain, shapeGain, tilt);
+        yR = shapeChannel (1, rateCoefficients, inRight, preGain, shapeGain, tilt);
     }
     else
     {
@@ -139,8 +137,8 @@ StereoSample AdaaSaturator::processStage (bool hq, double inLeft, double inRight
         const double subRight[2] = { midRight, inRight };
         for (int k = 0; k < 2; ++k)
         {
-            const double sL = process (0, doubleRateCoefficients, subLeft[k], preGain, shapeGain, tilt);
-            const double sR = process (1, doubleRateCoefficients, subRight[k], preGain, shapeGain, tilt);
+            const double sL = shapeChannel (0, doubleRateCoefficients, subLeft[k], preGain, shapeGain, tilt);
+            const double sR = shapeChannel (1, doubleRateCoefficients, subRight[k], preGain, shapeGain, tilt);
             decimate[0] += 0.76 * (sL - decimate[0]);
             decimate[1] += 0.76 * (decimate[0] - decimate[1]);
             decimate[2] += 0.76 * (sR - decimate[2]);

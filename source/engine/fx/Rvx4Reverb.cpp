@@ -158,24 +158,24 @@ double Rvx4Reverb::runNetwork (Network& net, const double* inSign, const double*
     return tap;
 }
 
-StereoSample Rvx4Reverb::process (bool hq, double inLeft, double inRight, double mixIn, double sizeIn,
-                                  double decayIn, double preDelayIn, double erBalanceIn, double lowMidIn,
-                                  double highIn, double widthIn) noexcept
+StereoSample Rvx4Reverb::process (double inLeft, double inRight) noexcept
 {
+    const ReverbSettings& s = settings;
+    const bool hq = s.hq;
     const int n = hq ? 16 : 8;
-    const double t = hq ? 0.25 : 0.35355339059327373;
+    const double t = hq ? 0.25 : 0.35355339059327373; // 1 / sqrt (8)
     const double rate = sampleRate;
 
-    mix += (dsp::clamp (mixIn, 0.0, 1.0) - mix) * glide;
-    size += (dsp::clamp (sizeIn, 0.0, 1.0) - size) * glide;
-    decay += (dsp::clamp (decayIn, 0.35, 12.0) - decay) * glide;
-    preDelayMs += (dsp::clamp (preDelayIn, 0.0, 150.0) - preDelayMs) * glide;
-    erBalance += (dsp::clamp (erBalanceIn, 0.0, 1.0) - erBalance) * glide;
-    lowMidDamp += (dsp::clamp (lowMidIn, 0.0, 1.0) - lowMidDamp) * glide;
-    highDamp += (dsp::clamp (highIn, 0.0, 1.0) - highDamp) * glide;
-    width += (dsp::clamp (widthIn, 0.0, 1.0) - width) * glide;
+    dsp::glide (mix, dsp::clamp (s.mix, 0.0, 1.0), glide);
+    dsp::glide (size, dsp::clamp (s.size, 0.0, 1.0), glide);
+    dsp::glide (decay, dsp::clamp (s.decay, 0.35, 12.0), glide);
+    dsp::glide (preDelayMs, dsp::clamp (s.preDelayMs, 0.0, 150.0), glide);
+    dsp::glide (erBalance, dsp::clamp (s.erBalance, 0.0, 1.0), glide);
+    dsp::glide (lowMidDamp, dsp::clamp (s.lowMidDamp, 0.0, 1.0), glide);
+    dsp::glide (highDamp, dsp::clamp (s.highDamp, 0.0, 1.0), glide);
+    dsp::glide (width, dsp::clamp (s.width, 0.0, 1.0), glide);
 
-    if (mixIn < 1.0e-4 && mix < 1.0e-4 && level < 1.0e-8)
+    if (s.mix < 1.0e-4 && mix < 1.0e-4 && level < 1.0e-8)
     {
         mix = 0.0;
         return { inLeft, inRight };

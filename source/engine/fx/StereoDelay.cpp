@@ -83,29 +83,29 @@ void StereoDelay::write (double left, double right) noexcept
     writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
 }
 
-StereoSample StereoDelay::process (bool hq, double inLeft, double inRight, double mixIn, double timeMs,
-                                   double inertia, double feedbackIn, double rotateIn, double diffuseIn,
-                                   double toneIn, double reverseIn) noexcept
+StereoSample StereoDelay::process (double inLeft, double inRight) noexcept
 {
+    const DelaySettings& set = settings;
+    const bool hq = set.hq;
     const double rate = sampleRate;
-    const double target = dsp::clamp (timeMs * 0.001 * rate, 64.0, 261888.0);
+    const double target = dsp::clamp (set.timeMs * 0.001 * rate, 64.0, 261888.0);
 
-    mix += (dsp::clamp (mixIn, 0.0, 1.0) - mix) * glide;
-    feedback += (dsp::clamp (feedbackIn, 0.0, 1.12) - feedback) * glide;
-    rotate += (dsp::clamp (rotateIn, 0.0, 1.0) - rotate) * glide;
-    diffuse += (dsp::clamp (diffuseIn, 0.0, 1.0) - diffuse) * glide;
-    tone += (dsp::clamp (toneIn, -1.0, 1.0) - tone) * glide;
-    reverse += (dsp::clamp (reverseIn, 0.0, 1.0) - reverse) * glide;
+    dsp::glide (mix, dsp::clamp (set.mix, 0.0, 1.0), glide);
+    dsp::glide (feedback, dsp::clamp (set.feedback, 0.0, 1.12), glide);
+    dsp::glide (rotate, dsp::clamp (set.rotate, 0.0, 1.0), glide);
+    dsp::glide (diffuse, dsp::clamp (set.diffuse, 0.0, 1.0), glide);
+    dsp::glide (tone, dsp::clamp (set.tone, -1.0, 1.0), glide);
+    dsp::glide (reverse, dsp::clamp (set.reverse, 0.0, 1.0), glide);
 
-    if (std::abs (inertia - lastInertia) > 1.0e-4)
+    if (std::abs (set.inertia - lastInertia) > 1.0e-4)
     {
-        lastInertia = inertia;
-        const double i = dsp::clamp (inertia, 0.0, 1.0);
+        lastInertia = set.inertia;
+        const double i = dsp::clamp (set.inertia, 0.0, 1.0);
         inertiaGlide = dsp::onePoleFromTime (0.008 + 0.942 * i * i, rate);
     }
-    delaySamples += (target - delaySamples) * inertiaGlide;
+    dsp::glide (delaySamples, target, inertiaGlide);
 
-    if (! (mixIn >= 1.0e-4 || mix >= 1.0e-4 || level >= 1.0e-8))
+    if (! (set.mix >= 1.0e-4 || mix >= 1.0e-4 || level >= 1.0e-8))
     {
         // idle: nothing is read, but the ring keeps the recent input so re-enabling plays no stale audio
         mix = 0.0;
