@@ -109,7 +109,7 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
     bandPass (secondTarget, cavityHz < 78.57142857142857 ? 110.0 : std::min (1.4 * cavityHz, 620.0), 2.2, rate);
 
     {
-        const double a = std::pow (10.0, 0.2375 * sheenTarget);
+        const double a = std::pow (10.0, 0.2375 * sheenTarget); // A = 10^(dB / 40) of a peak of up to 9.5 dB
         const double w = dsp::twoPi * 3400.0 / rate;
         const double alpha = std::sin (w) / 1.1; // Q 0.55
         const double cw = std::cos (w);

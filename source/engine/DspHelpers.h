@@ -70,6 +70,12 @@ inline double onePolePoleFromTime (double seconds, double rate) noexcept
     return std::exp (-1.0 / (seconds * rate));
 }
 
+// Linear gain of a level in decibels, 10^(db / 20).
+inline double gainFromDb (double db) noexcept
+{
+    return std::pow (10.0, db / 20.0);
+}
+
 // Per-step factor of a 60 dB decay over time seconds at rate steps per second.
 inline double decayFactor (double time, double rate) noexcept
 {

@@ -11,16 +11,6 @@ namespace vesk
 
 namespace
 {
-SvfCoefficients svfCoefficients (double g, double k) noexcept
-{
-    SvfCoefficients c;
-    c.k = k;
-    c.a1 = 1.0 / (1.0 + g * (g + k));
-    c.a2 = g * c.a1;
-    c.a3 = g * c.a2;
-    return c;
-}
-
 bool isMemberChannel (int channel) noexcept
 {
     return channel >= 2 && channel <= 16;
@@ -53,14 +43,10 @@ void SynthEngine::sizeLines()
     taraf.prepare (r, tuning, patch.tuningRoot, patch.decaySec);
 
     stringBus.sampleRate = r;
-    stringBus.highPass = svfCoefficients (std::tan (dsp::twoPi * 14.0 / r), 1.41421356474619);
-    stringBus.bandLeft = svfCoefficients (std::tan (dsp::pi * std::min (0.42 * r, 4800.0) / r), 0.5263157894736842);
-    stringBus.bandRight = svfCoefficients (std::tan (dsp::pi * std::min (0.42 * r, 4872.0) / r), 0.5263157894736842);
-    stringBus.highPassLeft[0] = stringBus.highPassLeft[1] = 0.0;
-    stringBus.highPassRight[0] = stringBus.highPassRight[1] = 0.0;
-    stringBus.bandLeftState[0] = stringBus.bandLeftState[1] = 0.0;
-    stringBus.bandRightState[0] = stringBus.bandRightState[1] = 0.0;
-    stringBus.follower = 0.0;
+    stringBus.highPass = SvfCoefficients::of (std::tan (dsp::twoPi * 14.0 / r), 1.41421356474619);
+    stringBus.bandLeft = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4800.0) / r), 0.5263157894736842);
+    stringBus.bandRight = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4872.0) / r), 0.5263157894736842);
+    stringBus.clearFilters();
 
     body.prepare (r);
     granular.prepare (r);
@@ -123,11 +109,7 @@ void SynthEngine::reset() noexcept
     if (lines)
         taraf.reset();
 
-    stringBus.highPassLeft[0] = stringBus.highPassLeft[1] = 0.0;
-    stringBus.highPassRight[0] = stringBus.highPassRight[1] = 0.0;
-    stringBus.bandLeftState[0] = stringBus.bandLeftState[1] = 0.0;
-    stringBus.bandRightState[0] = stringBus.bandRightState[1] = 0.0;
-    stringBus.follower = 0.0;
+    stringBus.clearFilters();
     stringBus.displayStep = -1;
 
     body.reset();
@@ -176,12 +158,13 @@ void SynthEngine::clearOutputStage() noexcept
 {
     const double r = sampleRate;
     output.grainInjectValue = 0.0;
-    std::fill (std::begin (output.dcState), std::end (output.dcState), 0.0);
+    output.dcLeft.clear();
+    output.dcRight.clear();
     std::fill (std::begin (output.foldState), std::end (output.foldState), 0.0);
-    output.limiterEnvelope = 0.0;
-    output.limiterAttack = dsp::onePole (1.0 / 0.0005, r);
-    output.limiterRelease = dsp::onePole (1.0 / 0.09, r);
-    output.gainTarget = output.gainCurrent = std::pow (10.0, (patch.outputGainDb - 9.5) / 20.0);
+    output.limiter.envelope = 0.0;
+    output.limiter.attack = dsp::onePole (1.0 / 0.0005, r);
+    output.limiter.release = dsp::onePole (1.0 / 0.09, r);
+    output.gainTarget = output.gainCurrent = dsp::gainFromDb (patch.outputGainDb - 9.5);
     output.dryWetCurrent = patch.dryWet;
     output.shellMixCurrent = patch.shellMix;
     output.wavefoldCurrent = patch.wavefold;
@@ -220,6 +203,8 @@ bool SynthEngine::takeOverTuning() noexcept
 void SynthEngine::takeOverPatch() noexcept
 {
     patchChanged = 0;
+    // gainFromDb (outputGainDb - 9.5) as exp (db / 20 x ln 10), which differs from it in the last
+    // bit; the take-over has always spelled it so.
     output.gainTarget = std::exp ((patch.outputGainDb - 9.5) * 0.05 * 2.302585092994046);
 
     activeVoice = patch.voice();

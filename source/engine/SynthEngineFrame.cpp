@@ -15,19 +15,6 @@ using dsp::clamp;
 // Equal-power centre: the pan of a voice whose note has no pitch class.
 constexpr double centrePan = 0.7071067811918142;
 
-// One step of a two-pole filter in topology-preserving state-variable form; returns the
-// high-pass output and leaves the band-pass output in band.
-double svfStep (const SvfCoefficients& c, double* s, double x, double& band) noexcept
-{
-    const double w3 = x - s[1];
-    const double w1 = c.a1 * s[0] + c.a2 * w3;
-    const double w2 = s[1] + c.a2 * s[0] + c.a3 * w3;
-    s[0] = 2.0 * w1 - s[0];
-    s[1] = 2.0 * w2 - s[1];
-    band = w1;
-    return x - c.k * w1 - w2;
-}
-
 double roomNoiseStep (std::uint32_t& state, double* f, double z) noexcept
 {
     const double n = dsp::bipolar (state);
@@ -191,11 +178,11 @@ void SynthEngine::stringBusStep (double stringLeft, double stringRight, double& 
     if (in < 1e-10 && b.follower < 1e-10)
         return;
 
-    double unused, bandL, bandR;
-    const double highL = svfStep (b.highPass, b.highPassLeft, stringLeft, unused);
-    const double highR = svfStep (b.highPass, b.highPassRight, stringRight, unused);
-    svfStep (b.bandLeft, b.bandLeftState, highL, bandL);
-    svfStep (b.bandRight, b.bandRightState, highR, bandR);
+    double unused, unusedLow, bandL, bandR;
+    const double highL = b.highPassLeft.step (b.highPass, stringLeft, unused, unusedLow);
+    const double highR = b.highPassRight.step (b.highPass, stringRight, unused, unusedLow);
+    b.bandLeftState.step (b.bandLeft, highL, bandL, unusedLow);
+    b.bandRightState.step (b.bandRight, highR, bandR, unusedLow);
 
     const double outL = highL + 0.05 * bandL;
     const double outR = highR + 0.05 * bandR;
@@ -360,28 +347,15 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
     const auto room = reverb.process (echo.left, echo.right);
 
     // Output stage: DC blocker, gain, limiter, clip, dry/wet, room tone.
-    double* dc = output.dcState;
-    const double yL = room.left - dc[1] + 0.9985 * dc[0];
-    const double yR = room.right - dc[3] + 0.9985 * dc[2];
-    dc[0] = yL;
-    dc[1] = room.left;
-    dc[2] = yR;
-    dc[3] = room.right;
+    const double yL = output.dcLeft.process (room.left, 0.9985);
+    const double yR = output.dcRight.process (room.right, 0.9985);
 
     dsp::glide (output.gainCurrent, output.gainTarget, output.smoothing);
     dsp::glide (output.dryWetCurrent, p.dryWet, output.smoothing);
     double outL = yL * output.gainCurrent;
     double outR = yR * output.gainCurrent;
 
-    const double peak = std::max (std::abs (outL), std::abs (outR));
-    double& env = output.limiterEnvelope;
-    env += (peak - env) * (peak > env ? output.limiterAttack : output.limiterRelease);
-    if (env > 0.85)
-    {
-        const double g = 0.85 / env;
-        outL *= g;
-        outR *= g;
-    }
+    output.limiter.process (outL, outR);
 
     const double w = output.dryWetCurrent;
     double finalL = clip98 (outL) * w + (1.0 - w) * (double) inLeft;

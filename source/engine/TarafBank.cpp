@@ -35,7 +35,8 @@ void TarafBank::prepare (double newSampleRate, const TuningState& tuning, int ro
 
     retunePending = 0;
     fade = 1.0;
-    dcIn = dcOut = energy = mix = 0.0;
+    dc.clear();
+    energy = mix = 0.0;
     tuneToScale (tuning, root, newDecaySec);
 }
 
@@ -47,7 +48,8 @@ void TarafBank::reset() noexcept
         writePos[i] = 0;
         clearString (i);
     }
-    dcIn = dcOut = energy = mix = 0.0;
+    dc.clear();
+    energy = mix = 0.0;
     retunePending = 0;
     fade = 1.0;
 }
@@ -178,9 +180,7 @@ void TarafBank::process (double input, double jawari, double mixTarget, double& 
         fade = std::min (fade + fadeStep, 1.0);
     }
 
-    const double y = input - dcIn + dcPole * dcOut;
-    dcIn = input;
-    dcOut = y;
+    const double y = dc.process (input, dcPole);
     const double excitation = 0.21 * dsp::softClip (0.95 * y);
 
     const double j = dsp::clamp (jawari, 0.0, 1.0);

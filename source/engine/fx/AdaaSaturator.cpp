@@ -84,15 +84,13 @@ double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c,
     s.postLow = c.tonePole * s.postLow + (1.0 - c.tonePole) * shaped;
     const double deemphasised = shaped + 0.72 * tilt * (1.5 * s.postLow - shaped);
 
-    const double y = deemphasised - s.dcIn + c.dcPole * s.dcOut;
-    s.dcIn = deemphasised;
-    s.dcOut = y;
+    const double y = s.dc.process (deemphasised, c.dcPole);
 
     flushSmall (s.envelope);
     flushSmall (s.lowState);
     flushSmall (s.toneLow);
     flushSmall (s.postLow);
-    flushSmall (s.dcOut);
+    flushSmall (s.dc.out);
     return y;
 }
 

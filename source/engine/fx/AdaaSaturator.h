@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DcBlocker.h"
 #include "engine/fx/SaturatorCoefficients.h"
 #include "engine/fx/StereoSample.h"
 
@@ -48,8 +49,7 @@ public:
         double envelope = 0.0;
         double toneLow = 0.0;
         double postLow = 0.0;
-        double dcIn = 0.0;
-        double dcOut = 0.0;
+        DcBlocker dc;
     };
 
     double sampleRate = 48000.0;

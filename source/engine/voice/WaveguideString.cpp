@@ -65,10 +65,7 @@ void WaveguideString::prepare (double newSampleRate)
     peakFallCoef = dsp::onePole (1.0 / 0.018, r);
 
     const double g = std::tan (dsp::pi * std::min (0.38 * r, 4200.0) / r);
-    burstFilterK = 0.7142857142857143;
-    burstFilterA1 = 1.0 / (1.0 + g * (g + burstFilterK));
-    burstFilterA2 = g * burstFilterA1;
-    burstFilterA3 = g * burstFilterA2;
+    burstFilter = SvfCoefficients::of (g, 1.0 / 1.4);
 
     reset();
 }
@@ -85,15 +82,16 @@ void WaveguideString::reset() noexcept
     for (int i = 0; i < 2; ++i)
     {
         lowpassState[i] = latticeState[i] = 0.0;
-        dcStateA[i] = dcStateB[i] = 0.0;
+        loopDc[i].clear();
         previousLoopValue[i] = thirdAllpassState[i] = 0.0;
-        burstFilterState[i] = 0.0;
     }
+    burstState.clear();
     for (int i = 0; i < 4; ++i)
         dispersionStateA[i] = dispersionStateB[i] = 0.0;
 
     contactForce = buzzPrevious = buzzValue = monoLevel = 0.0;
-    buzzHighpassPrevious = buzzDcState = excursionPeak = 0.0;
+    buzzDc.clear();
+    excursionPeak = 0.0;
     energySlow = energyFast = delayOffset = monoPrevious = activity = 0.0;
     latticeCoefficient = restLattice;
     burstRemaining = 0;
@@ -202,13 +200,8 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
         const double w = std::cos (dsp::twoPi * (double) (burstLength - burstRemaining) / (double) burstLength);
         --burstRemaining;
         const double x = 0.0425 * pluckLevel * (1.0 - w) * dsp::bipolar (noiseSeed);
-        double& s1 = burstFilterState[0];
-        double& s2 = burstFilterState[1];
-        const double in = x - s2;
-        const double band = burstFilterA1 * s1 + burstFilterA2 * in;
-        const double low = s2 + burstFilterA2 * s1 + burstFilterA3 * in;
-        s1 = 2.0 * band - s1;
-        s2 = 2.0 * low - s2;
+        double band, low;
+        burstState.step (burstFilter, x, band, low);
         excitation += band;
     }
 
@@ -299,11 +292,7 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
             forceNow = std::min (std::max (0.0, force), 1.05 * std::abs (w) + 0.01);
         }
 
-        double* dc = pol == 0 ? dcStateA : dcStateB;
-        const double o = dcGain * (w - dc[0]) + loopDcPole * dc[1];
-        dc[0] = w;
-        dc[1] = o;
-        out[pol] = o;
+        out[pol] = loopDc[pol].processScaled (w, dcGain, loopDcPole);
 
         if (std::abs (lowpass) < 1e-15)
             lowpass = 0.0;
@@ -371,14 +360,13 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
 
         const double hp = 2.15 * (z - 0.92 * buzzValue);
         buzzValue = z;
-        const double yb = hp - buzzHighpassPrevious + buzzDcPole * buzzDcState;
-        buzzHighpassPrevious = hp;
-        buzzDcState = yb;
+        const double yb = buzzDc.process (hp, buzzDcPole);
         m += 1.32 * jawari * yb;
     }
     else
     {
-        contactForce = buzzPrevious = buzzValue = buzzHighpassPrevious = buzzDcState = 0.0;
+        contactForce = buzzPrevious = buzzValue = 0.0;
+        buzzDc.clear();
     }
 
     const double sigma = 0.5 * clamp (spread, 0.0, 1.0);
