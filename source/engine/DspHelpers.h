@@ -82,6 +82,13 @@ inline double decayFactor (double time, double rate) noexcept
     return std::exp (-ln1000 / (time * rate));
 }
 
+// A decaying filter state below 1e-15 becomes exact zero.
+inline void flushTiny (double& v) noexcept
+{
+    if (std::abs (v) < 1.0e-15)
+        v = 0.0;
+}
+
 inline double clamp (double x, double lo, double hi) noexcept
 {
     return x < lo ? lo : (x > hi ? hi : x);

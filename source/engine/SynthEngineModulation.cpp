@@ -32,7 +32,7 @@ VoiceSettings expressionCopy (const VoiceSettings& active, const ModalVoice& voi
 // value glides toward target; both near zero snaps it to exact zero.
 void glideExpression (double& value, double target, double f) noexcept
 {
-    value += (target - value) * f;
+    dsp::glide (value, target, f);
     if (std::abs (value) < 1e-5 && std::abs (target) < 1e-5)
         value = 0.0;
 }
@@ -67,8 +67,8 @@ void SynthEngine::controlTick (int frames, double c) noexcept
     const auto& p = patch;
 
     // Bend and mod wheel.
-    smoothBend += c * (pitchBend - smoothBend);
-    smoothModWheel += c * (clamp (p.modWheel, 0.0, 1.0) - smoothModWheel);
+    dsp::glide (smoothBend, pitchBend, c);
+    dsp::glide (smoothModWheel, clamp (p.modWheel, 0.0, 1.0), c);
     if (std::abs (smoothBend) < 1e-5 && std::abs (pitchBend) < 1e-5)
         smoothBend = 0.0;
     if (p.modWheel < 1e-5 && smoothModWheel < 1e-5)
@@ -89,8 +89,8 @@ void SynthEngine::controlTick (int frames, double c) noexcept
     if (! p.mpeEnabled && anyActive && (anyHeld || p.arp.arpEnabled))
         pressureSource = std::max (pressureSource, channelPressure);
 
-    smoothPressure += c * (pressureSource - smoothPressure);
-    smoothSlide += c * (slideSource - smoothSlide);
+    dsp::glide (smoothPressure, pressureSource, c);
+    dsp::glide (smoothSlide, slideSource, c);
     if (smoothPressure < 1e-5 && pressureSource < 1e-5)
         smoothPressure = 0.0;
     if (smoothSlide < 1e-5 && slideSource < 1e-5)

@@ -149,7 +149,7 @@ void TarafBank::updateCoefficients (bool clear) noexcept
 void TarafBank::process (double input, double jawari, double mixTarget, double& sumLeft, double& sumRight) noexcept
 {
     const double target = dsp::clamp (mixTarget, 0.0, 1.0);
-    mix += (target - mix) * 0.002;
+    dsp::glide (mix, target, 0.002);
 
     if (mix < 1e-4 && target < 1e-4 && energy < 1e-9)
     {

@@ -12,12 +12,6 @@ namespace vesk
 namespace
 {
 constexpr double ln2 = 0.69314718055994530942;
-
-inline void flushSmall (double& v) noexcept
-{
-    if (std::abs (v) < 1.0e-15)
-        v = 0.0;
-}
 } // namespace
 
 AdaaSaturator::AdaaSaturator()
@@ -86,11 +80,11 @@ double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c,
 
     const double y = s.dc.process (deemphasised, c.dcPole);
 
-    flushSmall (s.envelope);
-    flushSmall (s.lowState);
-    flushSmall (s.toneLow);
-    flushSmall (s.postLow);
-    flushSmall (s.dc.out);
+    dsp::flushTiny (s.envelope);
+    dsp::flushTiny (s.lowState);
+    dsp::flushTiny (s.toneLow);
+    dsp::flushTiny (s.postLow);
+    dsp::flushTiny (s.dc.out);
     return y;
 }
 

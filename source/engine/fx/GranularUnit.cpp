@@ -334,16 +334,15 @@ GranularUnit::Output GranularUnit::process (double inLeft, double inRight) noexc
         out.inject = 0.34 * k;
     }
 
-    const auto flush = [] (double& v) { if (std::abs (v) < 1.0e-15) v = 0.0; };
-    flush (level);
-    flush (diffuseLeft);
-    flush (diffuseRight);
-    flush (smoothLeft);
-    flush (smoothRight);
-    flush (feedbackLowLeft);
-    flush (feedbackLowRight);
-    flush (injectLow);
-    flush (injectBand);
+    dsp::flushTiny (level);
+    dsp::flushTiny (diffuseLeft);
+    dsp::flushTiny (diffuseRight);
+    dsp::flushTiny (smoothLeft);
+    dsp::flushTiny (smoothRight);
+    dsp::flushTiny (feedbackLowLeft);
+    dsp::flushTiny (feedbackLowRight);
+    dsp::flushTiny (injectLow);
+    dsp::flushTiny (injectBand);
 
     return out;
 }

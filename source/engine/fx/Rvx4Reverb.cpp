@@ -246,8 +246,7 @@ StereoSample Rvx4Reverb::process (double inLeft, double inRight) noexcept
     const double wetRight = e * erRight + k * (mid - side);
 
     level = 0.996 * level + 0.004 * (std::abs (wetLeft) + std::abs (wetRight));
-    if (std::abs (level) < 1.0e-15)
-        level = 0.0;
+    dsp::flushTiny (level);
 
     return { inLeft + mix * wetLeft, inRight + mix * wetRight };
 }

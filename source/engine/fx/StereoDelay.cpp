@@ -16,12 +16,6 @@ namespace
 // No inertia argument is this far from it, so the first sample always computes the glide.
 constexpr double noInertiaYet = std::numeric_limits<double>::infinity();
 
-inline void flushSmall (double& v) noexcept
-{
-    if (std::abs (v) < 1.0e-15)
-        v = 0.0;
-}
-
 // Chamberlin state-variable step (damping 0.92) and the bipolar blend towards its low or high pass.
 inline double toneStep (double x, double f, double tone, double& low, double& band) noexcept
 {
@@ -173,11 +167,11 @@ StereoSample StereoDelay::process (double inLeft, double inRight) noexcept
     write (inLeft + fbGain * (c * tL - s * tR), inRight + fbGain * (s * tL + c * tR));
 
     level = 0.995 * level + 0.005 * (std::abs (tL) + std::abs (tR));
-    flushSmall (level);
-    flushSmall (toneLowLeft);
-    flushSmall (toneBandLeft);
-    flushSmall (toneLowRight);
-    flushSmall (toneBandRight);
+    dsp::flushTiny (level);
+    dsp::flushTiny (toneLowLeft);
+    dsp::flushTiny (toneBandLeft);
+    dsp::flushTiny (toneLowRight);
+    dsp::flushTiny (toneBandRight);
 
     return { inLeft + 0.85 * mix * tL, inRight + 0.85 * mix * tR };
 }

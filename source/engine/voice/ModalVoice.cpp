@@ -250,7 +250,7 @@ void ModalVoice::startSympathetic (int midiNote, std::uint64_t stamp, double tab
 void ModalVoice::glideToTargets() noexcept
 {
     const double D = std::max (std::abs (fm.depthTarget - fm.depth), modes.glideDistance());
-    fm.depth += 0.0055 * (fm.depthTarget - fm.depth);
+    dsp::glide (fm.depth, fm.depthTarget, 0.0055);
     modes.glideStep (0.0055);
     if (D < 1e-6)
     {
@@ -266,7 +266,7 @@ void ModalVoice::blendString (const VoiceSettings& settings, double* out, double
                               double g, double centre, double externalExcitation, double couplingInput,
                               double bowAmount) noexcept
 {
-    stringMixLevel += 0.008 * (stringMixTarget - stringMixLevel);
+    dsp::glide (stringMixLevel, stringMixTarget, 0.008);
     if (! (stringMixLevel > 1e-4 || string.active != 0))
     {
         stringOutLeft = stringOutRight = 0.0;

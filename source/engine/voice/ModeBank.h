@@ -127,11 +127,11 @@ struct ModeBank
     {
         for (int i = 0; i < kNumModes; ++i)
         {
-            feedback1[i] += k * (feedback1Target[i] - feedback1[i]);
-            feedback2[i] += k * (feedback2Target[i] - feedback2[i]);
-            centreGain[i] += k * (centreGainTarget[i] - centreGain[i]);
-            leftGain[i] += k * (leftGainTarget[i] - leftGain[i]);
-            rightGain[i] += k * (rightGainTarget[i] - rightGain[i]);
+            dsp::glide (feedback1[i], feedback1Target[i], k);
+            dsp::glide (feedback2[i], feedback2Target[i], k);
+            dsp::glide (centreGain[i], centreGainTarget[i], k);
+            dsp::glide (leftGain[i], leftGainTarget[i], k);
+            dsp::glide (rightGain[i], rightGainTarget[i], k);
         }
     }
 

@@ -190,8 +190,8 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
         return;
     }
 
-    delay[0] += 0.025 * (delayTarget[0] - delay[0]);
-    delay[1] += 0.025 * (delayTarget[1] - delay[1]);
+    dsp::glide (delay[0], delayTarget[0], 0.025);
+    dsp::glide (delay[1], delayTarget[1], 0.025);
     const double compensation = loopPhaseDelay();
 
     // Pluck: a raised-cosine noise burst through a band-pass.
@@ -294,10 +294,8 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
 
         out[pol] = loopDc[pol].processScaled (w, dcGain, loopDcPole);
 
-        if (std::abs (lowpass) < 1e-15)
-            lowpass = 0.0;
-        if (std::abs (lattice) < 1e-15)
-            lattice = 0.0;
+        dsp::flushTiny (lowpass);
+        dsp::flushTiny (lattice);
     }
     const double oA = out[0], oB = out[1];
 
