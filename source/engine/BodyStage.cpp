@@ -106,7 +106,7 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
     swirlStep = swirl > 0.01 ? dsp::twoPi * swirl / rate : 0.0;
 
     bandPass (cavityTarget, cavityHz, cavityHz < 140.0 ? 2.0 : 2.4, rate);
-    bandPass (secondTarget, cavityHz < 78.57142857142857 ? 110.0 : std::min (1.4 * cavityHz, 620.0), 2.2, rate);
+    bandPass (secondTarget, cavityHz < 110.0 / 1.4 ? 110.0 : std::min (1.4 * cavityHz, 620.0), 2.2, rate);
 
     {
         const double a = std::pow (10.0, 0.2375 * sheenTarget); // A = 10^(dB / 40) of a peak of up to 9.5 dB

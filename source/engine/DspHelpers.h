@@ -9,6 +9,19 @@ namespace vesk::dsp
 constexpr double pi = 3.14159265358979323846;
 constexpr double twoPi = 6.28318530717958647692;
 constexpr double ln1000 = 6.90775527898; // the program's value of ln 1000: 60 dB
+constexpr double ln2 = 0.69314718055994530942;
+
+// The equal-power pan law's quarter turn, pi / 4 to 11 digits as the instrument was voiced, and
+// the centre gain cos (panQuarterTurn).
+constexpr double panQuarterTurn = 0.78539816339;
+constexpr double panCentre = 0.7071067811918142;
+
+// tan (wT / 2) of a bilinear transform's pre-warp, held at tan (1.48) from wT = 2.96 on, just
+// below Nyquist.
+inline double prewarpedTan (double wT) noexcept
+{
+    return wT > 2.96 ? 10.983379314326065 : std::tan (0.5 * wT);
+}
 
 // Rational soft clip x (27 + x^2) / (27 + 9 x^2) on x clamped to -3..3; runs from -1 to 1.
 inline double softClip (double x) noexcept

@@ -170,7 +170,7 @@ void ModulationBank::advanceLfo (const LfoSettings& lfo, LfoState s, double h, d
             break;
         case LfoShape::Chaos:
         {
-            const double v = f < 1.5384615384615384e-05 ? 1e-4 : std::min (6.5 * f, 0.15);
+            const double v = f < 1e-4 / 6.5 ? 1e-4 : std::min (6.5 * f, 0.15);
             if (! envelope && wrapped)
                 s.chaosTarget = dsp::bipolar (randomState);
             s.chaos += v * (s.chaosTarget - s.chaos);

@@ -43,9 +43,9 @@ void SynthEngine::sizeLines()
     taraf.prepare (r, tuning, patch.tuningRoot, patch.decaySec);
 
     stringBus.sampleRate = r;
-    stringBus.highPass = SvfCoefficients::of (std::tan (dsp::twoPi * 14.0 / r), 1.41421356474619);
-    stringBus.bandLeft = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4800.0) / r), 0.5263157894736842);
-    stringBus.bandRight = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4872.0) / r), 0.5263157894736842);
+    stringBus.highPass = SvfCoefficients::of (std::tan (dsp::twoPi * 14.0 / r), 1.41421356474619); // about sqrt 2
+    stringBus.bandLeft = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4800.0) / r), 1.0 / 1.9);
+    stringBus.bandRight = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4872.0) / r), 1.0 / 1.9);
     stringBus.clearFilters();
 
     body.prepare (r);
@@ -179,8 +179,8 @@ void SynthEngine::computePans() noexcept
     for (int pc = 0; pc < 12; ++pc)
     {
         const double q = std::sin ((double) pc * 7.0 * dsp::pi / 6.0);
-        panLeft[pc] = std::cos ((1.0 - s * q) * 0.78539816339);
-        panRight[pc] = std::cos ((1.0 + s * q) * 0.78539816339);
+        panLeft[pc] = std::cos ((1.0 - s * q) * dsp::panQuarterTurn);
+        panRight[pc] = std::cos ((1.0 + s * q) * dsp::panQuarterTurn);
     }
 }
 

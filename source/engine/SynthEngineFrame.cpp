@@ -12,8 +12,6 @@ namespace
 {
 using dsp::clamp;
 
-// Equal-power centre: the pan of a voice whose note has no pitch class.
-constexpr double centrePan = 0.7071067811918142;
 
 double roomNoiseStep (std::uint32_t& state, double* f, double z) noexcept
 {
@@ -159,11 +157,11 @@ void SynthEngine::roomToneStep (double& noiseLeft, double& noiseRight) noexcept
 
     const double h = clamp (hall, 0.0, 1.0);
     const double rate = roomTone.sampleRate;
-    const double z = std::min (5969.026041820607 / rate, 0.25);
+    const double z = std::min (dsp::twoPi * 950.0 / rate, 0.25);
     const double left = roomNoiseStep (roomTone.randomLeft, roomTone.left, z);
     const double right = roomNoiseStep (roomTone.randomRight, roomTone.right, z);
 
-    roomTone.phase += 0.8796459430051422 / rate;
+    roomTone.phase += dsp::twoPi * 0.14 / rate;
     if (roomTone.phase > dsp::twoPi)
         roomTone.phase -= dsp::twoPi;
     const double g = (0.92 + 0.08 * std::sin (roomTone.phase)) * 0.0036 * h * h;
@@ -263,8 +261,8 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
         anyActive = anyActive || voice.active != 0; // a voice that ended here no longer counts
 
         const bool hasPitchClass = voice.note >= 0 && voice.note <= 127;
-        const double gl = hasPitchClass ? panLeft[voice.note % 12] : centrePan;
-        const double gr = hasPitchClass ? panRight[voice.note % 12] : centrePan;
+        const double gl = hasPitchClass ? panLeft[voice.note % 12] : dsp::panCentre; // a note without a pitch class sits in the centre
+        const double gr = hasPitchClass ? panRight[voice.note % 12] : dsp::panCentre;
         C += c;
         L += gl * l;
         R += gr * r;

@@ -19,7 +19,7 @@ double shapedVelocity (double velocity, double curve) noexcept
 {
     if (std::abs (curve) <= 1e-4)
         return velocity;
-    const double power = curve < -1.0 ? 0.4 : (curve > 1.0 ? 2.5 : std::exp (curve * 0.9162907318741551));
+    const double power = curve < -1.0 ? 0.4 : (curve > 1.0 ? 2.5 : std::exp (curve * 0.9162907318741551)); // 2.5^curve
     return std::pow (clamp (velocity, 0.001, 1.0), power);
 }
 } // namespace
@@ -129,8 +129,8 @@ void SynthEngine::armExtraStrike (int note, double velocity) noexcept
     const int interval = extraStrikeIntervals[dsp::xorshift (strikeRandom) >> 29];
     strikeLevel = (0.06 + 0.16 * h) * (0.45 + 0.55 * velocity);
     strikeNote = std::clamp (note + interval, 36, 88);
-    strikeDelay = (std::int32_t) ((0.045 + (double) dsp::xorshift (strikeRandom) * 3.841705620288849e-11) * sampleRate);
-    strikeHoldOff = (std::int32_t) (sampleRate * (0.38 + (double) dsp::xorshift (strikeRandom) * 1.4435499906539917e-10));
+    strikeDelay = (std::int32_t) ((0.045 + (double) dsp::xorshift (strikeRandom) * (0.165 / 4294967296.0)) * sampleRate);
+    strikeHoldOff = (std::int32_t) (sampleRate * (0.38 + (double) dsp::xorshift (strikeRandom) * (0.62 / 4294967296.0)));
 }
 
 void SynthEngine::playExtraStrike() noexcept
@@ -146,8 +146,8 @@ void SynthEngine::playExtraStrike() noexcept
 
     // A soft, short, damped touch of the hand.
     VoiceSettings s = patch.voice();
-    s.decaySec = s.decaySec < 1.1428571428571428 ? 0.16 : std::min (0.14 * s.decaySec, 0.42);
-    s.hfDamping = s.hfDamping < 0.13000000000000006 ? 0.55 : std::min (s.hfDamping + 0.42, 0.96);
+    s.decaySec = s.decaySec < 0.16 / 0.14 ? 0.16 : std::min (0.14 * s.decaySec, 0.42);
+    s.hfDamping = s.hfDamping < 0.55 - 0.42 ? 0.55 : std::min (s.hfDamping + 0.42, 0.96);
     s.bloomQuad *= 0.18;
     s.nonlinearDrive *= 0.25;
     s.malletHardness = 0.08;

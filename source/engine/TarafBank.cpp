@@ -28,7 +28,7 @@ void TarafBank::prepare (double newSampleRate, const TuningState& tuning, int ro
     for (int i = 0; i < stringCount; ++i)
     {
         writePos[i] = 0;
-        frequency[i] = clampFinite (261.6255653005986 * std::pow (2.0, intervals[i] / 12.0), 50.0, 0.4 * sampleRate);
+        frequency[i] = clampFinite (261.6255653005986 /* middle C */ * std::pow (2.0, intervals[i] / 12.0), 50.0, 0.4 * sampleRate);
     }
     decaySec = 3.8;
     updateCoefficients (true);
@@ -107,7 +107,7 @@ void TarafBank::tuneToScale (const TuningTable& table, int root, double newDecay
 
 double TarafBank::loopGainFor (double f) const noexcept
 {
-    const double t60 = decaySec < 0.4347826086956522 ? 0.5 : std::min (1.15 * decaySec, 16.0);
+    const double t60 = decaySec < 0.5 / 1.15 ? 0.5 : std::min (1.15 * decaySec, 16.0);
     return dsp::clamp (dsp::decayFactor (t60, f), 0.85, 0.99945);
 }
 
@@ -133,8 +133,8 @@ void TarafBank::updateCoefficients (bool clear) noexcept
 
         // Pitch classes alternate across the image along the circle of fourths.
         const double m = (double) ((5 * i) % 12);
-        panLeft[i] = 0.36 * std::cos ((1.82 - 0.14909090909090908 * m) * 0.78539816339);
-        panRight[i] = 0.36 * std::cos ((0.18 + 0.14909090909090908 * m) * 0.78539816339);
+        panLeft[i] = 0.36 * std::cos ((1.82 - 1.64 / 11.0 * m) * dsp::panQuarterTurn); // 1.64 = 1.82 - 0.18
+        panRight[i] = 0.36 * std::cos ((0.18 + 1.64 / 11.0 * m) * dsp::panQuarterTurn);
 
         if (clear)
         {
@@ -219,7 +219,7 @@ void TarafBank::process (double input, double jawari, double mixTarget, double& 
     const double coupled = excitation - 0.0008291873963515755 * feedbackSum;
     for (int i = 0; i < stringCount; ++i)
     {
-        lineOf (i)[writePos[i]] = (float) (1.538461538 * dsp::softClip (0.65 * (coupled + feedback[i])));
+        lineOf (i)[writePos[i]] = (float) (1.538461538 /* 1 / 0.65 to 10 digits */ * dsp::softClip (0.65 * (coupled + feedback[i])));
         writePos[i] = (writePos[i] + 1) & lineMask;
     }
 

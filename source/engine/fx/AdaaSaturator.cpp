@@ -11,7 +11,6 @@ namespace vesk
 
 namespace
 {
-constexpr double ln2 = 0.69314718055994530942;
 } // namespace
 
 AdaaSaturator::AdaaSaturator()
@@ -55,13 +54,13 @@ double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c,
     // envelope-biased tanh, its resting bias removed
     const double bias = 0.08 + 0.56 * std::min (s.envelope, 0.5);
     double biased = std::tanh (dsp::clamp (xt * shapeGain + bias, -8.0, 8.0)) - std::tanh (bias);
-    if (shapeGain > 1.923076923076923)
-        biased = biased * 1.923076923076923 / shapeGain;
+    if (shapeGain > 1.0 / 0.52)
+        biased = biased * (1.0 / 0.52) / shapeGain;
 
     // first-order antiderivative tanh of the low-passed signal, differentiated back
     s.lowState = c.lowPole * s.lowState + (1.0 - c.lowPole) * xt;
     const double t = s.lowState * preGain;
-    const double logCosh = std::abs (t) - ln2 + std::log1p (std::exp (-2.0 * std::abs (t)));
+    const double logCosh = std::abs (t) - dsp::ln2 + std::log1p (std::exp (-2.0 * std::abs (t)));
     const double step = t - s.adaaInPrev;
     const double w = std::abs (step) < 1.0e-5 ? std::tanh ((t + s.adaaInPrev) / 2.0)
                                                : (logCosh - s.adaaAntiPrev) / step;
@@ -69,8 +68,8 @@ double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c,
     s.adaaAntiPrev = logCosh;
     double smooth = (w - s.shapedPrev) * c.diffGain;
     s.shapedPrev = w;
-    if (preGain > 1.3888888888888888)
-        smooth = smooth * 1.3888888888888888 / preGain;
+    if (preGain > 1.0 / 0.72)
+        smooth = smooth * (1.0 / 0.72) / preGain;
 
     const double shaped = biased + flux * (smooth - biased);
 

@@ -162,7 +162,7 @@ StereoSample StereoDelay::process (double inLeft, double inRight) noexcept
 
     const double theta = rotate * dsp::pi / 2.0;
     const double fbGain = feedback <= 1.0 ? 0.945 * feedback
-                                          : (feedback < 1.1205128205128205 ? 0.945 + 0.39 * (feedback - 1.0) : 0.992);
+                                          : (feedback < 1.0 + (0.992 - 0.945) / 0.39 ? 0.945 + 0.39 * (feedback - 1.0) : 0.992);
     const double c = std::cos (theta), s = std::sin (theta);
     write (inLeft + fbGain * (c * tL - s * tR), inRight + fbGain * (s * tL + c * tR));
 

@@ -39,7 +39,7 @@ struct ChaosOrbit
     // A full strike starts the rotating orbit from random phases at slightly random speeds.
     void seedOrbit (std::uint32_t& seed, double sampleRate) noexcept
     {
-        static constexpr double angular[3] = { 8.922123136195012, 15.016812884159211, 24.315927138785 };
+        static constexpr double angular[3] = { dsp::twoPi * 1.42, dsp::twoPi * 2.39, dsp::twoPi * 3.87 };
         for (int k = 0; k < 3; ++k)
         {
             const double ph = (double) dsp::xorshift (seed) * dsp::twoPi / 4294967296.0;
@@ -53,10 +53,10 @@ struct ChaosOrbit
         orbitCounter = 0;
     }
 
-    // A sympathetic voice turns on a fixed orbit (1.45, 2.41 and 3.79 Hz) from fixed phases.
+    // A sympathetic voice turns on a fixed orbit from fixed phases.
     void fixedOrbit (double sampleRate) noexcept
     {
-        static constexpr double angular[3] = { 9.1106186954104, 15.142476590302804, 23.813272314210632 };
+        static constexpr double angular[3] = { dsp::twoPi * 1.45, dsp::twoPi * 2.41, dsp::twoPi * 3.79 };
         static constexpr double startVector[3][2] = { { 1.0, 0.0 }, { 0.7, 0.714 }, { 0.0, 1.0 } };
         orbitDepth = 0.06;
         for (int k = 0; k < 3; ++k)

@@ -12,12 +12,12 @@ void MalletExciter::arm (const MalletStrike& k) noexcept
 {
     const double cm = k.clapper, hard = k.hardness, v = k.speed, hz = k.humanize;
     const double R = rate;
-    mass = 0.012 * std::exp (2.302585092994046 * dsp::clamp (k.mass, 0.0, 1.0));
+    mass = 0.012 * std::exp (2.302585092994046 * dsp::clamp (k.mass, 0.0, 1.0)); // 0.012 x 10^mass
     if (cm > 1e-4)
         mass *= 1.0 + 5.5 * cm;
-    double K0 = 800000.0 * (1.0 + 0.12 * hz * k.u4) * std::exp (6.620073206530356 * hard);
-    if (v < 0.8695652173913044)
-        K0 *= 0.42 + 0.6669999999999999 * v;
+    double K0 = 800000.0 * (1.0 + 0.12 * hz * k.u4) * std::exp (6.620073206530356 * hard); // 750^hard
+    if (v < 1.0 / 1.15)
+        K0 *= 0.42 + 0.58 * 1.15 * v;
     stiffness = cm > 1e-4 ? K0 * (1.0 - 0.74 * cm) : K0;
     exponent = 2.3 - 0.8 * hard;
     contactDamping = cm <= 1e-4 ? (0.55 - 0.45 * hard) * (1.0 + 0.1 * hz * k.u1)
@@ -63,7 +63,7 @@ void MalletExciter::arm (const MalletStrike& k) noexcept
     noiseFade = 0.0;
     noiseCoefA = dsp::clamp ((3200.0 + 11000.0 * hard) / R, 0.04, 0.65);
     noiseCoefB = dsp::clamp ((1400.0 + 3600.0 * hard) / R, 0.02, 0.28);
-    noiseFadeStep = 2222.222222222222 / R;
+    noiseFadeStep = 1.0 / 0.00045 / R;
 }
 
 double MalletExciter::process (double predictedSurface, double surface, double surfaceCompliance, double bowAmount,

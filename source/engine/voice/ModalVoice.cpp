@@ -109,7 +109,7 @@ void ModalVoice::tuneNote (const VoiceSettings& s, double tableFrequency) noexce
                                           : 440.0 * std::pow (2.0, (note - 69 + 0.01 * cents) / 12.0);
     frequency = f;
     omega = dsp::twoPi * f;
-    surfaceMass = clamp (4.709713075975367 / f, 0.004, 0.065);
+    surfaceMass = clamp (29.592 / dsp::twoPi / f, 0.004, 0.065);
 }
 
 // The humanize's per-strike output level and per-mode drive gains; doublet members move apart.

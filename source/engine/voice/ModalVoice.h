@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DspHelpers.h"
 #include "engine/PatchValues.h"
 #include "engine/voice/ChaosOrbit.h"
 #include "engine/voice/CrashShimmer.h"
@@ -84,7 +85,7 @@ struct ModalVoice
     double subStepRate = 96000.0;
     double subStepPeriod = 1.0 / 96000.0;
     double frequency = 261.63;
-    double omega = 6.28318530717958647692 * 261.63;
+    double omega = dsp::twoPi * 261.63;
     double surfaceMass = 0.018;
     double levelTrim = 0.0008;
     double noteRegister = 0.4;

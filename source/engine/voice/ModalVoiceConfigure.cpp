@@ -173,7 +173,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
 
     // Voice-level values.
     decayRate = dsp::ln1000 / clamp (s.decaySec, 0.15, 35.0);
-    pitchScale = frequency < 143.8943 ? 0.55 : std::min (frequency * 0.003822250082178377, 4.2);
+    pitchScale = frequency < 143.8943 ? 0.55 : std::min (frequency * 0.003822250082178377, 4.2); // 0.55 / 143.8943 but for the last bit
     pitchScaleInv = 1.0 / pitchScale;
     halfStepsPerRadian = 0.5 / (std::max (omega, 60.0) * in.T);
     registerGain = 1.0 + 1.45 * in.r;

@@ -32,7 +32,7 @@ inline double ModalVoice::modalDrive (double noise, double externalExcitation, d
 {
     const double couplingGain = decayRate < 4.0 ? 5.5 * decayRate : 22.0;
     double E = omega * (160.0 * noise + 420.0 * externalExcitation)
-             + std::min (omega, 3644.24747816416) * couplingInput * couplingGain;
+             + std::min (omega, dsp::twoPi * 580.0) * couplingInput * couplingGain;
     if (swell.sounding())
         E += swell.drive (noiseSeed, omega);
     if (freezeAmount > 0.05 && smoothedLevel > 1e-7 && smoothedLevel <= 0.035)

@@ -132,14 +132,14 @@ void ModeBank::setPans (const InstrumentProfile& row, double stereoSpread) noexc
         {
             if (i == 0)
             {
-                panLeft[i] = panRight[i] = 0.7071067811918142;
+                panLeft[i] = panRight[i] = dsp::panCentre;
                 continue;
             }
             k = 0.38;
             g = (i & 1) ? -1.0 : 1.0;
         }
-        panLeft[i] = std::cos ((1.0 - k * stereoSpread * g) * 0.78539816339);
-        panRight[i] = std::cos ((1.0 + k * stereoSpread * g) * 0.78539816339);
+        panLeft[i] = std::cos ((1.0 - k * stereoSpread * g) * dsp::panQuarterTurn);
+        panRight[i] = std::cos ((1.0 + k * stereoSpread * g) * dsp::panQuarterTurn);
     }
 }
 
@@ -177,7 +177,7 @@ void ModeBank::setCoefficients (const InstrumentProfile& row, const ModeInputs& 
         modeEnabled[i] = 1;
         modeCouplable[i] = (i <= 15 && f <= in.couplingLimit) ? 1 : 0;
         const double w = dsp::twoPi * f;
-        const double halfTan = w * T > 2.96 ? 10.983379314326065 : std::tan (w * T / 2.0);
+        const double halfTan = dsp::prewarpedTan (w * T);
         const double K = (2.0 / T) * halfTan;
         omegaSquared[i] = K * K;
 

@@ -197,12 +197,12 @@ struct NonlinearCoupling
         bloomForce[6] = 0.1296 * W[6] * L * bloomSat (a * c);
         bloomForce[7] = 0.162 * L * sbc * W[7];
         bloomForce[8] = 0.34 * W[8] * (0.162 * L * sbc);
-        bloomForce[9] = 0.15428571428571428 * W[9] * L * bloomSat (a * d + e * c);
+        bloomForce[9] = 0.15428571428571428 /* 0.54 / 3.5 but for the last bit */ * W[9] * L * bloomSat (a * d + e * c);
         bloomForce[10] = 0.522 * L * s10 * W[10];
         bloomForce[11] = 0.34 * W[11] * (0.522 * L * s10);
         bloomForce[12] = 0.1692 * W[12] * L * bloomSat (b * g);
         bloomForce[13] = 0.129 * W[13] * L * bloomSat (g * c);
-        bloomForce[14] = 0.07457142857142857 * W[14] * L * bloomSat (g * d);
+        bloomForce[14] = 0.07457142857142857 /* 0.261 / 3.5 but for the last bit */ * W[14] * L * bloomSat (g * d);
         bloomForce[15] = 0.05175 * W[15] * L * bloomSat (g * g);
     }
 

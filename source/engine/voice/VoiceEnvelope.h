@@ -30,7 +30,7 @@ struct VoiceEnvelope
     {
         if (released)
         {
-            bowLevel = bowLevel < 1.0015022533800702e-05 ? 0.0 : bowLevel * 0.9985;
+            bowLevel = bowLevel < 1e-5 / 0.9985 ? 0.0 : bowLevel * 0.9985;
             if (releaseCoefficient < 0.999999)
             {
                 releaseGain *= releaseCoefficient;

@@ -44,7 +44,7 @@ inline double contactPotential (double z, double eps) noexcept
 inline double buzzPotential (double r) noexcept
 {
     return 0.2 * r * r
-         + 0.45 * (r + (std::log (1.0 + std::exp (-24.0 * r)) - 0.69314718055994530942) / 12.0)
+         + 0.45 * (r + (std::log (1.0 + std::exp (-24.0 * r)) - dsp::ln2) / 12.0)
          + (1.15 / 484.0) * (std::sin (22.0 * r) - 22.0 * r * std::cos (22.0 * r));
 }
 } // namespace
@@ -118,7 +118,7 @@ void WaveguideString::configure (double baseFrequency, double doubletSplit, doub
         delay[1] = l2;
     }
 
-    splitMix = split <= 0.04 ? 0.0 : (split > 1.2727272727272725 ? 1.0 : 0.3 + 0.55 * split);
+    splitMix = split <= 0.04 ? 0.0 : (split > (1.0 - 0.3) / 0.55 ? 1.0 : 0.3 + 0.55 * split);
     dampCoefficient = 0.05 + 0.76 * clamp (0.78 * stringDamp + 0.28 * hfDamping, 0.02, 0.96);
     stiffness = -clamp (stringStiff, 0.0, 1.0) * 0.46 * clamp ((l1 - 9.0) / 14.0, 0.0, 1.0);
     jawari = clamp (stringJawari, 0.0, 1.0);
@@ -312,7 +312,7 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
 
     // Line input through the limiter, which bounds every stored sample.
     const double drive = cb + 0.08 * shellDrive + bowForce;
-    lineA[(size_t) writeIndexA] = 2.222222222 * softClip (0.45 * (mA + 0.98 * drive));
+    lineA[(size_t) writeIndexA] = 2.222222222 /* 1 / 0.45 to 10 digits */ * softClip (0.45 * (mA + 0.98 * drive));
     lineB[(size_t) writeIndexB] = 2.222222222 * softClip (0.45 * (mB + 0.94 * drive));
     writeIndexA = (writeIndexA + 1) & lineMask;
     writeIndexB = (writeIndexB + 1) & lineMask;
