@@ -126,6 +126,11 @@ private:
     void updateVoiceExpression (double coefficient, bool changed) noexcept;
 
     double externalExcitation (float inLeft, float inRight) noexcept;
+    VoiceBuses renderVoices (double excitation) noexcept;
+    void foldStep (VoiceBuses& buses) noexcept;
+    void granularStep (VoiceBuses& buses, double shellLeft, double shellRight) noexcept;
+    void outputStep (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
+                     float* outLeft, float* outRight) noexcept;
     void computeCoupling() noexcept;
     void rebuildCouplingPairs (std::uint32_t activeMask, double sympathy) noexcept;
     void roomToneStep (double& noiseLeft, double& noiseRight) noexcept;

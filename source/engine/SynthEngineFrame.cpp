@@ -225,6 +225,112 @@ void SynthEngine::updateEffectSettings() noexcept
                           p.spacePreDelayMs, p.spaceErBalance, p.spaceLoMidDamp, p.spaceHiDamp, p.spaceWidth });
 }
 
+// Every active voice onto the buses, panned by its pitch class.
+VoiceBuses SynthEngine::renderVoices (double excitation) noexcept
+{
+    VoiceBuses b;
+    const double shellDrive = patch.sympathy * output.shellFeedback;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[v];
+        if (! voice.active)
+            continue;
+        double c = 0.0, l = 0.0, r = 0.0, lo = 0.0, hi = 0.0;
+        voice.renderSample (activeVoice, c, l, r, lo, hi, excitation, shellDrive + voiceCoupling[v]);
+        b.anyActive = b.anyActive || voice.active != 0; // a voice that ended here no longer counts
+
+        // A note without a pitch class sits in the centre.
+        const bool hasPitchClass = voice.note >= 0 && voice.note <= 127;
+        const double gl = hasPitchClass ? panLeft[voice.note % 12] : dsp::panCentre;
+        const double gr = hasPitchClass ? panRight[voice.note % 12] : dsp::panCentre;
+        b.C += c;
+        b.L += gl * l;
+        b.R += gr * r;
+        b.SL += gl * voice.stringOutLeft;
+        b.SR += gr * voice.stringOutRight;
+        b.S4 += lo;
+        b.S5 += hi;
+    }
+    return b;
+}
+
+void SynthEngine::foldStep (VoiceBuses& b) noexcept
+{
+    double& s = output.wavefoldCurrent;
+    dsp::glide (s, output.wavefoldTarget, output.smoothing);
+    double* y = output.foldState;
+    if (! (s > 1e-4))
+    {
+        y[0] = b.C;
+        y[1] = b.L;
+        y[2] = b.R;
+        return;
+    }
+
+    const Folder fold { s, 1.0 + 4.4 * s * s, 0.68 * s / (1.0 + 0.25 * s) };
+    y[0] += 0.72 * (fold (b.C) - y[0]);
+    y[1] += 0.72 * (fold (b.L) - y[1]);
+    y[2] += 0.72 * (fold (b.R) - y[2]);
+    b.C = y[0];
+    b.L = y[1];
+    b.R = y[2];
+    if (std::abs (b.SL) + std::abs (b.SR) > 1e-9)
+    {
+        b.SL = fold (b.SL);
+        b.SR = fold (b.SR);
+    }
+}
+
+// The granular unit on the sides and the shell; while off it keeps its rings filled.
+void SynthEngine::granularStep (VoiceBuses& b, double shellLeft, double shellRight) noexcept
+{
+    const auto& p = patch;
+    const double gl = 0.5 * (b.L + b.SL) + shellLeft;
+    const double gr = 0.5 * (b.R + b.SR) + shellRight;
+    const bool running = p.grainFeedback > 1e-4 || p.grainFreeze != 0;
+    if (running || output.grainSounding)
+    {
+        const auto g = granular.process (gl, gr);
+        output.grainSounding = (running || std::abs (g.left) + std::abs (g.right) > 1e-6) ? 1 : 0;
+        b.L += g.left;
+        b.R += g.right;
+        output.grainInjectValue = g.inject;
+    }
+    else
+    {
+        if (shell.shellLevel > 1e-4 || b.anyActive)
+            granular.recordOnly (gl, gr);
+        output.grainInjectValue = 0.0;
+    }
+}
+
+// DC blocker, gain, limiter, clip, dry/wet and the room tone.
+void SynthEngine::outputStep (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
+                              float* outLeft, float* outRight) noexcept
+{
+    const auto& p = patch;
+    const double yL = output.dcLeft.process (room.left, 0.9985);
+    const double yR = output.dcRight.process (room.right, 0.9985);
+
+    dsp::glide (output.gainCurrent, output.gainTarget, output.smoothing);
+    dsp::glide (output.dryWetCurrent, p.dryWet, output.smoothing);
+    double outL = yL * output.gainCurrent;
+    double outR = yR * output.gainCurrent;
+
+    output.limiter.process (outL, outR);
+
+    const double w = output.dryWetCurrent;
+    double finalL = clip98 (outL) * w + (1.0 - w) * (double) inLeft;
+    double finalR = clip98 (outR) * w + (1.0 - w) * (double) inRight;
+    if (p.humanNoise > 1e-4 || p.humanHallTone > 1e-4)
+    {
+        finalL = clip98 (finalL + noiseLeft);
+        finalR = clip98 (finalR + noiseRight);
+    }
+    *outLeft = (float) finalL;
+    *outRight = (float) finalR;
+}
+
 void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, float inRight) noexcept
 {
     *outLeft = 0.0f;
@@ -246,126 +352,36 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
     const auto& p = patch;
     const double e = externalExcitation (inLeft, inRight);
     computeCoupling();
-
-    // Voices onto the buses: centre, left, right, string pair, low and high shell sends.
-    double C = 0.0, L = 0.0, R = 0.0, SL = 0.0, SR = 0.0, S4 = 0.0, S5 = 0.0;
-    const double shellDrive = p.sympathy * output.shellFeedback;
-    bool anyActive = false;
-    for (int v = 0; v < numVoices; ++v)
-    {
-        auto& voice = voices[v];
-        if (! voice.active)
-            continue;
-        double c = 0.0, l = 0.0, r = 0.0, lo = 0.0, hi = 0.0;
-        voice.renderSample (activeVoice, c, l, r, lo, hi, e, shellDrive + voiceCoupling[v]);
-        anyActive = anyActive || voice.active != 0; // a voice that ended here no longer counts
-
-        const bool hasPitchClass = voice.note >= 0 && voice.note <= 127;
-        const double gl = hasPitchClass ? panLeft[voice.note % 12] : dsp::panCentre; // a note without a pitch class sits in the centre
-        const double gr = hasPitchClass ? panRight[voice.note % 12] : dsp::panCentre;
-        C += c;
-        L += gl * l;
-        R += gr * r;
-        SL += gl * voice.stringOutLeft;
-        SR += gr * voice.stringOutRight;
-        S4 += lo;
-        S5 += hi;
-    }
+    VoiceBuses b = renderVoices (e);
 
     double noiseLeft, noiseRight;
     roomToneStep (noiseLeft, noiseRight);
 
     // Shell, fed by the voices, the granular unit's band of the last frame and the input.
     const double inject = output.grainInjectValue;
-    const auto shellOut = shell.process ((0.45 + 0.95 * p.sympathy) * S4 + inject + 0.75 * e,
-                                         (0.65 + 0.75 * p.brightness) * S5 + 0.5 * inject + 0.45 * e);
+    const auto shellOut = shell.process ((0.45 + 0.95 * p.sympathy) * b.S4 + inject + 0.75 * e,
+                                         (0.65 + 0.75 * p.brightness) * b.S5 + 0.5 * inject + 0.45 * e);
     output.shellFeedback = shellOut.feedback;
     const double shellLeft = shellOut.left, shellRight = shellOut.right;
 
-    // Wave folder.
-    {
-        double& s = output.wavefoldCurrent;
-        dsp::glide (s, output.wavefoldTarget, output.smoothing);
-        if (s > 1e-4)
-        {
-            const Folder fold { s, 1.0 + 4.4 * s * s, 0.68 * s / (1.0 + 0.25 * s) };
-            double* y = output.foldState;
-            y[0] += 0.72 * (fold (C) - y[0]);
-            y[1] += 0.72 * (fold (L) - y[1]);
-            y[2] += 0.72 * (fold (R) - y[2]);
-            C = y[0];
-            L = y[1];
-            R = y[2];
-            if (std::abs (SL) + std::abs (SR) > 1e-9)
-            {
-                SL = fold (SL);
-                SR = fold (SR);
-            }
-        }
-        else
-        {
-            output.foldState[0] = C;
-            output.foldState[1] = L;
-            output.foldState[2] = R;
-        }
-    }
-
-    // Granular unit; while off it keeps its rings filled.
-    const double L0 = L, R0 = R;
-    {
-        const double gl = 0.5 * (L + SL) + shellLeft;
-        const double gr = 0.5 * (R + SR) + shellRight;
-        const bool running = p.grainFeedback > 1e-4 || p.grainFreeze != 0;
-        if (running || output.grainSounding)
-        {
-            const auto g = granular.process (gl, gr);
-            output.grainSounding = (running || std::abs (g.left) + std::abs (g.right) > 1e-6) ? 1 : 0;
-            L += g.left;
-            R += g.right;
-            output.grainInjectValue = g.inject;
-        }
-        else
-        {
-            if (shell.shellLevel > 1e-4 || anyActive)
-                granular.recordOnly (gl, gr);
-            output.grainInjectValue = 0.0;
-        }
-    }
+    foldStep (b);
+    const double L0 = b.L, R0 = b.R;
+    granularStep (b, shellLeft, shellRight);
 
     // Taraf strings, then the string bus.
-    const double tarafIn = C + 0.35 * (shellLeft + shellRight) + 0.5 * (L0 + R0 + SL + SR);
-    taraf.process (tarafIn, activeVoice.stringJawari, output.tarafMixTarget, SL, SR);
-    stringBusStep (SL, SR, L, R);
+    const double tarafIn = b.C + 0.35 * (shellLeft + shellRight) + 0.5 * (L0 + R0 + b.SL + b.SR);
+    taraf.process (tarafIn, activeVoice.stringJawari, output.tarafMixTarget, b.SL, b.SR);
+    stringBusStep (b.SL, b.SR, b.L, b.R);
 
     // Body, saturation, delay and reverb.
     dsp::glide (output.shellMixCurrent, p.shellMix, output.smoothing);
-    const auto bodyOut = body.process (C, L, R, output.shellMixCurrent * shellLeft, output.shellMixCurrent * shellRight);
+    const auto bodyOut = body.process (b.C, b.L, b.R, output.shellMixCurrent * shellLeft,
+                                       output.shellMixCurrent * shellRight);
     const auto sat = saturation.process (bodyOut.left, bodyOut.right);
     const auto echo = delay.process (sat.left, sat.right);
     const auto room = reverb.process (echo.left, echo.right);
 
-    // Output stage: DC blocker, gain, limiter, clip, dry/wet, room tone.
-    const double yL = output.dcLeft.process (room.left, 0.9985);
-    const double yR = output.dcRight.process (room.right, 0.9985);
-
-    dsp::glide (output.gainCurrent, output.gainTarget, output.smoothing);
-    dsp::glide (output.dryWetCurrent, p.dryWet, output.smoothing);
-    double outL = yL * output.gainCurrent;
-    double outR = yR * output.gainCurrent;
-
-    output.limiter.process (outL, outR);
-
-    const double w = output.dryWetCurrent;
-    double finalL = clip98 (outL) * w + (1.0 - w) * (double) inLeft;
-    double finalR = clip98 (outR) * w + (1.0 - w) * (double) inRight;
-    if (p.humanNoise > 1e-4 || p.humanHallTone > 1e-4)
-    {
-        finalL = clip98 (finalL + noiseLeft);
-        finalR = clip98 (finalR + noiseRight);
-    }
-    *outLeft = (float) finalL;
-    *outRight = (float) finalR;
-
+    outputStep (room, inLeft, inRight, noiseLeft, noiseRight, outLeft, outRight);
     publishDisplay();
 }
 
