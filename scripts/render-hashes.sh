@@ -14,6 +14,5 @@ cmake --build build -j "${JOBS:-3}" --target vesk_bench vesk_render_hashes vesk_
 
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-# A display of its own that does not exist: the framework falls back to :0.0, which may be another program's.
-DISPLAY=:8917 VESK_RENDER_HASH_LOG="$log" ./build/tests/vesk_integration_tests >/dev/null 2>&1 || echo "integration tests failed"
+VESK_RENDER_HASH_LOG="$log" ./build/tests/vesk_integration_tests >/dev/null 2>&1 || echo "integration tests failed"
 awk '/^#/ { test = $2; next } { printf "%s  %s  %s\n", $3, test, $2 }' "$log"
