@@ -2,7 +2,7 @@
 
 #include "BenchCases.h"
 
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 namespace veskbench
 {

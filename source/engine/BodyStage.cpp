@@ -46,7 +46,6 @@ inline void glideAll (double (&current)[n], const double (&target)[n], double k)
         dsp::glide (current[i], target[i], k);
 }
 
-inline double onePolePole (double hz, double rate) noexcept { return std::exp (-dsp::twoPi * hz / rate); }
 } // namespace
 
 void BodyStage::prepare (double newSampleRate) noexcept
@@ -103,14 +102,14 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
     lowBodyTarget = dsp::clamp (subBody, 0.0, 1.0);
     const double cavityHz = dsp::clamp (cavityFreq, 65.0, 420.0);
 
-    glide = 1.0 - std::exp (-125.0 / rate);
+    glide = dsp::onePole (1.0 / 0.008, rate);
     swirlStep = swirl > 0.01 ? dsp::twoPi * swirl / rate : 0.0;
 
     bandPass (cavityTarget, cavityHz, cavityHz < 140.0 ? 2.0 : 2.4, rate);
-    bandPass (secondTarget, cavityHz < 78.57142857142857 ? 110.0 : std::min (1.4 * cavityHz, 620.0), 2.2, rate);
+    bandPass (secondTarget, cavityHz < 110.0 / 1.4 ? 110.0 : std::min (1.4 * cavityHz, 620.0), 2.2, rate);
 
     {
-        const double a = std::pow (10.0, 0.2375 * sheenTarget);
+        const double a = std::pow (10.0, 0.2375 * sheenTarget); // A = 10^(dB / 40) of a peak of up to 9.5 dB
         const double w = dsp::twoPi * 3400.0 / rate;
         const double alpha = std::sin (w) / 1.1; // Q 0.55
         const double cw = std::cos (w);
@@ -122,8 +121,8 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
         sheenEqTarget[4] = (1.0 - alpha / a) / a0;
     }
 
-    sidePoleTarget = onePolePole (520.0 - 455.0 * lowBodyTarget, rate);
-    monoPoleTarget = onePolePole (290.0 - 258.0 * lowBodyTarget, rate);
+    sidePoleTarget = dsp::onePolePole (dsp::twoPi * (520.0 - 455.0 * lowBodyTarget), rate);
+    monoPoleTarget = dsp::onePolePole (dsp::twoPi * (290.0 - 258.0 * lowBodyTarget), rate);
 
     if (snap || initialised == 0)
     {
@@ -131,13 +130,13 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
         initialised = 1;
     }
 
-    air16kPole = 1.0 - onePolePole (16500.0, rate);
-    reflectionPole = 1.0 - onePolePole (12500.0, rate);
-    lowSplitPole = 1.0 - onePolePole (95.0, rate);
-    air7kPole = 1.0 - onePolePole (7200.0, rate);
+    air16kPole = 1.0 - dsp::onePolePole (dsp::twoPi * 16500.0, rate);
+    reflectionPole = 1.0 - dsp::onePolePole (dsp::twoPi * 12500.0, rate);
+    lowSplitPole = 1.0 - dsp::onePolePole (dsp::twoPi * 95.0, rate);
+    air7kPole = 1.0 - dsp::onePolePole (dsp::twoPi * 7200.0, rate);
     bandPass (presence, 3200.0, 0.85, rate);
-    harshAttack = 1.0 - std::exp (-1.0 / (0.003 * rate));
-    harshRelease = 1.0 - std::exp (-1.0 / (0.085 * rate));
+    harshAttack = dsp::onePoleFromTime (0.003, rate);
+    harshRelease = dsp::onePoleFromTime (0.085, rate);
 
     static constexpr double leftMs[6] = { 2.3, 4.9, 8.3, 12.1, 16.7, 22.3 };
     static constexpr double rightMs[6] = { 3.1, 6.1, 9.7, 14.3, 19.1, 25.7 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/DcBlocker.h"
+#include "engine/PeakLimiter.h"
+#include "engine/StateVariableFilter.h"
+
 #include <cstdint>
 
 namespace vesk
@@ -7,31 +11,29 @@ namespace vesk
 
 // Plain records of state that the engine frame itself keeps between frames.
 
-// Two-pole filter in topology-preserving state-variable form: a1 = 1 / (1 + g (g + k)),
-// a2 = g a1, a3 = g a2.
-struct SvfCoefficients
-{
-    double a1 = 0.0;
-    double a2 = 0.0;
-    double a3 = 0.0;
-    double k = 1.0;
-};
-
 // Filters of the summed string signal, and what the taraf was last tuned for.
 struct StringBus
 {
     double sampleRate = 48000.0;
     double follower = 0.0;
     SvfCoefficients highPass { 0.0, 0.0, 0.0, 1.41421356 };
-    double highPassLeft[2] {};
-    double highPassRight[2] {};
+    SvfState highPassLeft, highPassRight;
     SvfCoefficients bandLeft;  // 4800 Hz
-    double bandLeftState[2] {};
+    SvfState bandLeftState;
     SvfCoefficients bandRight; // 4872 Hz
-    double bandRightState[2] {};
+    SvfState bandRightState;
     std::int32_t lastRoot = -1;
     double lastDecay = -1.0;
     std::int32_t displayStep = -1; // step-lane position for the editor, -1 when none
+
+    void clearFilters() noexcept
+    {
+        highPassLeft.clear();
+        highPassRight.clear();
+        bandLeftState.clear();
+        bandRightState.clear();
+        follower = 0.0;
+    }
 };
 
 // The quiet room-noise floor.
@@ -58,21 +60,29 @@ struct CouplingPairs
     double weight[120] {};
 };
 
+// The voices' sums of one frame: centre, left, right, the string pair, the low and high shell
+// sends, and whether any voice still sounds.
+struct VoiceBuses
+{
+    double C = 0.0, L = 0.0, R = 0.0, SL = 0.0, SR = 0.0, S4 = 0.0, S5 = 0.0;
+    bool anyActive = false;
+};
+
 // Engine-level smoothing, DC blocker and limiter.
 struct OutputStage
 {
     double shellFeedback = 0.0;
     double grainInjectValue = 0.0;
-    double dcState[4] {}; // previous output and input, left then right
+    DcBlocker dcLeft, dcRight;
     double foldState[3] {};
-    double limiterEnvelope = 0.0;
-    double limiterAttack = 0.04;
-    double limiterRelease = 0.00023;
+    PeakLimiter limiter;
     double gainTarget = 0.335;
     double gainCurrent = 0.335;
     double dryWetCurrent = 1.0;
     double shellMixCurrent = 0.36;
     double wavefoldCurrent = 0.0;
+    double wavefoldTarget = 0.0; // with its modulation offset, like the taraf mix
+    double tarafMixTarget = 0.0;
     double smoothing = 0.0035;
     std::uint8_t grainSounding = 0;
 };

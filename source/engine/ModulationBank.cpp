@@ -1,6 +1,7 @@
 #include "engine/ModulationBank.h"
 
 #include "engine/DspHelpers.h"
+#include "engine/LfoShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,6 @@ namespace vesk
 namespace
 {
 using dsp::clamp;
-
-// Scale of each destination 1..18 (index 0 unused): amounts arrive -1..1 and leave in the
-// destination's own unit.
-constexpr double targetScale[19] = { 0.0,  0.6,  0.78, 12.0, 0.92, 0.92, 0.8,  0.9,  0.95, 0.92,
-                                     12.0, 0.92, 0.92, 0.92, 0.92, 0.92, 0.92, 0.92, 0.92 };
-
 
 // Linear read of the drawn curve at x in 0..1; wrap joins point 15 back to point 0.
 double curveAt (const float* curve, double x, bool wrap) noexcept
@@ -33,7 +28,7 @@ void addModulationOffset (int target, ModulationOffsets& out, double amount) noe
 {
     if (std::abs (amount) < 1e-5 || ! isModulationTarget (target))
         return;
-    out.amount[target - 1] += amount * targetScale[target];
+    out.amount[target - 1] += amount * modulationTargetTraits[target].scale;
 }
 
 void applyVoiceModulation (VoiceSettings& s, int target, double a) noexcept
@@ -41,25 +36,26 @@ void applyVoiceModulation (VoiceSettings& s, int target, double a) noexcept
     if (! isModulationTarget (target) || std::abs (a) < 1e-5 || isEffectTarget (target))
         return;
 
-    switch (target)
+    using T = ModulationTarget;
+    switch (static_cast<T> (target))
     {
-        case 1: s.ratioStretch = clamp (s.ratioStretch + 0.6 * a, -0.5, 1.0); break;
-        case 2: s.brightness = clamp (s.brightness + 0.82 * a, 0.0, 1.0); break;
-        case 3: s.pitchOffsetSemis = clamp (s.pitchOffsetSemis + 12.0 * a, -48.0, 48.0); break;
-        case 4: s.modalFmDepth = clamp (s.modalFmDepth + 0.92 * a, 0.0, 1.0); break;
-        case 5:
+        case T::Dispersion: s.ratioStretch = clamp (s.ratioStretch + 0.6 * a, -0.5, 1.0); break;
+        case T::Brightness: s.brightness = clamp (s.brightness + 0.82 * a, 0.0, 1.0); break;
+        case T::Pitch: s.pitchOffsetSemis = clamp (s.pitchOffsetSemis + 12.0 * a, -48.0, 48.0); break;
+        case T::ModalFm: s.modalFmDepth = clamp (s.modalFmDepth + 0.92 * a, 0.0, 1.0); break;
+        case T::SpectralComb:
             s.spectralComb = clamp (std::max (s.spectralComb, std::min (0.85 * std::abs (a), 0.82)) + 0.35 * std::abs (a), 0.0, 1.0);
             s.combPhase += 1.05 * a;
             break;
-        case 6: s.decaySec = clamp (s.decaySec * std::pow (2.0, 2.0 * a), 0.15, 30.0); break;
-        case 7:
+        case T::Decay: s.decaySec = clamp (s.decaySec * std::pow (2.0, 2.0 * a), 0.15, 30.0); break;
+        case T::ModeDetune:
             s.detune2 = clamp (s.detune2 + 0.85 * a, -1.0, 1.0);
             s.detune3 = clamp (s.detune3 - 0.85 * a, -1.0, 1.0);
             break;
-        case 8: s.modalOrbit = clamp (s.modalOrbit + 0.95 * a, 0.0, 1.0); break;
-        case 11: s.additiveMix = clamp (s.additiveMix + 0.92 * a, 0.0, 1.0); break;
-        case 16: s.stringMix = clamp (s.stringMix + 0.92 * a, 0.0, 1.0); break;
-        case 17: s.stringJawari = clamp (s.stringJawari + 0.92 * a, 0.0, 1.0); break;
+        case T::Orbit3D: s.modalOrbit = clamp (s.modalOrbit + 0.95 * a, 0.0, 1.0); break;
+        case T::AdditiveMix: s.additiveMix = clamp (s.additiveMix + 0.92 * a, 0.0, 1.0); break;
+        case T::StringMix: s.stringMix = clamp (s.stringMix + 0.92 * a, 0.0, 1.0); break;
+        case T::JawariBuzz: s.stringJawari = clamp (s.stringJawari + 0.92 * a, 0.0, 1.0); break;
         default: break;
     }
 }
@@ -71,19 +67,20 @@ VoiceSettings modulatedVoice (const VoiceSettings& base, const ModulationOffsets
     const double bendSemis = clamp (pitchBendRange, 1.0, 24.0) * smoothBend;
     const double brightnessPerBend = smoothBend > 0.0 ? 0.09 : 0.06;
 
-    v.ratioStretch = clamp (base.ratioStretch + o.of (1) + 0.035 * smoothBend, -0.5, 1.0);
-    v.brightness = clamp (base.brightness + o.of (2) + brightnessPerBend * smoothBend, 0.0, 1.0);
-    v.pitchOffsetSemis = clamp (base.pitchOffsetSemis + o.of (3) + bendSemis, -48.0, 48.0);
-    v.modalFmDepth = clamp (base.modalFmDepth + o.of (4), 0.0, 1.0);
-    v.spectralComb = std::min (std::max (base.spectralComb, std::min (std::abs (o.of (5)), 0.75)), 1.0);
-    v.combPhase = base.combPhase + o.of (5);
-    v.decaySec = clamp (base.decaySec * std::pow (2.0, 2.0 * o.of (6)), 0.15, 30.0);
-    v.detune2 = clamp (base.detune2 + o.of (7), -1.0, 1.0);
-    v.detune3 = clamp (base.detune3 - o.of (7), -1.0, 1.0);
-    v.modalOrbit = clamp (base.modalOrbit + o.of (8), 0.0, 1.0);
-    v.additiveMix = clamp (base.additiveMix + o.of (11), 0.0, 1.0);
-    v.stringMix = clamp (base.stringMix + o.of (16), 0.0, 1.0);
-    v.stringJawari = clamp (base.stringJawari + o.of (17), 0.0, 1.0);
+    using T = ModulationTarget;
+    v.ratioStretch = clamp (base.ratioStretch + o.of (T::Dispersion) + 0.035 * smoothBend, -0.5, 1.0);
+    v.brightness = clamp (base.brightness + o.of (T::Brightness) + brightnessPerBend * smoothBend, 0.0, 1.0);
+    v.pitchOffsetSemis = clamp (base.pitchOffsetSemis + o.of (T::Pitch) + bendSemis, -48.0, 48.0);
+    v.modalFmDepth = clamp (base.modalFmDepth + o.of (T::ModalFm), 0.0, 1.0);
+    v.spectralComb = std::min (std::max (base.spectralComb, std::min (std::abs (o.of (T::SpectralComb)), 0.75)), 1.0);
+    v.combPhase = base.combPhase + o.of (T::SpectralComb);
+    v.decaySec = clamp (base.decaySec * std::pow (2.0, 2.0 * o.of (T::Decay)), 0.15, 30.0);
+    v.detune2 = clamp (base.detune2 + o.of (T::ModeDetune), -1.0, 1.0);
+    v.detune3 = clamp (base.detune3 - o.of (T::ModeDetune), -1.0, 1.0);
+    v.modalOrbit = clamp (base.modalOrbit + o.of (T::Orbit3D), 0.0, 1.0);
+    v.additiveMix = clamp (base.additiveMix + o.of (T::AdditiveMix), 0.0, 1.0);
+    v.stringMix = clamp (base.stringMix + o.of (T::StringMix), 0.0, 1.0);
+    v.stringJawari = clamp (base.stringJawari + o.of (T::JawariBuzz), 0.0, 1.0);
     return v;
 }
 
@@ -137,24 +134,24 @@ void ModulationBank::advanceLfo (const LfoSettings& lfo, LfoState s, double h, d
 
     const double x = s.phase;
     double g = envelope ? 0.5 : 0.0;
-    switch (lfo.shape)
+    switch (static_cast<LfoShape> (lfo.shape))
     {
-        case 0: // sine
+        case LfoShape::Sine:
         {
             const double sn = std::sin (dsp::twoPi * x);
             g = envelope ? (sn + 1.0) / 2.0 : sn;
             break;
         }
-        case 1: // triangle
+        case LfoShape::Triangle:
         {
             const double t = x < 0.25 ? 4.0 * x : (x < 0.75 ? 2.0 - 4.0 * x : 4.0 * (x - 1.0));
             g = envelope ? (t + 1.0) / 2.0 : t;
             break;
         }
-        case 2: // saw
+        case LfoShape::Saw:
             g = envelope ? 1.0 - x : 1.0 - 2.0 * x;
             break;
-        case 3: // sample and hold
+        case LfoShape::SampleHold:
             if (! envelope)
             {
                 if (wrapped)
@@ -171,16 +168,16 @@ void ModulationBank::advanceLfo (const LfoSettings& lfo, LfoState s, double h, d
                 g = (1.0 + s.held) / 2.0;
             }
             break;
-        case 4: // chaos
+        case LfoShape::Chaos:
         {
-            const double v = f < 1.5384615384615384e-05 ? 1e-4 : std::min (6.5 * f, 0.15);
+            const double v = f < 1e-4 / 6.5 ? 1e-4 : std::min (6.5 * f, 0.15);
             if (! envelope && wrapped)
                 s.chaosTarget = dsp::bipolar (randomState);
             s.chaos += v * (s.chaosTarget - s.chaos);
             g = envelope ? (s.chaos + 1.0) / 2.0 : s.chaos;
             break;
         }
-        case 5: // drawn
+        case LfoShape::Draw:
         {
             const double d = curveAt (lfo.curve, x, ! envelope);
             g = envelope ? d : 2.0 * d - 1.0;

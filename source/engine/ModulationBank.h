@@ -1,6 +1,7 @@
 #pragma once
 
-#include "processor/PatchValues.h"
+#include "engine/ModulationTarget.h"
+#include "engine/PatchValues.h"
 
 #include <cstdint>
 
@@ -13,26 +14,18 @@ struct ModulationOffsets
     double amount[18] {};
     std::uint8_t active = 0;
 
-    // The amount of target 1..18; 0 for anything else.
-    double of (int target) const noexcept { return target >= 1 && target <= 18 ? amount[target - 1] : 0.0; }
+    // The amount of a destination; 0 for None and anything outside the table.
+    double of (ModulationTarget target) const noexcept
+    {
+        const int t = static_cast<int> (target);
+        return isModulationTarget (t) ? amount[t - 1] : 0.0;
+    }
 };
-
-// A destination number 1..18; anything else (a corrupted state included) counts as none.
-inline bool isModulationTarget (int target) noexcept
-{
-    return target >= 1 && target <= 18;
-}
 
 // A destination with a depth that counts.
 inline bool hasRoute (int target, double depth) noexcept
 {
     return isModulationTarget (target) && (depth > 1e-4 || depth < -1e-4);
-}
-
-// Wavefold, Grain Pitch, Sat Drive, Delay Mix, Space Mix, Grain Inject and Taraf Mix.
-inline bool isEffectTarget (int target) noexcept
-{
-    return isModulationTarget (target) && ((0x4f600u >> target) & 1u) != 0;
 }
 
 // Adds amount times the target's scale to the target's entry.

@@ -123,7 +123,7 @@ void ShellResonator::update (double shellSize, double decaySec, double hfDamping
         // Bilinear transform with pre-warping; the output is the band-pass difference y - y[n-2].
         const double omega = dsp::twoPi * f;
         const double w = omega * samplePeriod;
-        const double kw = w > 2.96 ? 10.983379314326065 : std::tan (0.5 * w);
+        const double kw = dsp::prewarpedTan (w);
         const double rho = dsp::ln1000 / t60;
         const double alpha = std::max (0.001 * omega, 2.0 * rho);
         const double b = 0.5 * alpha * samplePeriod;

@@ -11,16 +11,6 @@ namespace vesk
 
 namespace
 {
-SvfCoefficients svfCoefficients (double g, double k) noexcept
-{
-    SvfCoefficients c;
-    c.k = k;
-    c.a1 = 1.0 / (1.0 + g * (g + k));
-    c.a2 = g * c.a1;
-    c.a3 = g * c.a2;
-    return c;
-}
-
 bool isMemberChannel (int channel) noexcept
 {
     return channel >= 2 && channel <= 16;
@@ -53,14 +43,10 @@ void SynthEngine::sizeLines()
     taraf.prepare (r, tuning, patch.tuningRoot, patch.decaySec);
 
     stringBus.sampleRate = r;
-    stringBus.highPass = svfCoefficients (std::tan (dsp::twoPi * 14.0 / r), 1.41421356474619);
-    stringBus.bandLeft = svfCoefficients (std::tan (dsp::pi * std::min (0.42 * r, 4800.0) / r), 0.5263157894736842);
-    stringBus.bandRight = svfCoefficients (std::tan (dsp::pi * std::min (0.42 * r, 4872.0) / r), 0.5263157894736842);
-    stringBus.highPassLeft[0] = stringBus.highPassLeft[1] = 0.0;
-    stringBus.highPassRight[0] = stringBus.highPassRight[1] = 0.0;
-    stringBus.bandLeftState[0] = stringBus.bandLeftState[1] = 0.0;
-    stringBus.bandRightState[0] = stringBus.bandRightState[1] = 0.0;
-    stringBus.follower = 0.0;
+    stringBus.highPass = SvfCoefficients::of (std::tan (dsp::twoPi * 14.0 / r), 1.41421356474619); // about sqrt 2
+    stringBus.bandLeft = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4800.0) / r), 1.0 / 1.9);
+    stringBus.bandRight = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4872.0) / r), 1.0 / 1.9);
+    stringBus.clearFilters();
 
     body.prepare (r);
     granular.prepare (r);
@@ -123,11 +109,7 @@ void SynthEngine::reset() noexcept
     if (lines)
         taraf.reset();
 
-    stringBus.highPassLeft[0] = stringBus.highPassLeft[1] = 0.0;
-    stringBus.highPassRight[0] = stringBus.highPassRight[1] = 0.0;
-    stringBus.bandLeftState[0] = stringBus.bandLeftState[1] = 0.0;
-    stringBus.bandRightState[0] = stringBus.bandRightState[1] = 0.0;
-    stringBus.follower = 0.0;
+    stringBus.clearFilters();
     stringBus.displayStep = -1;
 
     body.reset();
@@ -151,6 +133,7 @@ void SynthEngine::reset() noexcept
     output.shellFeedback = 0.0;
     strikeDelay = 0;
     strikeHoldOff = 0;
+    updateEffectSettings();
 }
 
 void SynthEngine::clearModulation() noexcept
@@ -175,16 +158,17 @@ void SynthEngine::clearOutputStage() noexcept
 {
     const double r = sampleRate;
     output.grainInjectValue = 0.0;
-    std::fill (std::begin (output.dcState), std::end (output.dcState), 0.0);
+    output.dcLeft.clear();
+    output.dcRight.clear();
     std::fill (std::begin (output.foldState), std::end (output.foldState), 0.0);
-    output.limiterEnvelope = 0.0;
-    output.limiterAttack = 1.0 - std::exp (-2000.0 / r);
-    output.limiterRelease = 1.0 - std::exp (-11.11111111111111 / r);
-    output.gainTarget = output.gainCurrent = std::pow (10.0, (patch.outputGainDb - 9.5) / 20.0);
+    output.limiter.envelope = 0.0;
+    output.limiter.attack = dsp::onePole (1.0 / 0.0005, r);
+    output.limiter.release = dsp::onePole (1.0 / 0.09, r);
+    output.gainTarget = output.gainCurrent = dsp::gainFromDb (patch.outputGainDb - 9.5);
     output.dryWetCurrent = patch.dryWet;
     output.shellMixCurrent = patch.shellMix;
     output.wavefoldCurrent = patch.wavefold;
-    output.smoothing = 1.0 - std::exp (-166.66666666666666 / r);
+    output.smoothing = dsp::onePole (1.0 / 0.006, r);
     output.grainSounding = 0;
 }
 
@@ -195,8 +179,8 @@ void SynthEngine::computePans() noexcept
     for (int pc = 0; pc < 12; ++pc)
     {
         const double q = std::sin ((double) pc * 7.0 * dsp::pi / 6.0);
-        panLeft[pc] = std::cos ((1.0 - s * q) * 0.78539816339);
-        panRight[pc] = std::cos ((1.0 + s * q) * 0.78539816339);
+        panLeft[pc] = std::cos ((1.0 - s * q) * dsp::panQuarterTurn);
+        panRight[pc] = std::cos ((1.0 + s * q) * dsp::panQuarterTurn);
     }
 }
 
@@ -219,6 +203,8 @@ bool SynthEngine::takeOverTuning() noexcept
 void SynthEngine::takeOverPatch() noexcept
 {
     patchChanged = 0;
+    // gainFromDb (outputGainDb - 9.5) as exp (db / 20 x ln 10), which differs from it in the last
+    // bit; the take-over has always spelled it so.
     output.gainTarget = std::exp ((patch.outputGainDb - 9.5) * 0.05 * 2.302585092994046);
 
     activeVoice = patch.voice();
@@ -248,9 +234,9 @@ void SynthEngine::takeOverPatch() noexcept
         taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
     }
 
-    const double swirl = (patch.profile == 4 || patch.profile == 6) ? 0.28 : 0.0;
-    body.update (snap, patch.cavityFreq, patch.bodyAir, patch.radiationSheen, swirl, patch.stereoSpread,
-                 dsp::clamp (patch.subBody, 0.0, 1.0));
+    body.update (snap, patch.cavityFreq, patch.bodyAir, patch.radiationSheen, profileTraits (patch.profile).bodySwirlHz,
+                 patch.stereoSpread, dsp::clamp (patch.subBody, 0.0, 1.0));
+    updateEffectSettings();
 }
 
 void SynthEngine::noteOff (int note, int channel) noexcept
@@ -301,7 +287,7 @@ void SynthEngine::polyPressure (int note, int channel, double pressure) noexcept
     {
         if (! voice.active || voice.note != note || (mpe && voice.channel != channel))
             continue;
-        voice.pressureTarget = pressure;
+        voice.expression.pressureTarget = pressure;
         expressionActive = 1;
     }
 }
@@ -314,7 +300,7 @@ void SynthEngine::channelPressureChange (int channel, double pressure) noexcept
         {
             if (! voice.active || voice.channel != channel)
                 continue;
-            voice.pressureTarget = pressure;
+            voice.expression.pressureTarget = pressure;
             expressionActive = 1;
         }
         return;
@@ -327,7 +313,7 @@ void SynthEngine::channelPressureChange (int channel, double pressure) noexcept
     {
         if (! voice.active || ! voice.held)
             continue;
-        voice.pressureTarget = pressure;
+        voice.expression.pressureTarget = pressure;
         expressionActive = 1;
     }
 }
@@ -346,7 +332,7 @@ void SynthEngine::pitchWheel (int channel, double bend) noexcept
     {
         if (! voice.active || voice.channel != channel)
             continue;
-        voice.bendTarget = dsp::clamp (semitones, -48.0, 48.0);
+        voice.expression.bendTarget = dsp::clamp (semitones, -48.0, 48.0);
         expressionActive = 1;
     }
 }
@@ -361,7 +347,7 @@ void SynthEngine::slideChange (int channel, double value) noexcept
     {
         if (! voice.active || (perChannel ? voice.channel != channel : ! voice.held))
             continue;
-        voice.slideTarget = value;
+        voice.expression.slideTarget = value;
         expressionActive = 1;
     }
 }

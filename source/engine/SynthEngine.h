@@ -13,7 +13,7 @@
 #include "engine/fx/Rvx4Reverb.h"
 #include "engine/fx/StereoDelay.h"
 #include "engine/voice/ModalVoice.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 #include <cstdint>
 
@@ -117,11 +117,20 @@ private:
     void playExtraStrike() noexcept;
     void startSympatheticPartners (int note) noexcept;
 
+    // The effect units' settings and the frame's own targets, from the patch, the modulation
+    // offsets and the active voice settings: after each of them changes.
+    void updateEffectSettings() noexcept;
+
     void scheduleControlTick() noexcept;
     void controlTick (int frames, double coefficient) noexcept;
     void updateVoiceExpression (double coefficient, bool changed) noexcept;
 
     double externalExcitation (float inLeft, float inRight) noexcept;
+    VoiceBuses renderVoices (double excitation) noexcept;
+    void foldStep (VoiceBuses& buses) noexcept;
+    void granularStep (VoiceBuses& buses, double shellLeft, double shellRight) noexcept;
+    void outputStep (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
+                     float* outLeft, float* outRight) noexcept;
     void computeCoupling() noexcept;
     void rebuildCouplingPairs (std::uint32_t activeMask, double sympathy) noexcept;
     void roomToneStep (double& noiseLeft, double& noiseRight) noexcept;

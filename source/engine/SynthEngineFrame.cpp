@@ -12,21 +12,6 @@ namespace
 {
 using dsp::clamp;
 
-// Equal-power centre: the pan of a voice whose note has no pitch class.
-constexpr double centrePan = 0.7071067811918142;
-
-// One step of a two-pole filter in topology-preserving state-variable form; returns the
-// high-pass output and leaves the band-pass output in band.
-double svfStep (const SvfCoefficients& c, double* s, double x, double& band) noexcept
-{
-    const double w3 = x - s[1];
-    const double w1 = c.a1 * s[0] + c.a2 * w3;
-    const double w2 = s[1] + c.a2 * s[0] + c.a3 * w3;
-    s[0] = 2.0 * w1 - s[0];
-    s[1] = 2.0 * w2 - s[1];
-    band = w1;
-    return x - c.k * w1 - w2;
-}
 
 double roomNoiseStep (std::uint32_t& state, double* f, double z) noexcept
 {
@@ -144,9 +129,7 @@ void SynthEngine::computeCoupling() noexcept
             continue;
         mask |= 1u << v;
         notesMoved = notesMoved || voice.note != couplingPairs.notes[v];
-        const double d0 = voice.modeEnabled[0] ? voice.displacement[0] - voice.previousDisplacement[0] : 0.0;
-        const double d1 = voice.modeEnabled[1] ? voice.displacement[1] - voice.previousDisplacement[1] : 0.0;
-        const double m = (voice.subStepRate / std::max (60.0, voice.omega)) * voice.fadeGain * (d0 + 0.65 * d1);
+        const double m = voice.couplingMotion();
         motion[v] = m;
         drive[v] = dsp::softClip (0.45 * m);
     }
@@ -174,11 +157,11 @@ void SynthEngine::roomToneStep (double& noiseLeft, double& noiseRight) noexcept
 
     const double h = clamp (hall, 0.0, 1.0);
     const double rate = roomTone.sampleRate;
-    const double z = std::min (5969.026041820607 / rate, 0.25);
+    const double z = std::min (dsp::twoPi * 950.0 / rate, 0.25);
     const double left = roomNoiseStep (roomTone.randomLeft, roomTone.left, z);
     const double right = roomNoiseStep (roomTone.randomRight, roomTone.right, z);
 
-    roomTone.phase += 0.8796459430051422 / rate;
+    roomTone.phase += dsp::twoPi * 0.14 / rate;
     if (roomTone.phase > dsp::twoPi)
         roomTone.phase -= dsp::twoPi;
     const double g = (0.92 + 0.08 * std::sin (roomTone.phase)) * 0.0036 * h * h;
@@ -193,11 +176,11 @@ void SynthEngine::stringBusStep (double stringLeft, double stringRight, double& 
     if (in < 1e-10 && b.follower < 1e-10)
         return;
 
-    double unused, bandL, bandR;
-    const double highL = svfStep (b.highPass, b.highPassLeft, stringLeft, unused);
-    const double highR = svfStep (b.highPass, b.highPassRight, stringRight, unused);
-    svfStep (b.bandLeft, b.bandLeftState, highL, bandL);
-    svfStep (b.bandRight, b.bandRightState, highR, bandR);
+    double unused, unusedLow, bandL, bandR;
+    const double highL = b.highPassLeft.step (b.highPass, stringLeft, unused, unusedLow);
+    const double highR = b.highPassRight.step (b.highPass, stringRight, unused, unusedLow);
+    b.bandLeftState.step (b.bandLeft, highL, bandL, unusedLow);
+    b.bandRightState.step (b.bandRight, highR, bandR, unusedLow);
 
     const double outL = highL + 0.05 * bandL;
     const double outR = highR + 0.05 * bandR;
@@ -222,6 +205,132 @@ void SynthEngine::publishDisplay() noexcept
     display.commitWriteSlot();
 }
 
+void SynthEngine::updateEffectSettings() noexcept
+{
+    using T = ModulationTarget;
+    const auto& p = patch;
+    const auto& o = modulation.storedOffsets;
+    const bool hq = p.fxHqMode != 0;
+
+    output.wavefoldTarget = clamp (p.wavefold + o.of (T::Wavefold), 0.0, 1.0);
+    output.tarafMixTarget = clamp (p.tarafMix + o.of (T::TarafMix), 0.0, 1.0);
+    granular.setSettings ({ hq, p.grainFreeze != 0, p.grainFeedback, clamp (p.grainPitch + o.of (T::GrainPitch), -12.0, 12.0),
+                            p.grainSizeMs, p.grainDensity, p.grainReverse, clamp (p.grainInject + o.of (T::GrainInject), 0.0, 1.0),
+                            p.grainSpray, p.grainJitter, p.grainShape });
+    saturation.setSettings ({ hq, clamp (p.satDrive + o.of (T::SatDrive), 0.0, 1.0), p.satFlux, clamp (p.satTone, -1.0, 1.0),
+                              p.satMix });
+    delay.setSettings ({ hq, clamp (p.delayMix + o.of (T::DelayMix), 0.0, 1.0), p.delayTimeMs, p.delayInertia,
+                         p.delayFeedback, p.delayRotate, p.delayDiffuse, p.delayTone, p.delayReverse });
+    reverb.setSettings ({ hq, clamp (p.spaceMix + o.of (T::SpaceMix), 0.0, 1.0), p.spaceSize, p.spaceDecay,
+                          p.spacePreDelayMs, p.spaceErBalance, p.spaceLoMidDamp, p.spaceHiDamp, p.spaceWidth });
+}
+
+// Every active voice onto the buses, panned by its pitch class.
+VoiceBuses SynthEngine::renderVoices (double excitation) noexcept
+{
+    VoiceBuses b;
+    const double shellDrive = patch.sympathy * output.shellFeedback;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[v];
+        if (! voice.active)
+            continue;
+        double c = 0.0, l = 0.0, r = 0.0, lo = 0.0, hi = 0.0;
+        voice.renderSample (activeVoice, c, l, r, lo, hi, excitation, shellDrive + voiceCoupling[v]);
+        b.anyActive = b.anyActive || voice.active != 0; // a voice that ended here no longer counts
+
+        // A note without a pitch class sits in the centre.
+        const bool hasPitchClass = voice.note >= 0 && voice.note <= 127;
+        const double gl = hasPitchClass ? panLeft[voice.note % 12] : dsp::panCentre;
+        const double gr = hasPitchClass ? panRight[voice.note % 12] : dsp::panCentre;
+        b.C += c;
+        b.L += gl * l;
+        b.R += gr * r;
+        b.SL += gl * voice.stringOutLeft;
+        b.SR += gr * voice.stringOutRight;
+        b.S4 += lo;
+        b.S5 += hi;
+    }
+    return b;
+}
+
+void SynthEngine::foldStep (VoiceBuses& b) noexcept
+{
+    double& s = output.wavefoldCurrent;
+    dsp::glide (s, output.wavefoldTarget, output.smoothing);
+    double* y = output.foldState;
+    if (! (s > 1e-4))
+    {
+        y[0] = b.C;
+        y[1] = b.L;
+        y[2] = b.R;
+        return;
+    }
+
+    const Folder fold { s, 1.0 + 4.4 * s * s, 0.68 * s / (1.0 + 0.25 * s) };
+    y[0] += 0.72 * (fold (b.C) - y[0]);
+    y[1] += 0.72 * (fold (b.L) - y[1]);
+    y[2] += 0.72 * (fold (b.R) - y[2]);
+    b.C = y[0];
+    b.L = y[1];
+    b.R = y[2];
+    if (std::abs (b.SL) + std::abs (b.SR) > 1e-9)
+    {
+        b.SL = fold (b.SL);
+        b.SR = fold (b.SR);
+    }
+}
+
+// The granular unit on the sides and the shell; while off it keeps its rings filled.
+void SynthEngine::granularStep (VoiceBuses& b, double shellLeft, double shellRight) noexcept
+{
+    const auto& p = patch;
+    const double gl = 0.5 * (b.L + b.SL) + shellLeft;
+    const double gr = 0.5 * (b.R + b.SR) + shellRight;
+    const bool running = p.grainFeedback > 1e-4 || p.grainFreeze != 0;
+    if (running || output.grainSounding)
+    {
+        const auto g = granular.process (gl, gr);
+        output.grainSounding = (running || std::abs (g.left) + std::abs (g.right) > 1e-6) ? 1 : 0;
+        b.L += g.left;
+        b.R += g.right;
+        output.grainInjectValue = g.inject;
+    }
+    else
+    {
+        if (shell.shellLevel > 1e-4 || b.anyActive)
+            granular.recordOnly (gl, gr);
+        output.grainInjectValue = 0.0;
+    }
+}
+
+// DC blocker, gain, limiter, clip, dry/wet and the room tone.
+void SynthEngine::outputStep (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
+                              float* outLeft, float* outRight) noexcept
+{
+    const auto& p = patch;
+    const double yL = output.dcLeft.process (room.left, 0.9985);
+    const double yR = output.dcRight.process (room.right, 0.9985);
+
+    dsp::glide (output.gainCurrent, output.gainTarget, output.smoothing);
+    dsp::glide (output.dryWetCurrent, p.dryWet, output.smoothing);
+    double outL = yL * output.gainCurrent;
+    double outR = yR * output.gainCurrent;
+
+    output.limiter.process (outL, outR);
+
+    const double w = output.dryWetCurrent;
+    double finalL = clip98 (outL) * w + (1.0 - w) * (double) inLeft;
+    double finalR = clip98 (outR) * w + (1.0 - w) * (double) inRight;
+    if (p.humanNoise > 1e-4 || p.humanHallTone > 1e-4)
+    {
+        finalL = clip98 (finalL + noiseLeft);
+        finalR = clip98 (finalR + noiseRight);
+    }
+    *outLeft = (float) finalL;
+    *outRight = (float) finalR;
+}
+
 void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, float inRight) noexcept
 {
     *outLeft = 0.0f;
@@ -241,153 +350,38 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
     scheduleControlTick();
 
     const auto& p = patch;
-    const auto& offsets = modulation.storedOffsets;
     const double e = externalExcitation (inLeft, inRight);
     computeCoupling();
-
-    // Voices onto the buses: centre, left, right, string pair, low and high shell sends.
-    double C = 0.0, L = 0.0, R = 0.0, SL = 0.0, SR = 0.0, S4 = 0.0, S5 = 0.0;
-    const double shellDrive = p.sympathy * output.shellFeedback;
-    bool anyActive = false;
-    for (int v = 0; v < numVoices; ++v)
-    {
-        auto& voice = voices[v];
-        if (! voice.active)
-            continue;
-        double c = 0.0, l = 0.0, r = 0.0, lo = 0.0, hi = 0.0;
-        voice.renderSample (activeVoice, c, l, r, lo, hi, e, shellDrive + voiceCoupling[v]);
-        anyActive = anyActive || voice.active != 0; // a voice that ended here no longer counts
-
-        const bool hasPitchClass = voice.note >= 0 && voice.note <= 127;
-        const double gl = hasPitchClass ? panLeft[voice.note % 12] : centrePan;
-        const double gr = hasPitchClass ? panRight[voice.note % 12] : centrePan;
-        C += c;
-        L += gl * l;
-        R += gr * r;
-        SL += gl * voice.stringOutLeft;
-        SR += gr * voice.stringOutRight;
-        S4 += lo;
-        S5 += hi;
-    }
+    VoiceBuses b = renderVoices (e);
 
     double noiseLeft, noiseRight;
     roomToneStep (noiseLeft, noiseRight);
 
     // Shell, fed by the voices, the granular unit's band of the last frame and the input.
     const double inject = output.grainInjectValue;
-    const auto shellOut = shell.process ((0.45 + 0.95 * p.sympathy) * S4 + inject + 0.75 * e,
-                                         (0.65 + 0.75 * p.brightness) * S5 + 0.5 * inject + 0.45 * e);
+    const auto shellOut = shell.process ((0.45 + 0.95 * p.sympathy) * b.S4 + inject + 0.75 * e,
+                                         (0.65 + 0.75 * p.brightness) * b.S5 + 0.5 * inject + 0.45 * e);
     output.shellFeedback = shellOut.feedback;
     const double shellLeft = shellOut.left, shellRight = shellOut.right;
 
-    // Wave folder.
-    {
-        const double t = clamp (p.wavefold + offsets.of (9), 0.0, 1.0);
-        double& s = output.wavefoldCurrent;
-        dsp::glide (s, t, output.smoothing);
-        if (s > 1e-4)
-        {
-            const Folder fold { s, 1.0 + 4.4 * s * s, 0.68 * s / (1.0 + 0.25 * s) };
-            double* y = output.foldState;
-            y[0] += 0.72 * (fold (C) - y[0]);
-            y[1] += 0.72 * (fold (L) - y[1]);
-            y[2] += 0.72 * (fold (R) - y[2]);
-            C = y[0];
-            L = y[1];
-            R = y[2];
-            if (std::abs (SL) + std::abs (SR) > 1e-9)
-            {
-                SL = fold (SL);
-                SR = fold (SR);
-            }
-        }
-        else
-        {
-            output.foldState[0] = C;
-            output.foldState[1] = L;
-            output.foldState[2] = R;
-        }
-    }
-
-    // Granular unit; while off it keeps its rings filled.
-    const double L0 = L, R0 = R;
-    {
-        const double gl = 0.5 * (L + SL) + shellLeft;
-        const double gr = 0.5 * (R + SR) + shellRight;
-        const bool running = p.grainFeedback > 1e-4 || p.grainFreeze != 0;
-        if (running || output.grainSounding)
-        {
-            const auto g = granular.process (p.fxHqMode != 0, p.grainFreeze != 0, gl, gr, p.grainFeedback,
-                                             clamp (p.grainPitch + offsets.of (10), -12.0, 12.0), p.grainSizeMs,
-                                             p.grainDensity, p.grainReverse,
-                                             clamp (p.grainInject + offsets.of (15), 0.0, 1.0), p.grainSpray,
-                                             p.grainJitter, p.grainShape);
-            output.grainSounding = (running || std::abs (g.left) + std::abs (g.right) > 1e-6) ? 1 : 0;
-            L += g.left;
-            R += g.right;
-            output.grainInjectValue = g.inject;
-        }
-        else
-        {
-            if (shell.shellLevel > 1e-4 || anyActive)
-                granular.recordOnly (gl, gr);
-            output.grainInjectValue = 0.0;
-        }
-    }
+    foldStep (b);
+    const double L0 = b.L, R0 = b.R;
+    granularStep (b, shellLeft, shellRight);
 
     // Taraf strings, then the string bus.
-    const double tarafIn = C + 0.35 * (shellLeft + shellRight) + 0.5 * (L0 + R0 + SL + SR);
-    taraf.process (tarafIn, activeVoice.stringJawari, clamp (p.tarafMix + offsets.of (18), 0.0, 1.0), SL, SR);
-    stringBusStep (SL, SR, L, R);
+    const double tarafIn = b.C + 0.35 * (shellLeft + shellRight) + 0.5 * (L0 + R0 + b.SL + b.SR);
+    taraf.process (tarafIn, activeVoice.stringJawari, output.tarafMixTarget, b.SL, b.SR);
+    stringBusStep (b.SL, b.SR, b.L, b.R);
 
     // Body, saturation, delay and reverb.
     dsp::glide (output.shellMixCurrent, p.shellMix, output.smoothing);
-    const auto bodyOut = body.process (C, L, R, output.shellMixCurrent * shellLeft, output.shellMixCurrent * shellRight);
-    const bool hq = p.fxHqMode != 0;
-    const auto sat = saturation.processStage (hq, bodyOut.left, bodyOut.right, clamp (p.satDrive + offsets.of (12), 0.0, 1.0),
-                                              p.satFlux, clamp (p.satTone, -1.0, 1.0), p.satMix);
-    const auto echo = delay.process (hq, sat.left, sat.right, clamp (p.delayMix + offsets.of (13), 0.0, 1.0),
-                                     p.delayTimeMs, p.delayInertia, p.delayFeedback, p.delayRotate, p.delayDiffuse,
-                                     p.delayTone, p.delayReverse);
-    const auto room = reverb.process (hq, echo.left, echo.right, clamp (p.spaceMix + offsets.of (14), 0.0, 1.0),
-                                      p.spaceSize, p.spaceDecay, p.spacePreDelayMs, p.spaceErBalance, p.spaceLoMidDamp,
-                                      p.spaceHiDamp, p.spaceWidth);
+    const auto bodyOut = body.process (b.C, b.L, b.R, output.shellMixCurrent * shellLeft,
+                                       output.shellMixCurrent * shellRight);
+    const auto sat = saturation.process (bodyOut.left, bodyOut.right);
+    const auto echo = delay.process (sat.left, sat.right);
+    const auto room = reverb.process (echo.left, echo.right);
 
-    // Output stage: DC blocker, gain, limiter, clip, dry/wet, room tone.
-    double* dc = output.dcState;
-    const double yL = room.left - dc[1] + 0.9985 * dc[0];
-    const double yR = room.right - dc[3] + 0.9985 * dc[2];
-    dc[0] = yL;
-    dc[1] = room.left;
-    dc[2] = yR;
-    dc[3] = room.right;
-
-    dsp::glide (output.gainCurrent, output.gainTarget, output.smoothing);
-    dsp::glide (output.dryWetCurrent, p.dryWet, output.smoothing);
-    double outL = yL * output.gainCurrent;
-    double outR = yR * output.gainCurrent;
-
-    const double peak = std::max (std::abs (outL), std::abs (outR));
-    double& env = output.limiterEnvelope;
-    env += (peak - env) * (peak > env ? output.limiterAttack : output.limiterRelease);
-    if (env > 0.85)
-    {
-        const double g = 0.85 / env;
-        outL *= g;
-        outR *= g;
-    }
-
-    const double w = output.dryWetCurrent;
-    double finalL = clip98 (outL) * w + (1.0 - w) * (double) inLeft;
-    double finalR = clip98 (outR) * w + (1.0 - w) * (double) inRight;
-    if (p.humanNoise > 1e-4 || p.humanHallTone > 1e-4)
-    {
-        finalL = clip98 (finalL + noiseLeft);
-        finalR = clip98 (finalR + noiseRight);
-    }
-    *outLeft = (float) finalL;
-    *outRight = (float) finalR;
-
+    outputStep (room, inLeft, inRight, noiseLeft, noiseRight, outLeft, outRight);
     publishDisplay();
 }
 

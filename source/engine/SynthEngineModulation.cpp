@@ -17,22 +17,22 @@ using dsp::clamp;
 VoiceSettings expressionCopy (const VoiceSettings& active, const ModalVoice& voice, const PatchValues& patch) noexcept
 {
     VoiceSettings copy = active;
-    if (std::abs (voice.bend) > 1e-4)
+    if (std::abs (voice.expression.bend) > 1e-4)
     {
-        copy.pitchOffsetSemis = clamp (copy.pitchOffsetSemis + voice.bend, -48.0, 48.0);
-        const double k = clamp (voice.bend / 12.0, -1.0, 1.0);
+        copy.pitchOffsetSemis = clamp (copy.pitchOffsetSemis + voice.expression.bend, -48.0, 48.0);
+        const double k = clamp (voice.expression.bend / 12.0, -1.0, 1.0);
         copy.ratioStretch = clamp (copy.ratioStretch + 0.025 * k, -0.5, 1.0);
         copy.brightness = clamp (copy.brightness + 0.07 * k, 0.0, 1.0);
     }
-    applyVoiceModulation (copy, patch.atTarget, voice.pressure * patch.atDepth);
-    applyVoiceModulation (copy, patch.slideTarget, voice.slide * patch.slideDepth);
+    applyVoiceModulation (copy, patch.atTarget, voice.expression.pressure * patch.atDepth);
+    applyVoiceModulation (copy, patch.slideTarget, voice.expression.slide * patch.slideDepth);
     return copy;
 }
 
 // value glides toward target; both near zero snaps it to exact zero.
 void glideExpression (double& value, double target, double f) noexcept
 {
-    value += (target - value) * f;
+    dsp::glide (value, target, f);
     if (std::abs (value) < 1e-5 && std::abs (target) < 1e-5)
         value = 0.0;
 }
@@ -67,8 +67,8 @@ void SynthEngine::controlTick (int frames, double c) noexcept
     const auto& p = patch;
 
     // Bend and mod wheel.
-    smoothBend += c * (pitchBend - smoothBend);
-    smoothModWheel += c * (clamp (p.modWheel, 0.0, 1.0) - smoothModWheel);
+    dsp::glide (smoothBend, pitchBend, c);
+    dsp::glide (smoothModWheel, clamp (p.modWheel, 0.0, 1.0), c);
     if (std::abs (smoothBend) < 1e-5 && std::abs (pitchBend) < 1e-5)
         smoothBend = 0.0;
     if (p.modWheel < 1e-5 && smoothModWheel < 1e-5)
@@ -83,14 +83,14 @@ void SynthEngine::controlTick (int frames, double c) noexcept
             continue;
         anyActive = true;
         anyHeld = anyHeld || voice.held != 0;
-        pressureSource = std::max (pressureSource, voice.pressureTarget > 1e-4 ? voice.pressureTarget : voice.pressure);
-        slideSource = std::max (slideSource, voice.slide);
+        pressureSource = std::max (pressureSource, voice.expression.pressureTarget > 1e-4 ? voice.expression.pressureTarget : voice.expression.pressure);
+        slideSource = std::max (slideSource, voice.expression.slide);
     }
     if (! p.mpeEnabled && anyActive && (anyHeld || p.arp.arpEnabled))
         pressureSource = std::max (pressureSource, channelPressure);
 
-    smoothPressure += c * (pressureSource - smoothPressure);
-    smoothSlide += c * (slideSource - smoothSlide);
+    dsp::glide (smoothPressure, pressureSource, c);
+    dsp::glide (smoothSlide, slideSource, c);
     if (smoothPressure < 1e-5 && pressureSource < 1e-5)
         smoothPressure = 0.0;
     if (smoothSlide < 1e-5 && slideSource < 1e-5)
@@ -132,6 +132,7 @@ void SynthEngine::controlTick (int frames, double c) noexcept
 
     if (changed || expressionActive)
         updateVoiceExpression (c, changed);
+    updateEffectSettings();
 }
 
 void SynthEngine::updateVoiceExpression (double c, bool changed) noexcept
@@ -144,9 +145,9 @@ void SynthEngine::updateVoiceExpression (double c, bool changed) noexcept
         if (! voice.active)
             continue;
 
-        const bool hasState = voice.expressionActive || std::abs (voice.bendTarget) > 1e-4 || std::abs (voice.bend) > 1e-4
-                           || voice.pressureTarget > 1e-4 || voice.pressure > 1e-4 || voice.slideTarget > 1e-4
-                           || voice.slide > 1e-4;
+        const bool hasState = voice.expression.active || std::abs (voice.expression.bendTarget) > 1e-4 || std::abs (voice.expression.bend) > 1e-4
+                           || voice.expression.pressureTarget > 1e-4 || voice.expression.pressure > 1e-4 || voice.expression.slideTarget > 1e-4
+                           || voice.expression.slide > 1e-4;
         if (! hasState)
         {
             if (changed)
@@ -154,21 +155,21 @@ void SynthEngine::updateVoiceExpression (double c, bool changed) noexcept
             continue;
         }
 
-        const bool wasExpressive = voice.expressionActive != 0;
-        glideExpression (voice.bend, voice.bendTarget, f);
-        glideExpression (voice.pressure, voice.pressureTarget, f);
-        glideExpression (voice.slide, voice.slideTarget, f);
+        const bool wasExpressive = voice.expression.active != 0;
+        glideExpression (voice.expression.bend, voice.expression.bendTarget, f);
+        glideExpression (voice.expression.pressure, voice.expression.pressureTarget, f);
+        glideExpression (voice.expression.slide, voice.expression.slideTarget, f);
 
-        if (std::abs (voice.bend) > 1e-4 || voice.pressure > 1e-4 || voice.slide > 1e-4)
+        if (std::abs (voice.expression.bend) > 1e-4 || voice.expression.pressure > 1e-4 || voice.expression.slide > 1e-4)
         {
-            voice.expressionActive = 1;
+            voice.expression.active = 1;
             anyExpressive = true;
             voice.configure (expressionCopy (activeVoice, voice, patch), false);
         }
         else
         {
-            voice.expressionActive = 0;
-            if (std::abs (voice.bendTarget) > 1e-4 || voice.pressureTarget > 1e-4 || voice.slideTarget > 1e-4)
+            voice.expression.active = 0;
+            if (std::abs (voice.expression.bendTarget) > 1e-4 || voice.expression.pressureTarget > 1e-4 || voice.expression.slideTarget > 1e-4)
                 anyExpressive = true;
             if (wasExpressive || changed)
                 voice.configure (expressionCopy (activeVoice, voice, patch), false);

@@ -15,14 +15,11 @@ using dsp::clamp;
 // Semitone intervals of the hand-noise strike.
 constexpr int extraStrikeIntervals[8] = { -12, -7, -5, -2, 2, 5, 7, 12 };
 
-// Angular speeds of the fixed orbit of a sympathetic voice (1.45, 2.41 and 3.79 Hz).
-constexpr double sympatheticOrbit[3] = { 9.1106186954104, 15.142476590302804, 23.813272314210632 };
-
 double shapedVelocity (double velocity, double curve) noexcept
 {
     if (std::abs (curve) <= 1e-4)
         return velocity;
-    const double power = curve < -1.0 ? 0.4 : (curve > 1.0 ? 2.5 : std::exp (curve * 0.9162907318741551));
+    const double power = curve < -1.0 ? 0.4 : (curve > 1.0 ? 2.5 : std::exp (curve * 0.9162907318741551)); // 2.5^curve
     return std::pow (clamp (velocity, 0.001, 1.0), power);
 }
 } // namespace
@@ -99,19 +96,19 @@ void SynthEngine::noteOn (int note, int channel, double velocity) noexcept
         const double b = channelBend[ch - 1];
         if (std::abs (b) > 1e-4)
         {
-            voice.bendTarget = clamp (b, -48.0, 48.0);
+            voice.expression.bendTarget = clamp (b, -48.0, 48.0);
             expressionActive = 1;
         }
         const double s = channelSlide[ch - 1];
         if (s > 1e-4)
         {
-            voice.slideTarget = clamp (s, 0.0, 1.0);
+            voice.expression.slideTarget = clamp (s, 0.0, 1.0);
             expressionActive = 1;
         }
     }
     else if (! mpe && channelPressure > 1e-4)
     {
-        voice.pressureTarget = clamp (channelPressure, 0.0, 1.0);
+        voice.expression.pressureTarget = clamp (channelPressure, 0.0, 1.0);
         expressionActive = 1;
     }
 
@@ -132,8 +129,8 @@ void SynthEngine::armExtraStrike (int note, double velocity) noexcept
     const int interval = extraStrikeIntervals[dsp::xorshift (strikeRandom) >> 29];
     strikeLevel = (0.06 + 0.16 * h) * (0.45 + 0.55 * velocity);
     strikeNote = std::clamp (note + interval, 36, 88);
-    strikeDelay = (std::int32_t) ((0.045 + (double) dsp::xorshift (strikeRandom) * 3.841705620288849e-11) * sampleRate);
-    strikeHoldOff = (std::int32_t) (sampleRate * (0.38 + (double) dsp::xorshift (strikeRandom) * 1.4435499906539917e-10));
+    strikeDelay = (std::int32_t) ((0.045 + (double) dsp::xorshift (strikeRandom) * (0.165 / 4294967296.0)) * sampleRate);
+    strikeHoldOff = (std::int32_t) (sampleRate * (0.38 + (double) dsp::xorshift (strikeRandom) * (0.62 / 4294967296.0)));
 }
 
 void SynthEngine::playExtraStrike() noexcept
@@ -149,8 +146,8 @@ void SynthEngine::playExtraStrike() noexcept
 
     // A soft, short, damped touch of the hand.
     VoiceSettings s = patch.voice();
-    s.decaySec = s.decaySec < 1.1428571428571428 ? 0.16 : std::min (0.14 * s.decaySec, 0.42);
-    s.hfDamping = s.hfDamping < 0.13000000000000006 ? 0.55 : std::min (s.hfDamping + 0.42, 0.96);
+    s.decaySec = s.decaySec < 0.16 / 0.14 ? 0.16 : std::min (0.14 * s.decaySec, 0.42);
+    s.hfDamping = s.hfDamping < 0.55 - 0.42 ? 0.55 : std::min (s.hfDamping + 0.42, 0.96);
     s.bloomQuad *= 0.18;
     s.nonlinearDrive *= 0.25;
     s.malletHardness = 0.08;
@@ -213,78 +210,7 @@ void SynthEngine::startSympatheticVoice (int note) noexcept
         return;
 
     const double tableFrequency = tuning.active.isStandard ? -1.0 : tuning.active.frequencies[note];
-    auto& voice = voices[free];
-
-    voice.startStamp = ++noteCounter;
-    voice.note = note;
-    voice.channel = 1;
-    voice.active = 1;
-    voice.held = 0;
-    voice.released = 1;
-    voice.fading = 0;
-    voice.bowLevel = 0.0;
-    voice.fadeGain = 1.0;
-
-    // What a voice that last ended through its release or mid-strike leaves behind.
-    voice.releaseGain = 1.0;
-    voice.burstPhase = 1.0;
-    voice.burstStep = 0.0;
-    voice.burstLevel = 0.0;
-    voice.chokeAmount = 0.0;
-    std::fill (std::begin (voice.declickResidue), std::end (voice.declickResidue), 0.0);
-    if (voice.string.active)
-        voice.string.reset(); // the last note's string still rings; the partner starts at rest
-
-    voice.bendTarget = voice.bend = 0.0;
-    voice.pressureTarget = voice.pressure = 0.0;
-    voice.slideTarget = voice.slide = 0.0;
-    voice.expressionActive = 0;
-
-    std::fill (std::begin (voice.displacement), std::end (voice.displacement), 0.0);
-    std::fill (std::begin (voice.previousDisplacement), std::end (voice.previousDisplacement), 0.0);
-
-    auto& m = voice.mallet;
-    m.clearToIdle();
-    m.clickLevel = 0.0;
-    m.clickPhase = 0.0;
-    m.pingLevel = 0.0;
-    m.pingPhase = 0.0;
-
-    voice.smoothedLevel = 0.0;
-    voice.modalLevel = 0.0;
-    voice.samplesSinceStrike = 0;
-    voice.highBandLevel = 0.0;
-    voice.shimmerLevel = 0.0;
-    voice.pitchSag = 0.0;
-    voice.nonlinearDormant = 1;
-    voice.nonlinearRamp = 0.0;
-
-    const double r = clamp ((note - 55) / 29.0, 0.0, 1.0);
-    voice.noteRegister = r;
-    voice.levelTrim = 0.00105 - 0.00047 * r;
-    voice.strikeLevel = 0.25;
-    voice.strikeLevelPow = 0.03589682359365735; // 0.25^2.4
-    std::fill (std::begin (voice.modeDriveGain), std::end (voice.modeDriveGain), 1.0);
-
-    voice.orbitDepth = 0.06;
-    static constexpr double startVector[3][2] = { { 1.0, 0.0 }, { 0.7, 0.714 }, { 0.0, 1.0 } };
-    for (int k = 0; k < 3; ++k)
-    {
-        voice.orbitVector[k][0] = startVector[k][0];
-        voice.orbitVector[k][1] = startVector[k][1];
-        const double theta = sympatheticOrbit[k] / voice.sampleRate;
-        voice.orbitRotation[k][0] = std::cos (theta);
-        voice.orbitRotation[k][1] = std::sin (theta);
-    }
-
-    const double f = tableFrequency > 1.0 ? clamp (tableFrequency, 8.0, 18000.0)
-                                          : 440.0 * std::pow (2.0, (note - 69) / 12.0);
-    voice.frequency = f;
-    voice.omega = dsp::twoPi * f;
-    voice.surfaceMass = clamp (29.592 / voice.omega, 0.004, 0.065);
-
-    voice.configure (patch.voice(), true);
-    voice.nonlinearAux = std::sqrt (2.0 * voice.modalEnergy (voice.displacement));
+    voices[free].startSympathetic (note, ++noteCounter, tableFrequency, patch.voice());
 }
 
 } // namespace vesk

@@ -21,21 +21,22 @@ inline double clampFinite (double x, double lo, double hi) noexcept
 void TarafBank::prepare (double newSampleRate, const TuningState& tuning, int root, double newDecaySec)
 {
     sampleRate = std::max (newSampleRate, 8000.0);
-    dcPole = std::exp (-dsp::twoPi * 95.0 / sampleRate);
+    dcPole = dsp::onePolePole (dsp::twoPi * 95.0, sampleRate);
     fadeStep = sampleRate <= 400.0 ? 1.0 : 400.0 / sampleRate;
 
     lines.assign ((size_t) stringCount * (size_t) lineLength, 0.0f);
     for (int i = 0; i < stringCount; ++i)
     {
         writePos[i] = 0;
-        frequency[i] = clampFinite (261.6255653005986 * std::pow (2.0, intervals[i] / 12.0), 50.0, 0.4 * sampleRate);
+        frequency[i] = clampFinite (261.6255653005986 /* middle C */ * std::pow (2.0, intervals[i] / 12.0), 50.0, 0.4 * sampleRate);
     }
     decaySec = 3.8;
     updateCoefficients (true);
 
     retunePending = 0;
     fade = 1.0;
-    dcIn = dcOut = energy = mix = 0.0;
+    dc.clear();
+    energy = mix = 0.0;
     tuneToScale (tuning, root, newDecaySec);
 }
 
@@ -47,7 +48,8 @@ void TarafBank::reset() noexcept
         writePos[i] = 0;
         clearString (i);
     }
-    dcIn = dcOut = energy = mix = 0.0;
+    dc.clear();
+    energy = mix = 0.0;
     retunePending = 0;
     fade = 1.0;
 }
@@ -105,8 +107,8 @@ void TarafBank::tuneToScale (const TuningTable& table, int root, double newDecay
 
 double TarafBank::loopGainFor (double f) const noexcept
 {
-    const double t60 = decaySec < 0.4347826086956522 ? 0.5 : std::min (1.15 * decaySec, 16.0);
-    return dsp::clamp (std::exp (-dsp::ln1000 / (f * t60)), 0.85, 0.99945);
+    const double t60 = decaySec < 0.5 / 1.15 ? 0.5 : std::min (1.15 * decaySec, 16.0);
+    return dsp::clamp (dsp::decayFactor (t60, f), 0.85, 0.99945);
 }
 
 void TarafBank::updateCoefficients (bool clear) noexcept
@@ -131,8 +133,8 @@ void TarafBank::updateCoefficients (bool clear) noexcept
 
         // Pitch classes alternate across the image along the circle of fourths.
         const double m = (double) ((5 * i) % 12);
-        panLeft[i] = 0.36 * std::cos ((1.82 - 0.14909090909090908 * m) * 0.78539816339);
-        panRight[i] = 0.36 * std::cos ((0.18 + 0.14909090909090908 * m) * 0.78539816339);
+        panLeft[i] = 0.36 * std::cos ((1.82 - 1.64 / 11.0 * m) * dsp::panQuarterTurn); // 1.64 = 1.82 - 0.18
+        panRight[i] = 0.36 * std::cos ((0.18 + 1.64 / 11.0 * m) * dsp::panQuarterTurn);
 
         if (clear)
         {
@@ -147,7 +149,7 @@ void TarafBank::updateCoefficients (bool clear) noexcept
 void TarafBank::process (double input, double jawari, double mixTarget, double& sumLeft, double& sumRight) noexcept
 {
     const double target = dsp::clamp (mixTarget, 0.0, 1.0);
-    mix += (target - mix) * 0.002;
+    dsp::glide (mix, target, 0.002);
 
     if (mix < 1e-4 && target < 1e-4 && energy < 1e-9)
     {
@@ -178,9 +180,7 @@ void TarafBank::process (double input, double jawari, double mixTarget, double& 
         fade = std::min (fade + fadeStep, 1.0);
     }
 
-    const double y = input - dcIn + dcPole * dcOut;
-    dcIn = input;
-    dcOut = y;
+    const double y = dc.process (input, dcPole);
     const double excitation = 0.21 * dsp::softClip (0.95 * y);
 
     const double j = dsp::clamp (jawari, 0.0, 1.0);
@@ -219,7 +219,7 @@ void TarafBank::process (double input, double jawari, double mixTarget, double& 
     const double coupled = excitation - 0.0008291873963515755 * feedbackSum;
     for (int i = 0; i < stringCount; ++i)
     {
-        lineOf (i)[writePos[i]] = (float) (1.538461538 * dsp::softClip (0.65 * (coupled + feedback[i])));
+        lineOf (i)[writePos[i]] = (float) (1.538461538 /* 1 / 0.65 to 10 digits */ * dsp::softClip (0.65 * (coupled + feedback[i])));
         writePos[i] = (writePos[i] + 1) & lineMask;
     }
 

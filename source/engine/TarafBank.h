@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DcBlocker.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,7 +43,7 @@ public:
 
     double sampleRate = 48000.0;
     double dcPole = 0.0;
-    double dcIn = 0.0, dcOut = 0.0;
+    DcBlocker dc;
     double energy = 0.0;
     double mix = 0.0;
     std::uint8_t tuned = 0;

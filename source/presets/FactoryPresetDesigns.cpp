@@ -1,5 +1,6 @@
 #include "presets/FactoryPresetDesign.h"
 
+#include "processor/Enumerations.h"
 #include "processor/ParameterLayout.h"
 
 // The factory bank as designed: every preset is the default patch record with the values listed
@@ -15,26 +16,44 @@ namespace
 namespace P = ParamIndex;
 using C = PresetCategory;
 
+// A choice's index as the plain value a preset sets.
+template <typename Choice>
+constexpr double choice (Choice c)
+{
+    return (double) static_cast<int> (c);
+}
+
 namespace target
 {
-constexpr double dispersion = 1, brightness = 2, pitch = 3, modalFm = 4, spectralComb = 5, decay = 6, modeDetune = 7,
-                 orbit3D = 8, wavefold = 9, grainPitch = 10, additiveMix = 11, satDrive = 12, delayMix = 13,
-                 spaceMix = 14, grainInject = 15, stringMix = 16, jawariBuzz = 17, tarafMix = 18;
+using T = ModulationTarget;
+constexpr double dispersion = choice (T::Dispersion), brightness = choice (T::Brightness), pitch = choice (T::Pitch),
+                 modalFm = choice (T::ModalFm), spectralComb = choice (T::SpectralComb), decay = choice (T::Decay),
+                 modeDetune = choice (T::ModeDetune), orbit3D = choice (T::Orbit3D), wavefold = choice (T::Wavefold),
+                 grainPitch = choice (T::GrainPitch), additiveMix = choice (T::AdditiveMix),
+                 satDrive = choice (T::SatDrive), delayMix = choice (T::DelayMix), spaceMix = choice (T::SpaceMix),
+                 grainInject = choice (T::GrainInject), stringMix = choice (T::StringMix),
+                 jawariBuzz = choice (T::JawariBuzz), tarafMix = choice (T::TarafMix);
 }
 
 namespace shape
 {
-constexpr double triangle = 1, saw = 2, sampleHold = 3, chaos = 4, draw = 5;
+constexpr double triangle = choice (LfoShape::Triangle), saw = choice (LfoShape::Saw),
+                 sampleHold = choice (LfoShape::SampleHold), chaos = choice (LfoShape::Chaos),
+                 draw = choice (LfoShape::Draw);
 }
 
 namespace arpMode
 {
-constexpr double up = 0, upDown = 2, converge = 4, order = 5, random = 6, panRoll = 7, strumUp = 8;
+constexpr double up = choice (ArpMode::Up), upDown = choice (ArpMode::UpDown), converge = choice (ArpMode::Converge),
+                 order = choice (ArpMode::Order), random = choice (ArpMode::Random), panRoll = choice (ArpMode::PanRoll),
+                 strumUp = choice (ArpMode::StrumUp);
 }
 
 namespace division
 {
-constexpr double quarter = 3, eighth = 6, eighthDotted = 7, eighthTriplet = 8, sixteenth = 9;
+constexpr double quarter = choice (ArpDivision::Quarter), eighth = choice (ArpDivision::Eighth),
+                 eighthDotted = choice (ArpDivision::EighthDotted), eighthTriplet = choice (ArpDivision::EighthTriplet),
+                 sixteenth = choice (ArpDivision::Sixteenth);
 }
 
 constexpr double on = 1.0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/PresetCategory.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 
 #include "presets/CustomDataLists.h"
 #include "presets/TuningTextAttributes.h"
+#include "processor/ParameterLayout.h"
 
 #include <cmath>
 
@@ -57,11 +58,13 @@ bool nestsWithin (const juce::String& text, int maxDepth)
     return true;
 }
 
-double childValue (const juce::ValueTree& tree, const char* id, double fallback)
+// A stored parameter value, or the parameter's default when the tree has none.
+double childValue (const juce::ValueTree& tree, int index)
 {
-    const auto child = tree.getChildWithProperty (idProperty, id);
+    const auto& info = parameterTable()[(std::size_t) index];
+    const auto child = tree.getChildWithProperty (idProperty, info.id);
     return child.isValid() && child.hasProperty (valueProperty) ? stateNumber (child.getProperty (valueProperty))
-                                                                 : fallback;
+                                                                 : (double) info.defaultValue;
 }
 } // namespace
 
@@ -84,8 +87,8 @@ juce::ValueTree migrateStateTree (const juce::ValueTree& loaded, const juce::Aud
         }
 
     const bool hadSubBody = tree.getChildWithProperty (idProperty, "subBody").isValid();
-    const double bodyAir = childValue (tree, "bodyAir", 0.16);
-    const double shellMix = childValue (tree, "shellMix", 0.36);
+    const double bodyAir = childValue (tree, ParamIndex::bodyAir);
+    const double shellMix = childValue (tree, ParamIndex::shellMix);
 
     for (auto* p : processor.getParameters())
     {
@@ -108,6 +111,19 @@ juce::ValueTree migrateStateTree (const juce::ValueTree& loaded, const juce::Aud
     }
 
     return tree;
+}
+
+// A chunk shorter than its length says is refused: the parser accepts a text that ends inside the
+// root's start tag, so a chunk cut there would restore a tree of defaults.
+juce::String chunkXmlText (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 xmlChunkMagic = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlChunkMagic)
+        return {};
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (textLength <= 0 || textLength > sizeInBytes - 8)
+        return {};
+    return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textLength);
 }
 
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)

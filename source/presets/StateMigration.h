@@ -11,6 +11,10 @@ namespace vesk
 // Other children and all root properties pass through.
 juce::ValueTree migrateStateTree (const juce::ValueTree& loaded, const juce::AudioProcessor& processor);
 
+// The XML text of a chunk in the framework's binary form (copyXmlToBinary): a magic number, the
+// text's length and the text. Empty for another form, and for a chunk shorter than its length says.
+juce::String chunkXmlText (const void* data, int sizeInBytes);
+
 // No state or preset this plug-in writes nests deeper than two elements.
 constexpr int maxStateXmlDepth = 32;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/ArpOutput.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 #include <cstdint>
 

@@ -1,45 +1,13 @@
 #pragma once
 
+#include "engine/LfoShape.h"
+#include "engine/ModulationTarget.h"
+#include "engine/voice/InstrumentProfiles.h"
+
 #include <cstdint>
 
 namespace vesk
 {
-
-// Destinations of the eight modulation target choices.
-enum class ModulationTarget : int
-{
-    None = 0,
-    Dispersion,
-    Brightness,
-    Pitch,
-    ModalFm,
-    SpectralComb,
-    Decay,
-    ModeDetune,
-    Orbit3D,
-    Wavefold,
-    GrainPitch,
-    AdditiveMix,
-    SatDrive,
-    DelayMix,
-    SpaceMix,
-    GrainInject,
-    StringMix,
-    JawariBuzz,
-    TarafMix
-};
-constexpr int numModulationTargets = 19;
-
-enum class LfoShape : int
-{
-    Sine = 0,
-    Triangle,
-    Saw,
-    SampleHold,
-    Chaos,
-    Draw
-};
-constexpr int numLfoShapes = 6;
 
 enum class ArpMode : int
 {
@@ -77,7 +45,7 @@ constexpr int numArpDivisions = 13;
 // Length of one arpeggiator step in beats (quarter notes); the index is clamped.
 double arpDivisionBeats (int division) noexcept;
 
-constexpr int numInstrumentProfiles = 16;
+constexpr int numInstrumentProfiles = kNumInstrumentProfiles;
 constexpr int numTuningScaleChoices = 17;
 constexpr int numTuningRoots = 12;
 constexpr int numMpeBendRanges = 3;

@@ -8,12 +8,6 @@
 namespace vesk
 {
 
-const float defaultLfoCurve[16] = { 0.5f, 0.69f, 0.85f, 0.96f, 1.0f, 0.96f, 0.85f, 0.69f,
-                                    0.5f, 0.31f, 0.15f, 0.04f, 0.0f, 0.04f, 0.15f, 0.31f };
-
-const float defaultArpStepVelocities[16] = { 0.95f, 0.72f, 0.85f, 0.68f, 0.92f, 0.74f, 0.86f, 0.70f,
-                                             0.95f, 0.72f, 0.88f, 0.66f, 0.90f, 0.76f, 0.85f, 0.80f };
-
 namespace
 {
 constexpr std::align_val_t processorAlignment { 64 };
@@ -46,8 +40,8 @@ VeskEngineProcessor::VeskEngineProcessor()
     for (int i = 0; i < 16; ++i)
     {
         arpStepVelocities[i].store (defaultArpStepVelocities[i], std::memory_order_relaxed);
-        additiveLevels[i].store (1.0f, std::memory_order_relaxed);
-        arpStepRatchets[i].store (1, std::memory_order_relaxed);
+        additiveLevels[i].store (defaultPatch.additiveLevels[i], std::memory_order_relaxed);
+        arpStepRatchets[i].store (defaultPatch.arp.stepRatchets[i], std::memory_order_relaxed);
         channelNote[i].store (-1, std::memory_order_relaxed);
     }
 

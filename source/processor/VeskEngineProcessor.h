@@ -3,7 +3,7 @@
 #include "engine/SynthEngine.h"
 #include "processor/ArpState.h"
 #include "processor/ParameterLayout.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 #include "tuning/ScaleReport.h"
 #include "update/UpdateManager.h"
 
@@ -163,8 +163,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskEngineProcessor)
 };
 
-// Start values of the custom data.
-extern const float defaultLfoCurve[16];
-extern const float defaultArpStepVelocities[16];
+// Start values of the custom data: those of the default record.
+inline constexpr const float (&defaultLfoCurve)[16] = defaultPatch.lfo1.curve;
+inline constexpr const float (&defaultArpStepVelocities)[16] = defaultPatch.arp.stepVelocities;
 
 } // namespace vesk

@@ -4,7 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+
+namespace
+{
+// Names each test in the render-hash log (see the host), so that a changed hash points at its test.
+class RenderHashLabels : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart (const ::testing::TestInfo& info) override
+    {
+        if (const char* path = std::getenv ("VESK_RENDER_HASH_LOG"))
+            if (auto* file = std::fopen (path, "a"))
+            {
+                std::fprintf (file, "# %s.%s\n", info.test_suite_name(), info.name());
+                std::fclose (file);
+            }
+    }
+};
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -21,5 +40,6 @@ int main (int argc, char** argv)
     // VST3 hosting needs the framework's message manager on this thread.
     juce::ScopedJuceInitialiser_GUI juceInit;
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new RenderHashLabels());
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,14 @@ namespace
 {
 constexpr double rate = 48000.0;
 
+// One sample of the stage at these controls.
+vesk::StereoSample stage (AdaaSaturator& sat, bool hq, double left, double right, double drive, double flux, double tone,
+                          double mix)
+{
+    sat.setSettings ({ hq, drive, flux, tone, mix });
+    return sat.process (left, right);
+}
+
 struct Spectrum
 {
     double harmonic = 0.0; // energy in the bins of the fundamental's multiples below Nyquist
@@ -28,7 +36,7 @@ Spectrum shapeSine (bool hq, double frequency, double drive, double flux)
     for (int n = 0; n < settle + size; ++n)
     {
         const double x = 0.8 * std::sin (2.0 * M_PI * frequency * n / rate);
-        const auto out = sat.processStage (hq, x, x, drive, flux, 0.0, 1.0);
+        const auto out = stage (sat, hq, x, x, drive, flux, 0.0, 1.0);
         if (n >= settle)
             y.push_back (out.left);
     }
@@ -78,7 +86,7 @@ TEST (AdaaSaturator, SilenceStaysExactlyZero)
             sat.prepare (rate);
             for (int n = 0; n < 4000; ++n)
             {
-                const auto out = sat.processStage (hq, 0.0, 0.0, 1.0, 0.5, tone, 1.0);
+                const auto out = stage (sat, hq, 0.0, 0.0, 1.0, 0.5, tone, 1.0);
                 ASSERT_EQ (out.left, 0.0) << n;
                 ASSERT_EQ (out.right, 0.0) << n;
             }
@@ -95,12 +103,12 @@ TEST (AdaaSaturator, ZeroDriveOrZeroMixPassesTheSignalUntouched)
             AdaaSaturator sat;
             sat.prepare (rate);
             for (int n = 0; n < c.settle; ++n)
-                sat.processStage (hq, 0.0, 0.0, c.drive, 0.5, 0.0, c.mix);
+                stage (sat, hq, 0.0, 0.0, c.drive, 0.5, 0.0, c.mix);
             const AdaaSaturator::ChannelState before = sat.channels[0];
             for (int n = 0; n < 2000; ++n)
             {
                 const double x = 0.9 * std::sin (0.05 * n);
-                const auto out = sat.processStage (hq, x, -x, c.drive, 0.5, 0.0, c.mix);
+                const auto out = stage (sat, hq, x, -x, c.drive, 0.5, 0.0, c.mix);
                 ASSERT_EQ (out.left, x);
                 ASSERT_EQ (out.right, -x);
             }
@@ -119,7 +127,7 @@ TEST (AdaaSaturator, FullDriveStaysWithinTheOutputClamp)
         for (int n = 0; n < 48000; ++n)
         {
             const double x = 20.0 * std::sin (2.0 * M_PI * 90.0 * n / rate);
-            const auto out = sat.processStage (hq, x, x, 1.0, 0.5, 1.0, 1.0);
+            const auto out = stage (sat, hq, x, x, 1.0, 0.5, 1.0, 1.0);
             ASSERT_TRUE (std::isfinite (out.left));
             if (n > 24000)
                 peak = std::max (peak, std::abs (out.left));
@@ -134,10 +142,10 @@ TEST (AdaaSaturator, ModeSwitchKeepsTheSharedShaperStates)
     AdaaSaturator sat;
     sat.prepare (rate);
     for (int n = 0; n < 4800; ++n)
-        sat.processStage (true, 0.5 * std::sin (0.02 * n), 0.0, 0.8, 0.5, 0.3, 1.0);
+        stage (sat, true, 0.5 * std::sin (0.02 * n), 0.0, 0.8, 0.5, 0.3, 1.0);
     const double envelope = sat.channels[0].envelope;
     const double decimated = sat.decimate[1];
-    sat.processStage (false, 0.0, 0.0, 0.8, 0.5, 0.3, 1.0);
+    stage (sat, false, 0.0, 0.0, 0.8, 0.5, 0.3, 1.0);
     EXPECT_NE (sat.channels[0].envelope, 0.0);
     EXPECT_LT (std::abs (sat.channels[0].envelope - envelope), 0.05 * envelope);
     EXPECT_EQ (sat.decimate[1], decimated); // the 2x path waits with its own states

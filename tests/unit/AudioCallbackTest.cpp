@@ -157,39 +157,39 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
              EXPECT_EQ (p.noteEventCounter.load(), 0);
          } },
         { "poly pressure in MPE mode", true, { 0xa1, 60, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].pressureTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[1].pressureTarget, 0.0);
+             EXPECT_EQ (p.engine.voices[0].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, 0.0);
              EXPECT_EQ (p.engine.expressionActive, 1);
              EXPECT_EQ (p.keyPressure[60].load(), 1.0f);
          } },
         { "poly pressure outside MPE mode", false, { 0xa1, 60, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].pressureTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[1].pressureTarget, 1.0);
+             EXPECT_EQ (p.engine.voices[0].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, 1.0);
          } },
         { "channel pressure on a member channel", true, { 0xd1, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].pressureTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[2].pressureTarget, 1.0); // still ringing on that channel
-             EXPECT_EQ (p.engine.voices[1].pressureTarget, 0.0);
+             EXPECT_EQ (p.engine.voices[0].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.engine.voices[2].expression.pressureTarget, 1.0); // still ringing on that channel
+             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, 0.0);
              EXPECT_EQ (p.engine.channelPressure, 0.0);
          } },
         { "channel pressure on the master channel", true, { 0xd0, 64 }, [] (VeskEngineProcessor& p) {
              const double v = (double) (64.0f * (1.0f / 127.0f));
              EXPECT_EQ (p.engine.channelPressure, v);
-             EXPECT_EQ (p.engine.voices[0].pressureTarget, v);
-             EXPECT_EQ (p.engine.voices[1].pressureTarget, v);
-             EXPECT_EQ (p.engine.voices[2].pressureTarget, 0.0); // released: keeps its last pressure
+             EXPECT_EQ (p.engine.voices[0].expression.pressureTarget, v);
+             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, v);
+             EXPECT_EQ (p.engine.voices[2].expression.pressureTarget, 0.0); // released: keeps its last pressure
              EXPECT_EQ (p.engine.expressionActive, 1);
          } },
         { "channel pressure outside MPE mode reaches held voices", false, { 0xd1, 127 }, [] (VeskEngineProcessor& p) {
              EXPECT_EQ (p.engine.channelPressure, 1.0);
-             EXPECT_EQ (p.engine.voices[1].pressureTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[2].pressureTarget, 0.0);
+             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.engine.voices[2].expression.pressureTarget, 0.0);
          } },
         { "pitch wheel on a member channel", true, { 0xe1, 0x7f, 0x7f }, [] (VeskEngineProcessor& p) {
              EXPECT_DOUBLE_EQ (p.engine.channelBend[1], 48.0 * fullBend);
-             EXPECT_DOUBLE_EQ (p.engine.voices[0].bendTarget, 48.0 * fullBend);
-             EXPECT_DOUBLE_EQ (p.engine.voices[2].bendTarget, 48.0 * fullBend);
-             EXPECT_EQ (p.engine.voices[1].bendTarget, 0.0);
+             EXPECT_DOUBLE_EQ (p.engine.voices[0].expression.bendTarget, 48.0 * fullBend);
+             EXPECT_DOUBLE_EQ (p.engine.voices[2].expression.bendTarget, 48.0 * fullBend);
+             EXPECT_EQ (p.engine.voices[1].expression.bendTarget, 0.0);
              EXPECT_EQ (p.engine.pitchBend, 0.0);
              EXPECT_EQ (p.uiPitchBend.load(), 0.0f);
          } },
@@ -197,7 +197,7 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
              EXPECT_DOUBLE_EQ (p.engine.pitchBend, fullBend);
              EXPECT_DOUBLE_EQ (p.uiPitchBend.load(), fullBend);
              EXPECT_EQ (p.engine.channelBend[0], 0.0);
-             EXPECT_EQ (p.engine.voices[0].bendTarget, 0.0);
+             EXPECT_EQ (p.engine.voices[0].expression.bendTarget, 0.0);
          } },
         { "pitch wheel outside MPE mode", false, { 0xe1, 0x00, 0x00 }, [] (VeskEngineProcessor& p) {
              EXPECT_EQ (p.engine.pitchBend, -1.0);
@@ -206,15 +206,15 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
          } },
         { "slide on a member channel", true, { 0xb1, 74, 127 }, [] (VeskEngineProcessor& p) {
              EXPECT_EQ (p.engine.channelSlide[1], 1.0);
-             EXPECT_EQ (p.engine.voices[0].slideTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[2].slideTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[1].slideTarget, 0.0);
+             EXPECT_EQ (p.engine.voices[0].expression.slideTarget, 1.0);
+             EXPECT_EQ (p.engine.voices[2].expression.slideTarget, 1.0);
+             EXPECT_EQ (p.engine.voices[1].expression.slideTarget, 0.0);
          } },
         { "slide outside MPE mode reaches held voices", false, { 0xb1, 74, 127 }, [] (VeskEngineProcessor& p) {
              EXPECT_EQ (p.engine.channelSlide[1], 0.0);
-             EXPECT_EQ (p.engine.voices[0].slideTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[1].slideTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[2].slideTarget, 0.0);
+             EXPECT_EQ (p.engine.voices[0].expression.slideTarget, 1.0);
+             EXPECT_EQ (p.engine.voices[1].expression.slideTarget, 1.0);
+             EXPECT_EQ (p.engine.voices[2].expression.slideTarget, 0.0);
          } },
         { "mod wheel", true, { 0xb5, 1, 127 }, [] (VeskEngineProcessor& p) {
              EXPECT_EQ (p.modWheelOverride.load(), 1.0f);
@@ -251,7 +251,7 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
         c.check (*p);
 
         const auto& idle = p->engine.voices[3];
-        EXPECT_EQ (idle.pressureTarget + idle.bendTarget + idle.slideTarget, 0.0);
+        EXPECT_EQ (idle.expression.pressureTarget + idle.expression.bendTarget + idle.expression.slideTarget, 0.0);
     }
 }
 

@@ -110,9 +110,9 @@ TEST (EngineFrame, SympatheticCouplingWeighsOctavesAndSkipsAThird)
     for (int v = 0; v < 3; ++v)
     {
         const auto& voice = rig.voice (v);
-        const double d0 = voice.displacement[0] - voice.previousDisplacement[0];
-        const double d1 = voice.displacement[1] - voice.previousDisplacement[1];
-        m[v] = (voice.subStepRate / std::max (60.0, voice.omega)) * voice.fadeGain * (d0 + 0.65 * d1);
+        const double d0 = voice.modes.displacement[0] - voice.modes.previousDisplacement[0];
+        const double d1 = voice.modes.displacement[1] - voice.modes.previousDisplacement[1];
+        m[v] = (voice.subStepRate / std::max (60.0, voice.omega)) * voice.envelope.fadeGain * (d0 + 0.65 * d1);
     }
     rig.frame();
 

@@ -25,10 +25,10 @@ std::vector<double> rateDependentValues (const SynthEngine& e)
     const auto& s = e.voices[7].string;
     return { e.sampleRate, e.voices[7].subStepRate, e.voices[7].subStepPeriod, e.voices[7].mallet.rate,
              e.voices[7].mallet.period, s.buzzDcPole, s.loopDcPole, s.energySlowCoef, s.energyFastCoef,
-             s.peakRiseCoef, s.peakFallCoef, s.burstFilterA1, s.burstFilterA2, s.burstFilterA3,
+             s.peakRiseCoef, s.peakFallCoef, s.burstFilter.a1, s.burstFilter.a2, s.burstFilter.a3,
              e.shell.samplePeriod, e.stringBus.highPass.a1, e.stringBus.bandLeft.a2, e.stringBus.bandRight.a3,
-             e.reverb.glide, e.roomTone.samplePeriod, e.modulation.samplePeriod, e.output.limiterAttack,
-             e.output.limiterRelease, e.output.smoothing };
+             e.reverb.glide, e.roomTone.samplePeriod, e.modulation.samplePeriod, e.output.limiter.attack,
+             e.output.limiter.release, e.output.smoothing };
 }
 } // namespace
 
@@ -55,9 +55,9 @@ TEST (EngineLifecycle, PreparingAtTwoRatesKeepsLineLengthsAndFollowsTheRate)
     EXPECT_DOUBLE_EQ (s.buzzDcPole, std::exp (-vesk::dsp::twoPi * 18.0 / r));
     EXPECT_DOUBLE_EQ (s.loopDcPole, std::exp (-vesk::dsp::twoPi * 1.2 / r));
     const double g = std::tan (vesk::dsp::pi * 4200.0 / r);
-    EXPECT_DOUBLE_EQ (s.burstFilterA1, 1.0 / (1.0 + g * (g + 1.0 / 1.4)));
+    EXPECT_DOUBLE_EQ (s.burstFilter.a1, 1.0 / (1.0 + g * (g + 1.0 / 1.4)));
     EXPECT_DOUBLE_EQ (engine->voices[15].subStepPeriod, 1.0 / (2.0 * r));
-    EXPECT_DOUBLE_EQ (engine->output.limiterAttack, 1.0 - std::exp (-2000.0 / r));
+    EXPECT_DOUBLE_EQ (engine->output.limiter.attack, 1.0 - std::exp (-2000.0 / r));
     EXPECT_DOUBLE_EQ (engine->stringBus.bandRight.a1,
                       1.0 / (1.0 + std::tan (vesk::dsp::pi * 4872.0 / r) * (std::tan (vesk::dsp::pi * 4872.0 / r) + 1.0 / 1.9)));
     EXPECT_NE (rateDependentValues (*engine), at44);

@@ -20,8 +20,9 @@ struct Controls
 
 GranularUnit::Output run (GranularUnit& g, const Controls& c, double left, double right)
 {
-    return g.process (c.hq, c.freeze, left, right, c.amount, c.pitch, c.sizeMs, c.density, c.reverse, c.inject,
-                      c.spray, c.jitter, c.shape);
+    g.setSettings ({ c.hq, c.freeze, c.amount, c.pitch, c.sizeMs, c.density, c.reverse, c.inject, c.spray, c.jitter,
+                     c.shape });
+    return g.process (left, right);
 }
 
 int slotsInUse (const Controls& c) { return c.hq ? 16 : 6; }

@@ -47,10 +47,10 @@ TEST (ModalVoiceLifecycle, ReleasedVoiceEnds)
         {
             if (fadeStart < 0 && releaseSec == 0.0)
             {
-                ASSERT_EQ (rig.v().releaseGain, 1.0); // no release time: the voice keeps its level
+                ASSERT_EQ (rig.v().envelope.releaseGain, 1.0); // no release time: the voice keeps its level
             }
             rig.render();
-            if (fadeStart < 0 && rig.v().fading)
+            if (fadeStart < 0 && rig.v().envelope.fading)
             {
                 fadeStart = n;
                 levelAtFade = rig.v().smoothedLevel;
@@ -63,7 +63,7 @@ TEST (ModalVoiceLifecycle, ReleasedVoiceEnds)
         {
             // 80 dB of release: 4/3 of the 60 dB time.
             EXPECT_NEAR (fadeStart, 4.0 / 3.0 * releaseSec * VoiceRig::rate, 2.0);
-            EXPECT_EQ (rig.v().releaseGain, 0.0);
+            EXPECT_EQ (rig.v().envelope.releaseGain, 0.0);
         }
         else
         {
@@ -121,17 +121,17 @@ TEST (ModalVoiceLifecycle, SoftRestrikeKeepsTheRingingModesAndChokesThem)
         rig.renderMono ((int) (delay * VoiceRig::rate));
         rig.release();
         double before[kNumModes], frequencies[kNumModes], orbit[3][2];
-        std::memcpy (before, rig.v().displacement, sizeof (before));
-        std::memcpy (frequencies, rig.v().modeFrequency, sizeof (frequencies));
-        std::memcpy (orbit, rig.v().orbitVector, sizeof (orbit));
+        std::memcpy (before, rig.v().modes.displacement, sizeof (before));
+        std::memcpy (frequencies, rig.v().modes.modeFrequency, sizeof (frequencies));
+        std::memcpy (orbit, rig.v().chaosOrbit.orbitVector, sizeof (orbit));
 
         rig.strike (64, 0.5, 3, true);
-        EXPECT_EQ (std::memcmp (before, rig.v().displacement, sizeof (before)), 0);
-        EXPECT_EQ (std::memcmp (frequencies, rig.v().modeFrequency, sizeof (frequencies)), 0);
-        EXPECT_EQ (std::memcmp (orbit, rig.v().orbitVector, sizeof (orbit)), 0);
+        EXPECT_EQ (std::memcmp (before, rig.v().modes.displacement, sizeof (before)), 0);
+        EXPECT_EQ (std::memcmp (frequencies, rig.v().modes.modeFrequency, sizeof (frequencies)), 0);
+        EXPECT_EQ (std::memcmp (orbit, rig.v().chaosOrbit.orbitVector, sizeof (orbit)), 0);
         EXPECT_EQ (rig.v().held, 1);
         EXPECT_EQ (rig.v().released, 0);
-        EXPECT_NEAR (rig.v().chokeAmount, delay == 0.0 ? 1.0 : 0.56, 1e-3);
+        EXPECT_NEAR (rig.v().envelope.chokeAmount, delay == 0.0 ? 1.0 : 0.56, 1e-3);
         EXPECT_EQ (rig.v().mallet.active, 1);
     }
 }
@@ -157,20 +157,20 @@ TEST (ModalVoiceLifecycle, FullRestrikeStartsOverAndFadesTheCutOffTail)
         rig.renderMono (2000);
         if (c.fadingFirst)
         {
-            rig.v().fading = 1;
+            rig.v().envelope.fading = 1;
             rig.render();
         }
         double last[3];
-        std::memcpy (last, rig.v().lastOutput, sizeof (last));
+        std::memcpy (last, rig.v().envelope.lastOutput, sizeof (last));
         rig.strike (c.note, 0.6, c.channel, c.matchChannel);
-        for (double x : rig.v().displacement)
+        for (double x : rig.v().modes.displacement)
             ASSERT_EQ (x, 0.0);
-        EXPECT_EQ (rig.v().fading, 0);
-        EXPECT_EQ (rig.v().fadeGain, 1.0);
+        EXPECT_EQ (rig.v().envelope.fading, 0);
+        EXPECT_EQ (rig.v().envelope.fadeGain, 1.0);
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ (rig.v().declickResidue[k], last[k]);
+            EXPECT_EQ (rig.v().envelope.declickResidue[k], last[k]);
         rig.render();
-        EXPECT_EQ (rig.v().declickResidue[0], last[0] * 0.965);
+        EXPECT_EQ (rig.v().envelope.declickResidue[0], last[0] * 0.965);
     }
 }
 
@@ -186,10 +186,10 @@ TEST (ModalVoiceLifecycle, StrikeVariationsAndEdgeValues)
     EXPECT_EQ (v.strikeLevel, std::pow (0.01, 0.32 + 0.88 * rig.settings.velocitySens)); // velocity 0 counts as 0.01
     EXPECT_EQ (v.outputLevel, 1.0);
     EXPECT_EQ (v.positionJitter, 0.0);
-    for (double g : v.modeDriveGain)
+    for (double g : v.modes.modeDriveGain)
         EXPECT_EQ (g, 1.0);
-    EXPECT_EQ (v.attackGain, 0.04); // the bronze bell never starts at full level
-    EXPECT_EQ (v.attackStep, 1000.0 / (4.5 * VoiceRig::rate));
+    EXPECT_EQ (v.envelope.attackGain, 0.04); // the bronze bell never starts at full level
+    EXPECT_EQ (v.envelope.attackStep, 1000.0 / (4.5 * VoiceRig::rate));
 
     rig.settings.profile = 0;
     rig.strike (70, 0.5); // equal temperament, humanize off
@@ -218,26 +218,26 @@ TEST (ModalVoiceLifecycle, NonlinearPathFadesToDormantOnItsStep1539)
     VoiceRig rig = quietVoice();
     ModalVoice& v = rig.v();
     ASSERT_TRUE (v.mallet.isIdle());
-    ASSERT_LT (v.pitchSag, 1e-5);
+    ASSERT_LT (v.nonlinear.pitchSag, 1e-5);
     v.modalLevel = 0.0;
-    v.nonlinearRamp = 1.0;
-    v.nonlinearDormant = 0;
+    v.nonlinear.ramp = 1.0;
+    v.nonlinear.dormant = 0;
     for (int step = 1; step <= 1538; ++step)
     {
         stepOnce (v);
-        ASSERT_EQ (v.nonlinearDormant, 0) << "step " << step;
+        ASSERT_EQ (v.nonlinear.dormant, 0) << "step " << step;
     }
     stepOnce (v);
-    EXPECT_EQ (v.nonlinearDormant, 1);
-    EXPECT_EQ (v.nonlinearRamp, 0.0);
+    EXPECT_EQ (v.nonlinear.dormant, 1);
+    EXPECT_EQ (v.nonlinear.ramp, 0.0);
 
     // Dormant and quiet: the linear path leaves the auxiliary variable alone.
-    const double aux = v.nonlinearAux;
+    const double aux = v.nonlinear.aux;
     v.modalLevel = 0.002; // below the first profile's wake level 0.0022
     for (int step = 0; step < 100; ++step)
         stepOnce (v);
-    EXPECT_EQ (v.nonlinearDormant, 1);
-    EXPECT_EQ (v.nonlinearAux, aux);
+    EXPECT_EQ (v.nonlinear.dormant, 1);
+    EXPECT_EQ (v.nonlinear.aux, aux);
 }
 
 TEST (ModalVoiceLifecycle, RampHoldsBetweenThresholdsAndRisesAbove)
@@ -252,10 +252,10 @@ TEST (ModalVoiceLifecycle, RampHoldsBetweenThresholdsAndRisesAbove)
         VoiceRig rig = quietVoice();
         ModalVoice& v = rig.v();
         v.modalLevel = c.modalLevel;
-        v.nonlinearRamp = c.ramp;
+        v.nonlinear.ramp = c.ramp;
         for (int step = 0; step < 10; ++step)
             stepOnce (v);
-        EXPECT_NEAR (v.nonlinearRamp, c.expected, 1e-12) << "level " << c.modalLevel;
+        EXPECT_NEAR (v.nonlinear.ramp, c.expected, 1e-12) << "level " << c.modalLevel;
     }
 }
 
@@ -265,26 +265,26 @@ TEST (ModalVoiceLifecycle, DormantPathWakes)
     {
         VoiceRig rig = quietVoice();
         ModalVoice& v = rig.v();
-        v.nonlinearDormant = 1;
-        v.nonlinearRamp = 0.0;
+        v.nonlinear.dormant = 1;
+        v.nonlinear.ramp = 0.0;
         v.modalLevel = 0.003;
-        const double exact = std::sqrt (2.0 * v.modalEnergy (v.displacement));
-        v.nonlinearAux = 10.0 * exact;
+        const double exact = std::sqrt (2.0 * v.modalEnergy (v.modes.displacement));
+        v.nonlinear.aux = 10.0 * exact;
         stepOnce (v);
-        EXPECT_EQ (v.nonlinearDormant, 0);
-        EXPECT_EQ (v.nonlinearRamp, 0.02);
-        EXPECT_NEAR (v.nonlinearAux / exact, 1.0, 1e-6);
+        EXPECT_EQ (v.nonlinear.dormant, 0);
+        EXPECT_EQ (v.nonlinear.ramp, 0.02);
+        EXPECT_NEAR (v.nonlinear.aux / exact, 1.0, 1e-6);
     }
     // By a new strike of the same note.
     {
         VoiceRig rig = quietVoice();
-        rig.v().nonlinearDormant = 1;
-        rig.v().nonlinearRamp = 0.0;
+        rig.v().nonlinear.dormant = 1;
+        rig.v().nonlinear.ramp = 0.0;
         rig.strike (60, 0.3);
-        EXPECT_EQ (rig.v().nonlinearDormant, 0);
-        rig.v().nonlinearDormant = 1; // as if it had gone dormant meanwhile
+        EXPECT_EQ (rig.v().nonlinear.dormant, 0);
+        rig.v().nonlinear.dormant = 1; // as if it had gone dormant meanwhile
         rig.render();
-        EXPECT_EQ (rig.v().nonlinearDormant, 0);
+        EXPECT_EQ (rig.v().nonlinear.dormant, 0);
     }
 }
 
@@ -300,9 +300,9 @@ TEST (ModalVoiceLifecycle, NonFiniteStateEndsTheVoice)
         double value;
     };
     const Case cases[] = {
-        { "NaN displacement", [] (VoiceRig& r, double x) { r.v().displacement[3] = x; }, nan },
-        { "infinite displacement", [] (VoiceRig& r, double x) { r.v().previousDisplacement[0] = x; }, inf },
-        { "NaN auxiliary variable", [] (VoiceRig& r, double x) { r.v().nonlinearAux = x; }, nan },
+        { "NaN displacement", [] (VoiceRig& r, double x) { r.v().modes.displacement[3] = x; }, nan },
+        { "infinite displacement", [] (VoiceRig& r, double x) { r.v().modes.previousDisplacement[0] = x; }, inf },
+        { "NaN auxiliary variable", [] (VoiceRig& r, double x) { r.v().nonlinear.aux = x; }, nan },
         { "NaN setting", [] (VoiceRig& r, double x) { r.settings.brightness = x; r.strike (62, 0.8); }, nan },
     };
     for (const auto& c : cases)
@@ -343,8 +343,8 @@ TEST (ModalVoiceLifecycle, FmPhaseStaysWithinOneTurn)
         {
             const auto f = rig.render();
             ASSERT_TRUE (std::isfinite (f.mono()));
-            ASSERT_GE (rig.v().fmPhase, 0.0);
-            ASSERT_LT (rig.v().fmPhase, 2.0 * M_PI) << "note " << c.note;
+            ASSERT_GE (rig.v().fm.phase, 0.0);
+            ASSERT_LT (rig.v().fm.phase, 2.0 * M_PI) << "note " << c.note;
         }
     }
 }

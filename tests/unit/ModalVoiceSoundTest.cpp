@@ -170,7 +170,7 @@ TEST (ModalVoiceSound, LoudStrikesGlideSoftOnesDoNot)
         for (int n = 0; n < 2 * (int) VoiceRig::rate; ++n)
         {
             rig.render();
-            x0.push_back (rig.v().displacement[0]);
+            x0.push_back (rig.v().modes.displacement[0]);
         }
         const double f0 = equalTempered (60);
         const double early = cents (modeZeroFrequency (x0, 0.01, 0.06), f0);

@@ -227,7 +227,7 @@ TEST (ModulationOffsets, EachTargetScalesAndTargetsOutsideTheTableAddNothing)
         vesk::addModulationOffset (t, out, 0.5);
         vesk::addModulationOffset (t, out, 0.000009); // below the threshold
         EXPECT_DOUBLE_EQ (out.amount[t - 1], 0.5 * scales[t - 1]) << t;
-        EXPECT_DOUBLE_EQ (out.of (t), 0.5 * scales[t - 1]) << t;
+        EXPECT_DOUBLE_EQ (out.of (static_cast<vesk::ModulationTarget> (t)), 0.5 * scales[t - 1]) << t;
     }
     for (const int t : { 0, -1, -100, 19, 4096 })
     {
@@ -235,7 +235,7 @@ TEST (ModulationOffsets, EachTargetScalesAndTargetsOutsideTheTableAddNothing)
         vesk::addModulationOffset (t, out, 0.5);
         for (double a : out.amount)
             EXPECT_EQ (a, 0.0) << t;
-        EXPECT_EQ (out.of (t), 0.0);
+        EXPECT_EQ (out.of (static_cast<vesk::ModulationTarget> (t)), 0.0);
         EXPECT_FALSE (vesk::isEffectTarget (t));
     }
 
@@ -406,13 +406,13 @@ TEST (ModulationSources, VoiceExpressionFadesOutAndConfiguresOnceMore)
     rig.e().noteOn (60, 2, 0.8);
     rig.e().pitchWheel (2, 0.25); // 12 semitones
     rig.frames (4800);
-    EXPECT_EQ (rig.voice (0).expressionActive, 1);
+    EXPECT_EQ (rig.voice (0).expression.active, 1);
     EXPECT_NEAR (rig.voice (0).appliedSettings.pitchOffsetSemis, 12.0, 0.01);
 
     rig.e().pitchWheel (2, 0.0);
     rig.frames (24000);
-    EXPECT_LE (std::abs (rig.voice (0).bend), 1e-4); // left where it stopped counting
-    EXPECT_EQ (rig.voice (0).expressionActive, 0);
+    EXPECT_LE (std::abs (rig.voice (0).expression.bend), 1e-4); // left where it stopped counting
+    EXPECT_EQ (rig.voice (0).expression.active, 0);
     EXPECT_EQ (rig.e().expressionActive, 0);
     EXPECT_LT (std::abs (rig.voice (0).appliedSettings.pitchOffsetSemis), 1e-3);
 }

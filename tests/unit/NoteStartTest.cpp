@@ -219,13 +219,13 @@ TEST (NoteStart, TheChannelsExpressionCarriesOverToTheNewNote)
         rig.e().channelSlide[2] = 0.4;
         rig.e().channelBend[0] = 7.0;
         rig.e().noteOn (60, 3, 0.8);
-        EXPECT_EQ (rig.voice (0).bendTarget, 48.0);
-        EXPECT_EQ (rig.voice (0).slideTarget, 0.4);
+        EXPECT_EQ (rig.voice (0).expression.bendTarget, 48.0);
+        EXPECT_EQ (rig.voice (0).expression.slideTarget, 0.4);
         EXPECT_EQ (rig.e().expressionActive, 1);
 
         rig.e().expressionActive = 0;
         rig.e().noteOn (62, 1, 0.8); // the master channel hands nothing over
-        EXPECT_EQ (rig.voice (1).bendTarget, 0.0);
+        EXPECT_EQ (rig.voice (1).expression.bendTarget, 0.0);
         EXPECT_EQ (rig.e().expressionActive, 0);
     }
     {
@@ -235,8 +235,8 @@ TEST (NoteStart, TheChannelsExpressionCarriesOverToTheNewNote)
         rig.e().channelPressure = 0.6;
         rig.e().channelBend[2] = 5.0;
         rig.e().noteOn (60, 3, 0.8);
-        EXPECT_EQ (rig.voice (0).pressureTarget, 0.6);
-        EXPECT_EQ (rig.voice (0).bendTarget, 0.0);
+        EXPECT_EQ (rig.voice (0).expression.pressureTarget, 0.6);
+        EXPECT_EQ (rig.voice (0).expression.bendTarget, 0.0);
         EXPECT_EQ (rig.e().expressionActive, 1);
     }
 }
@@ -420,13 +420,13 @@ TEST (SympatheticVoices, StartAtRestAndClearWhatAnEndedVoiceLeftBehind)
 
     // Voice 1 ended through its release in the middle of a reverse swell and a choke.
     auto& left = rig.voice (1);
-    left.releaseGain = 0.0;
-    left.burstPhase = 0.4;
-    left.burstStep = 0.001;
-    left.burstLevel = 0.7;
-    left.chokeAmount = 0.8;
-    left.declickResidue[0] = left.declickResidue[2] = 0.2;
-    left.displacement[3] = 0.5;
+    left.envelope.releaseGain = 0.0;
+    left.swell.phase = 0.4;
+    left.swell.step = 0.001;
+    left.swell.level = 0.7;
+    left.envelope.chokeAmount = 0.8;
+    left.envelope.declickResidue[0] = left.envelope.declickResidue[2] = 0.2;
+    left.modes.displacement[3] = 0.5;
     left.mallet.clickLevel = 0.3;
     left.smoothedLevel = 0.4;
     left.string.active = 1; // its last note's string still rang
@@ -434,23 +434,23 @@ TEST (SympatheticVoices, StartAtRestAndClearWhatAnEndedVoiceLeftBehind)
 
     rig.e().noteOn (60, 1, 1.0);
     ASSERT_EQ (rig.voiceOf (72), 1);
-    EXPECT_EQ (left.releaseGain, 1.0);
-    EXPECT_EQ (left.burstPhase, 1.0);
-    EXPECT_EQ (left.burstLevel, 0.0);
-    EXPECT_EQ (left.chokeAmount, 0.0);
-    for (double r : left.declickResidue)
+    EXPECT_EQ (left.envelope.releaseGain, 1.0);
+    EXPECT_EQ (left.swell.phase, 1.0);
+    EXPECT_EQ (left.swell.level, 0.0);
+    EXPECT_EQ (left.envelope.chokeAmount, 0.0);
+    for (double r : left.envelope.declickResidue)
         EXPECT_EQ (r, 0.0);
-    EXPECT_EQ (left.displacement[3], 0.0);
+    EXPECT_EQ (left.modes.displacement[3], 0.0);
     EXPECT_EQ (left.string.active, 0);
     EXPECT_EQ (left.string.lineA[17], 0.0);
     EXPECT_EQ (left.mallet.active, 0);
     EXPECT_EQ (left.mallet.clickLevel, 0.0);
     EXPECT_EQ (left.smoothedLevel, 0.0);
-    EXPECT_EQ (left.nonlinearDormant, 1);
-    EXPECT_EQ (left.bowLevel, 0.0);
+    EXPECT_EQ (left.nonlinear.dormant, 1);
+    EXPECT_EQ (left.envelope.bowLevel, 0.0);
     EXPECT_EQ (left.strikeLevelPow, std::pow (0.25, 2.4));
     EXPECT_DOUBLE_EQ (left.frequency, 440.0 * std::pow (2.0, 3.0 / 12.0));
-    EXPECT_DOUBLE_EQ (left.nonlinearAux, 2.0 * std::sqrt (2.0) * left.omega);
+    EXPECT_DOUBLE_EQ (left.nonlinear.aux, 2.0 * std::sqrt (2.0) * left.omega);
     EXPECT_EQ (left.configured, 1);
 }
 
@@ -467,7 +467,7 @@ TEST (SympatheticVoices, ALoudNoteWakesItsOctavePartner)
         rig.patch.sympathy = 0.9;
         rig.patch.resDensity = 0.5;
         rig.apply();
-        rig.voice (1).releaseGain = 0.0;
+        rig.voice (1).envelope.releaseGain = 0.0;
 
         rig.e().noteOn (60, 1, 1.0);
         EXPECT_EQ (rig.voiceOf (72), 1);
@@ -477,7 +477,7 @@ TEST (SympatheticVoices, ALoudNoteWakesItsOctavePartner)
         for (int n = 0; n < 24000; ++n)
         {
             rig.frame();
-            for (double o : rig.voice (1).lastOutput)
+            for (double o : rig.voice (1).envelope.lastOutput)
                 h.energy += o * o;
             h.level = std::max (h.level, rig.voice (1).modalLevel);
         }

@@ -18,8 +18,8 @@ struct Controls
 
 vesk::StereoSample run (Rvx4Reverb& r, const Controls& c, double left, double right)
 {
-    return r.process (c.hq, left, right, c.mix, c.size, c.decay, c.preDelayMs, c.erBalance, c.lowMidDamp,
-                      c.highDamp, c.width);
+    r.setSettings ({ c.hq, c.mix, c.size, c.decay, c.preDelayMs, c.erBalance, c.lowMidDamp, c.highDamp, c.width });
+    return r.process (left, right);
 }
 
 // A reverb whose smoothed settings already sit at the controls, so nothing glides.

@@ -20,7 +20,8 @@ struct Controls
 
 vesk::StereoSample run (StereoDelay& d, const Controls& c, double left, double right)
 {
-    return d.process (c.hq, left, right, c.mix, c.timeMs, c.inertia, c.feedback, c.rotate, c.diffuse, c.tone, c.reverse);
+    d.setSettings ({ c.hq, c.mix, c.timeMs, c.inertia, c.feedback, c.rotate, c.diffuse, c.tone, c.reverse });
+    return d.process (left, right);
 }
 
 void runSilence (StereoDelay& d, const Controls& c, int samples)

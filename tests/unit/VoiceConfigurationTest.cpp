@@ -18,13 +18,13 @@ struct Snapshot
     std::vector<double> excitation, gains, coefficients, pans, frequencies;
 
     explicit Snapshot (const ModalVoice& v)
-        : excitation (v.excitationWeight, v.excitationWeight + kNumModes),
-          gains (v.centreGainTarget, v.centreGainTarget + kNumModes),
-          coefficients (v.feedback1Target, v.feedback1Target + kNumModes),
-          pans (v.panLeft, v.panLeft + kNumModes),
-          frequencies (v.modeFrequency, v.modeFrequency + kNumModes)
+        : excitation (v.modes.excitationWeight, v.modes.excitationWeight + kNumModes),
+          gains (v.modes.centreGainTarget, v.modes.centreGainTarget + kNumModes),
+          coefficients (v.modes.feedback1Target, v.modes.feedback1Target + kNumModes),
+          pans (v.modes.panLeft, v.modes.panLeft + kNumModes),
+          frequencies (v.modes.modeFrequency, v.modes.modeFrequency + kNumModes)
     {
-        gains.insert (gains.end(), v.leftGainTarget, v.leftGainTarget + kNumModes);
+        gains.insert (gains.end(), v.modes.leftGainTarget, v.modes.leftGainTarget + kNumModes);
     }
 };
 } // namespace
@@ -84,28 +84,28 @@ TEST (VoiceConfiguration, CurrentValuesGlideUnlessForced)
     VoiceSettings next = rig.settings;
     next.brightness = 0.3;
     next.decaySec = 1.0;
-    const double gainBefore = v.centreGain[0], coefBefore = v.feedback1[0];
+    const double gainBefore = v.modes.centreGain[0], coefBefore = v.modes.feedback1[0];
     v.configure (next, false);
-    ASSERT_NE (v.centreGainTarget[0], gainBefore);
-    EXPECT_EQ (v.centreGain[0], gainBefore);
-    EXPECT_EQ (v.feedback1[0], coefBefore);
+    ASSERT_NE (v.modes.centreGainTarget[0], gainBefore);
+    EXPECT_EQ (v.modes.centreGain[0], gainBefore);
+    EXPECT_EQ (v.modes.feedback1[0], coefBefore);
     EXPECT_EQ (v.glidePending, 1);
 
     rig.settings = next;
     rig.render();
-    EXPECT_NE (v.centreGain[0], gainBefore);
-    EXPECT_NE (v.centreGain[0], v.centreGainTarget[0]);
+    EXPECT_NE (v.modes.centreGain[0], gainBefore);
+    EXPECT_NE (v.modes.centreGain[0], v.modes.centreGainTarget[0]);
     int n = 1;
     for (; n < 20000 && v.glidePending; ++n)
         rig.render();
     EXPECT_EQ (v.glidePending, 0);
     EXPECT_GT (n, 1000);
-    EXPECT_EQ (std::memcmp (v.centreGain, v.centreGainTarget, sizeof (v.centreGain)), 0);
-    EXPECT_EQ (std::memcmp (v.feedback2, v.feedback2Target, sizeof (v.feedback2)), 0);
+    EXPECT_EQ (std::memcmp (v.modes.centreGain, v.modes.centreGainTarget, sizeof (v.modes.centreGain)), 0);
+    EXPECT_EQ (std::memcmp (v.modes.feedback2, v.modes.feedback2Target, sizeof (v.modes.feedback2)), 0);
 
     next.brightness = 0.9;
     v.configure (next, true);
-    EXPECT_EQ (std::memcmp (v.centreGain, v.centreGainTarget, sizeof (v.centreGain)), 0);
+    EXPECT_EQ (std::memcmp (v.modes.centreGain, v.modes.centreGainTarget, sizeof (v.modes.centreGain)), 0);
     EXPECT_EQ (v.glidePending, 0);
 }
 
@@ -123,26 +123,26 @@ TEST (VoiceConfiguration, OutOfBandModesAreSilentAndOnlyDecay)
         int last = 0, silenced = 0;
         for (int i = 0; i < kNumModes; ++i)
         {
-            const double f = v.modeFrequency[i];
+            const double f = v.modes.modeFrequency[i];
             if (f >= 18.0 && f < 0.47 * VoiceRig::rate)
             {
                 last = i + 1;
-                EXPECT_EQ (v.modeEnabled[i], 1);
+                EXPECT_EQ (v.modes.modeEnabled[i], 1);
                 continue;
             }
             ++silenced;
-            EXPECT_EQ (v.modeEnabled[i], 0);
-            EXPECT_EQ (v.damping[i], 200.0);
-            EXPECT_EQ (v.excitationWeight[i], 0.0);
-            EXPECT_EQ (v.centreGainTarget[i] + v.leftGainTarget[i] + v.rightGainTarget[i], 0.0);
-            EXPECT_EQ (v.feedback1[i], 0.0);
-            if (i < v.modeCount)
+            EXPECT_EQ (v.modes.modeEnabled[i], 0);
+            EXPECT_EQ (v.modes.damping[i], 200.0);
+            EXPECT_EQ (v.modes.excitationWeight[i], 0.0);
+            EXPECT_EQ (v.modes.centreGainTarget[i] + v.modes.leftGainTarget[i] + v.modes.rightGainTarget[i], 0.0);
+            EXPECT_EQ (v.modes.feedback1[i], 0.0);
+            if (i < v.modes.modeCount)
             {
-                EXPECT_EQ (v.displacement[i], 0.0);
+                EXPECT_EQ (v.modes.displacement[i], 0.0);
             }
         }
         EXPECT_GT (silenced, 0);
-        EXPECT_EQ (v.modeCount, last);
+        EXPECT_EQ (v.modes.modeCount, last);
     }
 }
 
@@ -168,7 +168,7 @@ TEST (VoiceConfiguration, DoubletSplitMovesTheMembersByCents)
         rig.settings.ratioStretch = c.stretch;
         rig.strike (60, 0.5);
         const double table = kInstrumentProfiles[c.profile].ratio[c.mode];
-        EXPECT_NEAR (1200.0 * std::log2 (rig.v().modeRatio[c.mode] / table), c.expectedCents, 1e-9)
+        EXPECT_NEAR (1200.0 * std::log2 (rig.v().modes.modeRatio[c.mode] / table), c.expectedCents, 1e-9)
             << "profile " << c.profile << " mode " << c.mode << " split " << c.split;
     }
 }
@@ -185,14 +185,14 @@ TEST (VoiceConfiguration, PitchShiftAndReleaseEdges)
         rig.settings.humanize = 0.0;
         rig.settings.transposeSemis = c.transpose;
         rig.strike (69, 0.5);
-        EXPECT_DOUBLE_EQ (rig.v().modeFrequency[0], 440.0 * c.expectedFactor) << "transpose " << c.transpose;
+        EXPECT_DOUBLE_EQ (rig.v().modes.modeFrequency[0], 440.0 * c.expectedFactor) << "transpose " << c.transpose;
     }
     for (double releaseSec : { 0.0, 0.005, 0.01 })
     {
         VoiceRig rig;
         rig.settings.releaseSec = releaseSec;
         rig.strike (60, 0.5);
-        EXPECT_EQ (rig.v().releaseCoefficient, 1.0);
+        EXPECT_EQ (rig.v().envelope.releaseCoefficient, 1.0);
     }
 }
 
@@ -211,18 +211,18 @@ TEST (VoiceConfiguration, CouplingListKeepsTheStrongestTwenty)
             for (int b = a; b <= 10; ++b)
                 for (int c = b + 1; c <= 11; ++c)
                 {
-                    const double d = std::abs (v.modeRatio[c] - v.modeRatio[a] - v.modeRatio[b]) / v.modeRatio[c];
+                    const double d = std::abs (v.modes.modeRatio[c] - v.modes.modeRatio[a] - v.modes.modeRatio[b]) / v.modes.modeRatio[c];
                     if (d < 0.055)
                         weights.push_back ((1.0 - d / 0.11) / (1.0 + 0.14 * c));
                 }
-        ASSERT_EQ (v.couplingTripleCount, (int) std::min<size_t> (weights.size(), 20)) << "profile " << profile;
+        ASSERT_EQ (v.nonlinear.couplingTripleCount, (int) std::min<size_t> (weights.size(), 20)) << "profile " << profile;
         if (weights.size() <= 20)
             continue;
         ++crowded;
         std::sort (weights.rbegin(), weights.rend());
         std::vector<double> kept;
-        for (int k = 0; k < v.couplingTripleCount; ++k)
-            kept.push_back (v.couplingTriples[k].weight);
+        for (int k = 0; k < v.nonlinear.couplingTripleCount; ++k)
+            kept.push_back (v.nonlinear.couplingTriples[k].weight);
         std::sort (kept.rbegin(), kept.rend());
         for (int k = 0; k < 20; ++k)
             EXPECT_NEAR (kept[(size_t) k], weights[(size_t) k], 1e-12) << "profile " << profile;
@@ -249,7 +249,7 @@ TEST (VoiceConfiguration, ModalEnergyHasItsFloorAndIgnoresTheUpperModes)
         double y[kNumModes];
         std::memcpy (y, x, sizeof (x));
         for (int i = 0; i < kNumModes; ++i)
-            if (i >= 16 || ! v.modeCouplable[i])
+            if (i >= 16 || ! v.modes.modeCouplable[i])
                 y[i] = 100.0;
         ASSERT_EQ (v.modalEnergy (y), h);
     }
@@ -262,8 +262,8 @@ TEST (VoiceConfiguration, ProfileOutsideTheTableUsesTheLastRowWithDefaultRules)
     outside.settings.profile = 20;
     inTable.strike (60, 0.5);
     outside.strike (60, 0.5);
-    EXPECT_EQ (std::memcmp (inTable.v().modeRatio, outside.v().modeRatio, sizeof (inTable.v().modeRatio)), 0);
-    EXPECT_NE (inTable.v().excitationWeight[3], outside.v().excitationWeight[3]);
-    EXPECT_NE (inTable.v().centreGainTarget[0], outside.v().centreGainTarget[0]);
-    EXPECT_EQ (outside.v().quadProfile, 0);
+    EXPECT_EQ (std::memcmp (inTable.v().modes.modeRatio, outside.v().modes.modeRatio, sizeof (inTable.v().modes.modeRatio)), 0);
+    EXPECT_NE (inTable.v().modes.excitationWeight[3], outside.v().modes.excitationWeight[3]);
+    EXPECT_NE (inTable.v().modes.centreGainTarget[0], outside.v().modes.centreGainTarget[0]);
+    EXPECT_EQ (outside.v().nonlinear.quadBloom, 0);
 }

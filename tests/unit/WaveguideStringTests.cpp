@@ -1,5 +1,5 @@
 #include "engine/voice/WaveguideString.h"
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
 #include "SpectrumPeak.h"
 
@@ -127,7 +127,7 @@ TEST (WaveguideString, BridgeRunsOnlyWithJawari)
             double l, r, sh;
             s.process (0.0, 0.0, 0.0, 1.0, l, r, sh);
             peakContact = std::max (peakContact, std::abs (s.contactForce));
-            peakBuzz = std::max (peakBuzz, std::abs (s.buzzDcState));
+            peakBuzz = std::max (peakBuzz, std::abs (s.buzzDc.out));
         }
         if (jawari == 0.0)
         {

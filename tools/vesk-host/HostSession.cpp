@@ -3,12 +3,41 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace veskhost
 {
 
 namespace
 {
+// With VESK_RENDER_HASH_LOG naming a file, every render appends the hash of its output there:
+// the record that a change meant to keep the sound compares before and after.
+void logRenderHash (const juce::AudioBuffer<float>& audio)
+{
+    const char* path = std::getenv ("VESK_RENDER_HASH_LOG");
+    if (path == nullptr || *path == 0)
+        return;
+
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const float v = audio.getSample (ch, i);
+            std::uint32_t bits;
+            std::memcpy (&bits, &v, sizeof bits);
+            hash = (hash ^ bits) * 0x100000001b3ull;
+        }
+
+    if (auto* file = std::fopen (path, "a"))
+    {
+        std::fprintf (file, "render %dx%d %016llx\n", audio.getNumChannels(), audio.getNumSamples(),
+                      (unsigned long long) hash);
+        std::fclose (file);
+    }
+}
+
 class FixedPlayHead : public juce::AudioPlayHead
 {
 public:
@@ -339,6 +368,7 @@ RenderResult PluginHost::renderWith (juce::AudioPluginInstance& instance, const 
     instance.releaseResources();
     instance.setPlayHead (nullptr);
     instance.getStateInformation (result.stateOut);
+    logRenderHash (result.audio);
 
     const double count = (double) job.numSamples * result.audio.getNumChannels();
     result.rms = count > 0 ? std::sqrt (sumSquares / count) : 0.0;

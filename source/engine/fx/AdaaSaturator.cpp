@@ -11,13 +11,6 @@ namespace vesk
 
 namespace
 {
-constexpr double ln2 = 0.69314718055994530942;
-
-inline void flushSmall (double& v) noexcept
-{
-    if (std::abs (v) < 1.0e-15)
-        v = 0.0;
-}
 } // namespace
 
 AdaaSaturator::AdaaSaturator()
@@ -28,7 +21,7 @@ AdaaSaturator::AdaaSaturator()
 void AdaaSaturator::prepare (double rate) noexcept
 {
     sampleRate = std::max (rate, 8000.0);
-    paramGlide = 1.0 - std::exp (-1.0 / (0.006 * sampleRate));
+    paramGlide = dsp::onePoleFromTime (0.006, sampleRate);
     rateCoefficients = SaturatorCoefficients::forRate (sampleRate);
     doubleRateCoefficients = SaturatorCoefficients::forRate (2.0 * sampleRate);
     drive = 0.0;
@@ -46,8 +39,8 @@ void AdaaSaturator::reset() noexcept
     std::fill (std::begin (decimate), std::end (decimate), 0.0);
 }
 
-double AdaaSaturator::process (int channel, const SaturatorCoefficients& c, double x, double preGain,
-                               double shapeGain, double tilt) noexcept
+double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c, double x, double preGain,
+                                    double shapeGain, double tilt) noexcept
 {
     ChannelState& s = channels[channel];
 
@@ -61,13 +54,13 @@ double AdaaSaturator::process (int channel, const SaturatorCoefficients& c, doub
     // envelope-biased tanh, its resting bias removed
     const double bias = 0.08 + 0.56 * std::min (s.envelope, 0.5);
     double biased = std::tanh (dsp::clamp (xt * shapeGain + bias, -8.0, 8.0)) - std::tanh (bias);
-    if (shapeGain > 1.923076923076923)
-        biased = biased * 1.923076923076923 / shapeGain;
+    if (shapeGain > 1.0 / 0.52)
+        biased = biased * (1.0 / 0.52) / shapeGain;
 
     // first-order antiderivative tanh of the low-passed signal, differentiated back
     s.lowState = c.lowPole * s.lowState + (1.0 - c.lowPole) * xt;
     const double t = s.lowState * preGain;
-    const double logCosh = std::abs (t) - ln2 + std::log1p (std::exp (-2.0 * std::abs (t)));
+    const double logCosh = std::abs (t) - dsp::ln2 + std::log1p (std::exp (-2.0 * std::abs (t)));
     const double step = t - s.adaaInPrev;
     const double w = std::abs (step) < 1.0e-5 ? std::tanh ((t + s.adaaInPrev) / 2.0)
                                                : (logCosh - s.adaaAntiPrev) / step;
@@ -75,8 +68,8 @@ double AdaaSaturator::process (int channel, const SaturatorCoefficients& c, doub
     s.adaaAntiPrev = logCosh;
     double smooth = (w - s.shapedPrev) * c.diffGain;
     s.shapedPrev = w;
-    if (preGain > 1.3888888888888888)
-        smooth = smooth * 1.3888888888888888 / preGain;
+    if (preGain > 1.0 / 0.72)
+        smooth = smooth * (1.0 / 0.72) / preGain;
 
     const double shaped = biased + flux * (smooth - biased);
 
@@ -84,29 +77,25 @@ double AdaaSaturator::process (int channel, const SaturatorCoefficients& c, doub
     s.postLow = c.tonePole * s.postLow + (1.0 - c.tonePole) * shaped;
     const double deemphasised = shaped + 0.72 * tilt * (1.5 * s.postLow - shaped);
 
-    const double y = deemphasised - s.dcIn + c.dcPole * s.dcOut;
-    s.dcIn = deemphasised;
-    s.dcOut = y;
+    const double y = s.dc.process (deemphasised, c.dcPole);
 
-    flushSmall (s.envelope);
-    flushSmall (s.lowState);
-    flushSmall (s.toneLow);
-    flushSmall (s.postLow);
-    flushSmall (s.dcOut);
+    dsp::flushTiny (s.envelope);
+    dsp::flushTiny (s.lowState);
+    dsp::flushTiny (s.toneLow);
+    dsp::flushTiny (s.postLow);
+    dsp::flushTiny (s.dc.out);
     return y;
 }
 
-StereoSample AdaaSaturator::processStage (bool hq, double inLeft, double inRight, double driveTarget,
-                                          double fluxTarget, double toneTarget, double mixTarget) noexcept
+StereoSample AdaaSaturator::process (double inLeft, double inRight) noexcept
 {
-    driveTarget = dsp::clamp (driveTarget, 0.0, 1.0);
-    fluxTarget = dsp::clamp (fluxTarget, 0.0, 1.0);
-    toneTarget = dsp::clamp (toneTarget, -1.0, 1.0);
-    mixTarget = dsp::clamp (mixTarget, 0.0, 1.0);
-    drive += (driveTarget - drive) * paramGlide;
-    flux += (fluxTarget - flux) * paramGlide;
-    tone += (toneTarget - tone) * paramGlide;
-    mix += (mixTarget - mix) * paramGlide;
+    const bool hq = settings.hq;
+    const double driveTarget = dsp::clamp (settings.drive, 0.0, 1.0);
+    const double mixTarget = dsp::clamp (settings.mix, 0.0, 1.0);
+    dsp::glide (drive, driveTarget, paramGlide);
+    dsp::glide (flux, dsp::clamp (settings.flux, 0.0, 1.0), paramGlide);
+    dsp::glide (tone, dsp::clamp (settings.tone, -1.0, 1.0), paramGlide);
+    dsp::glide (mix, mixTarget, paramGlide);
 
     const bool driveOff = drive < 1.0e-4 && driveTarget < 1.0e-4;
     const bool mixOff = mix < 1.0e-4 && mixTarget < 1.0e-4;
@@ -124,8 +113,8 @@ StereoSample AdaaSaturator::processStage (bool hq, double inLeft, double inRight
     double yL, yR;
     if (! hq)
     {
-        yL = process (0, rateCoefficients, inLeft, preGain, shapeGain, tilt);
-        yR = process (1, rateCoefficients, inRight, preGain, shapeGain, tilt);
+        yL = shapeChannel (0, rateCoefficients, inLeft, preGain, shapeGain, tilt);
+        yR = shapeChannel (1, rateCoefficients, inRight, preGain, shapeGain, tilt);
     }
     else
     {
@@ -139,8 +128,8 @@ StereoSample AdaaSaturator::processStage (bool hq, double inLeft, double inRight
         const double subRight[2] = { midRight, inRight };
         for (int k = 0; k < 2; ++k)
         {
-            const double sL = process (0, doubleRateCoefficients, subLeft[k], preGain, shapeGain, tilt);
-            const double sR = process (1, doubleRateCoefficients, subRight[k], preGain, shapeGain, tilt);
+            const double sL = shapeChannel (0, doubleRateCoefficients, subLeft[k], preGain, shapeGain, tilt);
+            const double sR = shapeChannel (1, doubleRateCoefficients, subRight[k], preGain, shapeGain, tilt);
             decimate[0] += 0.76 * (sL - decimate[0]);
             decimate[1] += 0.76 * (decimate[0] - decimate[1]);
             decimate[2] += 0.76 * (sR - decimate[2]);

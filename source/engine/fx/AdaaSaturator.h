@@ -1,10 +1,21 @@
 #pragma once
 
+#include "engine/DcBlocker.h"
 #include "engine/fx/SaturatorCoefficients.h"
 #include "engine/fx/StereoSample.h"
 
 namespace vesk
 {
+
+// The saturation's controls, set once per control tick; the stage glides toward them.
+struct SaturationSettings
+{
+    bool hq = true;     // twice-oversampled, else at the rate
+    double drive = 0.0; // with its modulation offset
+    double flux = 0.5;  // biased tanh .. anti-aliased smooth shaper
+    double tone = 0.0;  // -1 .. 1 tilt
+    double mix = 1.0;
+};
 
 // Two shapers per channel cross-faded by flux: an envelope-biased tanh and an antiderivative
 // anti-aliased tanh on a low-passed copy, differentiated back; a tone tilt before them, its partial
@@ -20,13 +31,14 @@ public:
     // Clears the signal states; the rate, coefficients and smoothed settings stay.
     void reset() noexcept;
 
-    // One stereo sample of the stage. drive is the target after its modulation offset.
-    StereoSample processStage (bool hq, double inLeft, double inRight, double drive, double flux,
-                               double tone, double mix) noexcept;
+    void setSettings (const SaturationSettings& next) noexcept { settings = next; }
+
+    // One stereo sample of the stage.
+    StereoSample process (double inLeft, double inRight) noexcept;
 
     // One shaper step of one channel (0 left, 1 right) at the rate of c.
-    double process (int channel, const SaturatorCoefficients& c, double x, double preGain, double shapeGain,
-                    double tilt) noexcept;
+    double shapeChannel (int channel, const SaturatorCoefficients& c, double x, double preGain, double shapeGain,
+                         double tilt) noexcept;
 
     struct ChannelState
     {
@@ -37,8 +49,7 @@ public:
         double envelope = 0.0;
         double toneLow = 0.0;
         double postLow = 0.0;
-        double dcIn = 0.0;
-        double dcOut = 0.0;
+        DcBlocker dc;
     };
 
     double sampleRate = 48000.0;
@@ -48,6 +59,7 @@ public:
     ChannelState channels[2];
     double upsamplePrev[2] {};
     double decimate[4] {}; // d0, d1 of the left channel, then of the right
+    SaturationSettings settings;
 };
 
 } // namespace vesk

@@ -234,13 +234,14 @@ void GranularUnit::startGrain (int i, bool freeze, int count, double previousInc
     startIndex[i] = (std::int32_t) ((std::uint32_t) (writeIndex - (std::int32_t) offset) & ringMask);
 }
 
-GranularUnit::Output GranularUnit::process (bool hq, bool freeze, double inLeft, double inRight, double amountIn,
-                                            double pitchSemis, double sizeMs, double density, double reverse,
-                                            double inject, double spray, double jitter, double shape) noexcept
+GranularUnit::Output GranularUnit::process (double inLeft, double inRight) noexcept
 {
-    amount += (dsp::clamp (amountIn, 0.0, 1.0) - amount) * 0.0025;
+    const GranularSettings& s = settings;
+    const bool hq = s.hq, freeze = s.freeze;
+    const double inject = s.inject;
+    dsp::glide (amount, dsp::clamp (s.amount, 0.0, 1.0), 0.0025);
 
-    if (amount < 1.0e-4 && amountIn < 1.0e-4 && ! freeze)
+    if (amount < 1.0e-4 && s.amount < 1.0e-4 && ! freeze)
     {
         amount = 0.0;
         diffuseLeft *= 0.995;
@@ -273,15 +274,15 @@ GranularUnit::Output GranularUnit::process (bool hq, bool freeze, double inLeft,
     }
 
     const int maxGrains = hq ? 16 : 6;
-    const int count = std::clamp ((int) (dsp::clamp (density, 0.0, 1.0) * (hq ? 14.0 : 4.0) + 2.5), 2, maxGrains);
+    const int count = std::clamp ((int) (dsp::clamp (s.density, 0.0, 1.0) * (hq ? 14.0 : 4.0) + 2.5), 2, maxGrains);
     const double norm = 1.05 / std::sqrt ((double) count);
 
-    const double baseLength = dsp::clamp (sizeMs * 0.001 * sampleRate, 0.015 * sampleRate, 0.38 * sampleRate);
-    reverse = dsp::clamp (reverse, 0.0, 1.0);
-    spray = dsp::clamp (spray, 0.0, 1.0);
-    jitter = dsp::clamp (jitter, 0.0, 1.0);
-    shape = dsp::clamp (shape, 0.0, 1.0);
-    pitchSemis = dsp::clamp (pitchSemis, -12.0, 12.0);
+    const double baseLength = dsp::clamp (s.sizeMs * 0.001 * sampleRate, 0.015 * sampleRate, 0.38 * sampleRate);
+    const double reverse = dsp::clamp (s.reverse, 0.0, 1.0);
+    const double spray = dsp::clamp (s.spray, 0.0, 1.0);
+    const double jitter = dsp::clamp (s.jitter, 0.0, 1.0);
+    const double shape = dsp::clamp (s.shape, 0.0, 1.0);
+    const double pitchSemis = dsp::clamp (s.pitchSemis, -12.0, 12.0);
 
     const float* left = ringLeft.data();
     const float* right = ringRight.data();
@@ -333,16 +334,15 @@ GranularUnit::Output GranularUnit::process (bool hq, bool freeze, double inLeft,
         out.inject = 0.34 * k;
     }
 
-    const auto flush = [] (double& v) { if (std::abs (v) < 1.0e-15) v = 0.0; };
-    flush (level);
-    flush (diffuseLeft);
-    flush (diffuseRight);
-    flush (smoothLeft);
-    flush (smoothRight);
-    flush (feedbackLowLeft);
-    flush (feedbackLowRight);
-    flush (injectLow);
-    flush (injectBand);
+    dsp::flushTiny (level);
+    dsp::flushTiny (diffuseLeft);
+    dsp::flushTiny (diffuseRight);
+    dsp::flushTiny (smoothLeft);
+    dsp::flushTiny (smoothRight);
+    dsp::flushTiny (feedbackLowLeft);
+    dsp::flushTiny (feedbackLowRight);
+    dsp::flushTiny (injectLow);
+    dsp::flushTiny (injectBand);
 
     return out;
 }

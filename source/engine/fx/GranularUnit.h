@@ -6,6 +6,22 @@
 namespace vesk
 {
 
+// The granular unit's controls, set once per control tick.
+struct GranularSettings
+{
+    bool hq = true;           // up to 16 grains with cubic reads, else 6 with linear reads
+    bool freeze = false;      // the ring stops recording and the grains play what it holds
+    double amount = 0.0;      // the loop amount
+    double pitchSemis = 12.0; // with its modulation offset
+    double sizeMs = 165.0;
+    double density = 0.65;
+    double reverse = 0.62;    // share of grains read backwards
+    double inject = 0.0;      // share fed back to the shell, with its modulation offset
+    double spray = 0.55;
+    double jitter = 0.0;
+    double shape = 0.0;       // Hann window .. decaying window
+};
+
 // Records the instrument into a stereo ring and plays it back as up to 16 overlapping grains,
 // through a smoothing filter and a saturating allpass; a band of it goes back to the shell.
 class GranularUnit
@@ -32,9 +48,9 @@ public:
     // The generator keeps its state.
     void reset();
 
-    Output process (bool hq, bool freeze, double inLeft, double inRight, double amount, double pitchSemis,
-                    double sizeMs, double density, double reverse, double inject, double spray,
-                    double jitter, double shape) noexcept;
+    void setSettings (const GranularSettings& next) noexcept { settings = next; }
+
+    Output process (double inLeft, double inRight) noexcept;
 
     // The recording step alone (no feedback, no grains): keeps the rings filled while the unit is off.
     void recordOnly (double inLeft, double inRight) noexcept;
@@ -65,6 +81,7 @@ public:
     double level = 0.0;
     double amount = 0.0;
     std::uint32_t noiseState = 0x9e3779b9u;
+    GranularSettings settings;
 
 private:
     void computeRateValues (double rate) noexcept;

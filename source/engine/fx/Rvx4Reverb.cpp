@@ -46,14 +46,14 @@ void prepareNetwork (Rvx4Reverb::Network& net)
 
 Rvx4Reverb::Rvx4Reverb()
 {
-    glide = 1.0 - std::exp (-1.0 / (0.012 * sampleRate));
+    glide = dsp::onePoleFromTime (0.012, sampleRate);
     resetValues();
 }
 
 void Rvx4Reverb::prepare (double rate)
 {
     sampleRate = std::max (rate, 8000.0);
-    glide = 1.0 - std::exp (-1.0 / (0.012 * sampleRate));
+    glide = dsp::onePoleFromTime (0.012, sampleRate);
     reset();
 }
 
@@ -104,12 +104,12 @@ void Rvx4Reverb::computeCoefficients (bool hq) noexcept
     const double fc = 12500.0 - 9900.0 * highDamp;
     const double t60 = decay;
 
-    midPole = 1.0 - std::exp (-dsp::twoPi * 580.0 / rate);
-    bassPole = 1.0 - std::exp (-dsp::twoPi * 170.0 / rate);
+    midPole = dsp::onePole (dsp::twoPi * 580.0, rate);
+    bassPole = dsp::onePole (dsp::twoPi * 170.0, rate);
     lowMidAmount = 0.42 * lowMidDamp;
 
-    const double dampA = 1.0 - std::exp (-dsp::twoPi * fc / rate);
-    const double dampB = 1.0 - std::exp (-dsp::twoPi * 0.96 * fc / rate);
+    const double dampA = dsp::onePole (dsp::twoPi * fc, rate);
+    const double dampB = dsp::onePole (dsp::twoPi * 0.96 * fc, rate);
     const int n = hq ? 16 : 8;
     for (int i = 0; i < n; ++i)
     {
@@ -158,24 +158,24 @@ double Rvx4Reverb::runNetwork (Network& net, const double* inSign, const double*
     return tap;
 }
 
-StereoSample Rvx4Reverb::process (bool hq, double inLeft, double inRight, double mixIn, double sizeIn,
-                                  double decayIn, double preDelayIn, double erBalanceIn, double lowMidIn,
-                                  double highIn, double widthIn) noexcept
+StereoSample Rvx4Reverb::process (double inLeft, double inRight) noexcept
 {
+    const ReverbSettings& s = settings;
+    const bool hq = s.hq;
     const int n = hq ? 16 : 8;
-    const double t = hq ? 0.25 : 0.35355339059327373;
+    const double t = hq ? 0.25 : 0.35355339059327373; // 1 / sqrt (8)
     const double rate = sampleRate;
 
-    mix += (dsp::clamp (mixIn, 0.0, 1.0) - mix) * glide;
-    size += (dsp::clamp (sizeIn, 0.0, 1.0) - size) * glide;
-    decay += (dsp::clamp (decayIn, 0.35, 12.0) - decay) * glide;
-    preDelayMs += (dsp::clamp (preDelayIn, 0.0, 150.0) - preDelayMs) * glide;
-    erBalance += (dsp::clamp (erBalanceIn, 0.0, 1.0) - erBalance) * glide;
-    lowMidDamp += (dsp::clamp (lowMidIn, 0.0, 1.0) - lowMidDamp) * glide;
-    highDamp += (dsp::clamp (highIn, 0.0, 1.0) - highDamp) * glide;
-    width += (dsp::clamp (widthIn, 0.0, 1.0) - width) * glide;
+    dsp::glide (mix, dsp::clamp (s.mix, 0.0, 1.0), glide);
+    dsp::glide (size, dsp::clamp (s.size, 0.0, 1.0), glide);
+    dsp::glide (decay, dsp::clamp (s.decay, 0.35, 12.0), glide);
+    dsp::glide (preDelayMs, dsp::clamp (s.preDelayMs, 0.0, 150.0), glide);
+    dsp::glide (erBalance, dsp::clamp (s.erBalance, 0.0, 1.0), glide);
+    dsp::glide (lowMidDamp, dsp::clamp (s.lowMidDamp, 0.0, 1.0), glide);
+    dsp::glide (highDamp, dsp::clamp (s.highDamp, 0.0, 1.0), glide);
+    dsp::glide (width, dsp::clamp (s.width, 0.0, 1.0), glide);
 
-    if (mixIn < 1.0e-4 && mix < 1.0e-4 && level < 1.0e-8)
+    if (s.mix < 1.0e-4 && mix < 1.0e-4 && level < 1.0e-8)
     {
         mix = 0.0;
         return { inLeft, inRight };
@@ -246,8 +246,7 @@ StereoSample Rvx4Reverb::process (bool hq, double inLeft, double inRight, double
     const double wetRight = e * erRight + k * (mid - side);
 
     level = 0.996 * level + 0.004 * (std::abs (wetLeft) + std::abs (wetRight));
-    if (std::abs (level) < 1.0e-15)
-        level = 0.0;
+    dsp::flushTiny (level);
 
     return { inLeft + mix * wetLeft, inRight + mix * wetRight };
 }

@@ -8,6 +8,20 @@
 namespace vesk
 {
 
+// The reverb's controls, set once per control tick; the unit glides toward them.
+struct ReverbSettings
+{
+    bool hq = true;            // 16 lines and 12 taps a side, else 8 lines and 4 taps
+    double mix = 0.0;
+    double size = 0.52;
+    double decay = 2.8;        // seconds
+    double preDelayMs = 16.0;
+    double erBalance = 0.38;   // early reflections against the late tail
+    double lowMidDamp = 0.35;
+    double highDamp = 0.35;
+    double width = 0.85;
+};
+
 // Early reflections tapped from a pair of input rings, and two feedback delay networks of 16 lines
 // (8 in the low-CPU mode) with prime lengths, per-line damping and Walsh-Hadamard mixing.
 class Rvx4Reverb
@@ -31,9 +45,9 @@ public:
     // states, puts the settings to their start values and forces a coefficient computation.
     void reset();
 
-    StereoSample process (bool hq, double inLeft, double inRight, double mix, double size, double decay,
-                          double preDelayMs, double erBalance, double lowMidDamp, double highDamp,
-                          double width) noexcept;
+    void setSettings (const ReverbSettings& next) noexcept { settings = next; }
+
+    StereoSample process (double inLeft, double inRight) noexcept;
 
     struct Network
     {
@@ -69,6 +83,7 @@ public:
     double mix = 0.0, size = 0.5, decay = 2.6, preDelayMs = 16.0;
     double erBalance = 0.38, lowMidDamp = 0.35, highDamp = 0.35, width = 0.85;
     Snapshot snapshot;
+    ReverbSettings settings;
 
 private:
     void resetValues() noexcept;

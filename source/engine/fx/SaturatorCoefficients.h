@@ -20,12 +20,12 @@ struct SaturatorCoefficients
     static SaturatorCoefficients forRate (double rate) noexcept
     {
         SaturatorCoefficients c;
-        c.lowPole = std::exp (-dsp::twoPi * 48.0 / rate);
+        c.lowPole = dsp::onePolePole (dsp::twoPi * 48.0, rate);
         c.diffGain = c.lowPole >= 0.9999 ? 10000.0 : 1.0 / (1.0 - c.lowPole);
-        c.tonePole = std::exp (-dsp::twoPi * 2400.0 / rate);
-        c.envAttack = 1.0 - std::exp (-500.0 / rate);               // 2 ms
-        c.envRelease = 1.0 - std::exp (-18.181818181818183 / rate); // 55 ms
-        c.dcPole = std::exp (-dsp::twoPi * 7.5 / rate);
+        c.tonePole = dsp::onePolePole (dsp::twoPi * 2400.0, rate);
+        c.envAttack = dsp::onePole (1.0 / 0.002, rate);
+        c.envRelease = dsp::onePole (1.0 / 0.055, rate);
+        c.dcPole = dsp::onePolePole (dsp::twoPi * 7.5, rate);
         return c;
     }
 };

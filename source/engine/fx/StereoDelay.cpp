@@ -16,12 +16,6 @@ namespace
 // No inertia argument is this far from it, so the first sample always computes the glide.
 constexpr double noInertiaYet = std::numeric_limits<double>::infinity();
 
-inline void flushSmall (double& v) noexcept
-{
-    if (std::abs (v) < 1.0e-15)
-        v = 0.0;
-}
-
 // Chamberlin state-variable step (damping 0.92) and the bipolar blend towards its low or high pass.
 inline double toneStep (double x, double f, double tone, double& low, double& band) noexcept
 {
@@ -39,14 +33,14 @@ inline double toneStep (double x, double f, double tone, double& low, double& ba
 
 StereoDelay::StereoDelay()
 {
-    glide = 1.0 - std::exp (-125.0 / sampleRate);
+    glide = dsp::onePole (1.0 / 0.008, sampleRate);
     resetValues();
 }
 
 void StereoDelay::prepare (double rate)
 {
     sampleRate = std::max (rate, 8000.0);
-    glide = 1.0 - std::exp (-125.0 / sampleRate);
+    glide = dsp::onePole (1.0 / 0.008, sampleRate);
     reset();
 }
 
@@ -83,29 +77,29 @@ void StereoDelay::write (double left, double right) noexcept
     writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
 }
 
-StereoSample StereoDelay::process (bool hq, double inLeft, double inRight, double mixIn, double timeMs,
-                                   double inertia, double feedbackIn, double rotateIn, double diffuseIn,
-                                   double toneIn, double reverseIn) noexcept
+StereoSample StereoDelay::process (double inLeft, double inRight) noexcept
 {
+    const DelaySettings& set = settings;
+    const bool hq = set.hq;
     const double rate = sampleRate;
-    const double target = dsp::clamp (timeMs * 0.001 * rate, 64.0, 261888.0);
+    const double target = dsp::clamp (set.timeMs * 0.001 * rate, 64.0, 261888.0);
 
-    mix += (dsp::clamp (mixIn, 0.0, 1.0) - mix) * glide;
-    feedback += (dsp::clamp (feedbackIn, 0.0, 1.12) - feedback) * glide;
-    rotate += (dsp::clamp (rotateIn, 0.0, 1.0) - rotate) * glide;
-    diffuse += (dsp::clamp (diffuseIn, 0.0, 1.0) - diffuse) * glide;
-    tone += (dsp::clamp (toneIn, -1.0, 1.0) - tone) * glide;
-    reverse += (dsp::clamp (reverseIn, 0.0, 1.0) - reverse) * glide;
+    dsp::glide (mix, dsp::clamp (set.mix, 0.0, 1.0), glide);
+    dsp::glide (feedback, dsp::clamp (set.feedback, 0.0, 1.12), glide);
+    dsp::glide (rotate, dsp::clamp (set.rotate, 0.0, 1.0), glide);
+    dsp::glide (diffuse, dsp::clamp (set.diffuse, 0.0, 1.0), glide);
+    dsp::glide (tone, dsp::clamp (set.tone, -1.0, 1.0), glide);
+    dsp::glide (reverse, dsp::clamp (set.reverse, 0.0, 1.0), glide);
 
-    if (std::abs (inertia - lastInertia) > 1.0e-4)
+    if (std::abs (set.inertia - lastInertia) > 1.0e-4)
     {
-        lastInertia = inertia;
-        const double i = dsp::clamp (inertia, 0.0, 1.0);
-        inertiaGlide = 1.0 - std::exp (-1.0 / ((0.008 + 0.942 * i * i) * rate));
+        lastInertia = set.inertia;
+        const double i = dsp::clamp (set.inertia, 0.0, 1.0);
+        inertiaGlide = dsp::onePoleFromTime (0.008 + 0.942 * i * i, rate);
     }
-    delaySamples += (target - delaySamples) * inertiaGlide;
+    dsp::glide (delaySamples, target, inertiaGlide);
 
-    if (! (mixIn >= 1.0e-4 || mix >= 1.0e-4 || level >= 1.0e-8))
+    if (! (set.mix >= 1.0e-4 || mix >= 1.0e-4 || level >= 1.0e-8))
     {
         // idle: nothing is read, but the ring keeps the recent input so re-enabling plays no stale audio
         mix = 0.0;
@@ -168,16 +162,16 @@ StereoSample StereoDelay::process (bool hq, double inLeft, double inRight, doubl
 
     const double theta = rotate * dsp::pi / 2.0;
     const double fbGain = feedback <= 1.0 ? 0.945 * feedback
-                                          : (feedback < 1.1205128205128205 ? 0.945 + 0.39 * (feedback - 1.0) : 0.992);
+                                          : (feedback < 1.0 + (0.992 - 0.945) / 0.39 ? 0.945 + 0.39 * (feedback - 1.0) : 0.992);
     const double c = std::cos (theta), s = std::sin (theta);
     write (inLeft + fbGain * (c * tL - s * tR), inRight + fbGain * (s * tL + c * tR));
 
     level = 0.995 * level + 0.005 * (std::abs (tL) + std::abs (tR));
-    flushSmall (level);
-    flushSmall (toneLowLeft);
-    flushSmall (toneBandLeft);
-    flushSmall (toneLowRight);
-    flushSmall (toneBandRight);
+    dsp::flushTiny (level);
+    dsp::flushTiny (toneLowLeft);
+    dsp::flushTiny (toneBandLeft);
+    dsp::flushTiny (toneLowRight);
+    dsp::flushTiny (toneBandRight);
 
     return { inLeft + 0.85 * mix * tL, inRight + 0.85 * mix * tR };
 }

@@ -8,6 +8,20 @@
 namespace vesk
 {
 
+// The delay's controls, set once per control tick; the unit glides toward them.
+struct DelaySettings
+{
+    bool hq = true;          // cubic reads and three diffusion allpasses, else linear and one
+    double mix = 0.0;
+    double timeMs = 280.0;
+    double inertia = 0.35;   // how slowly the time follows
+    double feedback = 0.38;  // up to 1.12, past unity into a soft limit
+    double rotate = 0.35;    // rotation of the feedback between the sides
+    double diffuse = 0.2;
+    double tone = -0.15;     // -1 dark .. 1 bright
+    double reverse = 0.0;
+};
+
 // Stereo feedback delay of up to 261888 samples: an inertial time glide, a cross-fade to two
 // reverse heads, an allpass diffuser, a bipolar tone filter, rotated feedback and a soft-clipped write.
 class StereoDelay
@@ -24,8 +38,9 @@ public:
     // Sizes (only if needed) and zeroes the rings; every state and setting back to its start value.
     void reset();
 
-    StereoSample process (bool hq, double inLeft, double inRight, double mix, double timeMs, double inertia,
-                          double feedback, double rotate, double diffuse, double tone, double reverse) noexcept;
+    void setSettings (const DelaySettings& next) noexcept { settings = next; }
+
+    StereoSample process (double inLeft, double inRight) noexcept;
 
     double sampleRate = 48000.0;
     double glide = 0.0;
@@ -40,6 +55,7 @@ public:
     double inertiaGlide = 0.0;
     double diffuseLeft[3] {}, diffuseRight[3] {};
     double toneLowLeft = 0.0, toneBandLeft = 0.0, toneLowRight = 0.0, toneBandRight = 0.0;
+    DelaySettings settings;
 
 private:
     void resetValues() noexcept;

@@ -3,6 +3,8 @@
 namespace vesk
 {
 
+// Each row: name, ratios, gains, decay factors, signs, groups, then the traits: radiation centre,
+// strike curve, steelpan, 1:2:2:4 bloom, minimum attack, orbit depth and its humanize share, body swirl.
 // clang-format off
 const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
     { // 0
@@ -15,6 +17,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.95, 2.05, 2.4, 2.8, 1.6, 1.65, 1.8, 1.9, 2.05, 2.2, 2.4, 2.6 },
         { 0, -1, 1, 0, -1, 1, 0, -1, 1, 0, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 2, 2, 2, 2 },
+        { 3100.0, StrikeCurve::Steelpan, true, true, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 1
         "Steelpan 1:2:2:3",
@@ -26,6 +29,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.68, 1.76, 1.84, 1.9, 2.0, 2.1, 2.2, 2.32, 2.45, 2.58, 2.72, 2.88 },
         { 0, -1, 1, -1, 1, 0, 0, 0, -1, 1, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
+        { 3100.0, StrikeCurve::Steelpan, true, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 2
         "Handpan 1:2:3",
@@ -37,6 +41,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           4.1, 4.45, 4.8, 5.2, 1.65, 2.15, 2.75, 3.25, 3.75, 4.2, 4.65, 5.1 },
         { 0, -1, 1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 1, 2, 2, 2, 2, 2, 2 },
+        { 950.0, StrikeCurve::Handpan, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 3
         "Steel Tongue Drum",
@@ -48,6 +53,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           2.65, 4.9, 5.5, 6.0, 2.4, 2.8, 3.2, 3.8, 4.6, 5.2, 5.7, 6.1 },
         { 0, 0, -1, 1, 0, -1, 1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 1, 1, 2, 2, 2, 2, 2 },
+        { 950.0, StrikeCurve::TongueDrum, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 4
         "Tam-Tam Gong",
@@ -59,6 +65,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.44, 1.5, 1.58, 1.65, 1.72, 1.8, 1.9, 2.0, 2.1, 2.22, 2.35, 2.5 },
         { 0, -1, 1, -1, 1, 0, -1, 1, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
+        { 950.0, StrikeCurve::RatioFalloff, false, false, 0.0, 0.06, 0.09, 0.28 },
     },
     { // 5
         "Tubular Bell",
@@ -70,6 +77,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.68, 1.85, 2.0, 2.1, 2.22, 2.35, 2.48, 2.6, 2.75, 2.9, 3.05, 3.22 },
         { 0, -1, 1, 0, 0, -1, 1, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
+        { 950.0, StrikeCurve::RatioFalloff, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 6
         "Gamelan Gong",
@@ -81,6 +89,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.82, 1.9, 2.0, 2.1, 2.2, 2.32, 2.45, 2.58, 2.72, 2.88, 3.05, 3.22 },
         { 0, -1, 1, -1, 1, -1, 1, 0, -1, 1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
+        { 950.0, StrikeCurve::RatioFalloff, false, false, 0.0, 0.06, 0.09, 0.28 },
     },
     { // 7
         "Circular Plate",
@@ -92,6 +101,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.85, 1.95, 2.05, 2.16, 2.28, 2.4, 2.55, 2.7, 2.85, 3.0, 3.18, 3.35 },
         { 0, -1, 1, 0, 0, -1, 1, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
+        { 950.0, StrikeCurve::RatioFalloff, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 8
         "Bronze Bell",
@@ -103,6 +113,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.26, 1.38, 1.42, 1.65, 1.85, 2.15, 2.45, 2.8, 3.2, 3.6, 4.0, 4.5 },
         { 0, -1, 1, -1, 1, 0, -1, 1, 0, -1, 1, -1, 1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
+        { 1650.0, StrikeCurve::BronzeBell, false, false, 4.5, 0.06, 0.09, 0.0 },
     },
     { // 9
         "Crystal Bell",
@@ -114,6 +125,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           2.05, 2.2, 2.45, 2.7, 2.95, 3.2, 3.45, 3.7, 4.0, 4.3, 4.6, 4.9 },
         { -1, 1, 0, -1, 1, 0, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 },
+        { 950.0, StrikeCurve::RatioFalloff, false, false, 0.0, 0.04, 0.06, 0.0 },
     },
     { // 10
         "Space Drum",
@@ -125,6 +137,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.76, 2.25, 2.7, 3.15, 2.2, 2.0, 2.15, 2.4, 2.7, 3.0, 3.35, 3.75 },
         { 0, -1, 1, -1, 1, -1, 1, 0, -1, 1, 0, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 1, 1, 2, 2, 2, 2, 2 },
+        { 1950.0, StrikeCurve::SpaceDrum, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 11
         "Radiant Steel 1:2:4:8",
@@ -136,6 +149,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           0.95, 1.02, 1.45, 1.6, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9 },
         { 0, -1, 1, 0, -1, 1, 0, -1, 1, 0, -1, 1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 1, 1, 2, 2, 2, 2, 2 },
+        { 3800.0, StrikeCurve::RadiantSteel, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 12
         "Slit Drum 1:3:5:7",
@@ -147,6 +161,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           3.2, 3.6, 4.0, 4.5, 1.8, 2.1, 2.4, 2.8, 3.2, 3.6, 4.0, 4.4 },
         { 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 0, 1, 1, 1, 1, 2, 2, 2 },
+        { 1250.0, StrikeCurve::SlitDrum, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 13
         "Tibetan Singing Bowl",
@@ -158,6 +173,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.45, 1.65, 1.9, 2.2, 0.7, 0.8, 0.9, 1.1, 1.3, 1.5, 1.75, 2.0 },
         { 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 0, 0, 1, 1, 2, 2, 2, 2 },
+        { 680.0, StrikeCurve::SingingBowl, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 14
         "Crotales Chime",
@@ -169,6 +185,7 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.55, 1.75, 2.0, 2.3, 1.4, 1.5, 1.6, 1.75, 1.9, 2.1, 2.3, 2.5 },
         { 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 2, 2, 2, 2, 2, 2 },
+        { 5200.0, StrikeCurve::Crotales, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
     { // 15
         "Golden Ratio Helix",
@@ -180,9 +197,16 @@ const InstrumentProfile kInstrumentProfiles[kNumInstrumentProfiles] = {
           1.6, 1.85, 0.85, 0.75, 0.7, 1.1, 1.2, 1.35, 1.5, 1.7, 1.95, 2.25 },
         { 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
         { 0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2 },
+        { 2400.0, StrikeCurve::GoldenHelix, false, false, 0.0, 0.06, 0.09, 0.0 },
     },
 };
 // clang-format on
+
+const ProfileTraits& profileTraits (int profile) noexcept
+{
+    static constexpr ProfileTraits outside {};
+    return profile >= 0 && profile < kNumInstrumentProfiles ? kInstrumentProfiles[profile].traits : outside;
+}
 
 const InstrumentProfile& instrumentProfile (int index) noexcept
 {

@@ -8,6 +8,64 @@
 namespace vesk
 {
 
+void MalletExciter::arm (const MalletStrike& k) noexcept
+{
+    const double cm = k.clapper, hard = k.hardness, v = k.speed, hz = k.humanize;
+    const double R = rate;
+    mass = 0.012 * std::exp (2.302585092994046 * dsp::clamp (k.mass, 0.0, 1.0)); // 0.012 x 10^mass
+    if (cm > 1e-4)
+        mass *= 1.0 + 5.5 * cm;
+    double K0 = 800000.0 * (1.0 + 0.12 * hz * k.u4) * std::exp (6.620073206530356 * hard); // 750^hard
+    if (v < 1.0 / 1.15)
+        K0 *= 0.42 + 0.58 * 1.15 * v;
+    stiffness = cm > 1e-4 ? K0 * (1.0 - 0.74 * cm) : K0;
+    exponent = 2.3 - 0.8 * hard;
+    contactDamping = cm <= 1e-4 ? (0.55 - 0.45 * hard) * (1.0 + 0.1 * hz * k.u1)
+                                : (0.55 - 0.45 * hard) * (1.0 - 0.4 * cm) * (1.0 + 0.1 * hz * k.u1) + 0.35 * cm;
+    active = 1;
+    contactMade = 0;
+    stepCount = 0;
+    const double w0 = 0.28 + 4.32 * (0.38 * v + 0.62 * v * v);
+    position = k.surface;
+    previousPosition = k.surface - w0 * period;
+    previousCompression = 0.0;
+    contactAux = 0.0;
+
+    clickPhase = 0.0;
+    clickStep = 4000.0 / R;
+    clickLevel = (hard > 0.82 && cm < 0.05) ? (hard - 0.82) * 2.5 * v : 0.0;
+
+    bounceLevel = v * cm;
+    bounceCount = 0;
+    bounceFirstLength = std::max ((std::int32_t) (0.0034 * R), (std::int32_t) 32);
+    bounceSecondStart = std::max ((std::int32_t) (0.0075 * R), (std::int32_t) 64);
+    bounceSecondLength = std::max ((std::int32_t) (0.0042 * R), (std::int32_t) 32);
+
+    if (v * cm > 1e-5)
+    {
+        pingLevel = 0.12 * v * cm;
+        pingDecay = dsp::onePolePole (1.0 / 0.022, R);
+        pingPhase = 0.0;
+        pingStep = dsp::twoPi * (112.0 + 12.0 * k.u2) / R;
+    }
+    else
+    {
+        pingLevel = 0.0;
+    }
+
+    const double nb = v * v * (0.18 + 0.62 * hard);
+    const double nz = k.tipNoise;
+    if (cm > 0.05)
+        tipNoiseLevel = nb * dsp::clamp (nz, 0.0, 1.0);
+    else
+        tipNoiseLevel = nz < 0.0 ? nb * 0.065 : nb * dsp::clamp (nz, 0.065, 1.0);
+    tipNoiseDecay = dsp::onePolePoleFromTime (0.001 + 0.0022 * (1.0 - hard), R);
+    noiseFade = 0.0;
+    noiseCoefA = dsp::clamp ((3200.0 + 11000.0 * hard) / R, 0.04, 0.65);
+    noiseCoefB = dsp::clamp ((1400.0 + 3600.0 * hard) / R, 0.02, 0.28);
+    noiseFadeStep = 1.0 / 0.00045 / R;
+}
+
 double MalletExciter::process (double predictedSurface, double surface, double surfaceCompliance, double bowAmount,
                                double& noiseOut) noexcept
 {

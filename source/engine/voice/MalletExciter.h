@@ -5,6 +5,19 @@
 namespace vesk
 {
 
+// What one strike sets the mallet up from.
+struct MalletStrike
+{
+    double hardness; // 0..1, with its per-strike variation
+    double speed;    // approach speed, 0.02..1.15
+    double clapper;  // bell clapper metal, 0..1
+    double humanize; // 0..1
+    double mass;     // the mallet-mass setting
+    double tipNoise; // the tip-noise setting
+    double surface;  // the surface at the contact point
+    double u1, u2, u4; // the strike's draws from the mallet's generator
+};
+
 // The striking body of one voice: a point mass with a Hertzian contact and Hunt-Crossley damping,
 // plus the click, bounce, ping, tip-noise and bow-noise side components. Stepped at the voice's
 // sub-step rate; the strike sets every parameter and the initial state.
@@ -44,6 +57,9 @@ struct MalletExciter
     double pingPhase = 0.0;
     double pingStep = 0.0;
     std::uint32_t exciterSeed = 0x2468ace1u;
+
+    // Sets every parameter and the start state of one strike.
+    void arm (const MalletStrike& strike) noexcept;
 
     // One step against the surface. Returns the contact force plus the click and bounce pulses
     // (>= 0) and writes the ping, tip and bow noise to noiseOut.

@@ -44,7 +44,7 @@ inline double contactPotential (double z, double eps) noexcept
 inline double buzzPotential (double r) noexcept
 {
     return 0.2 * r * r
-         + 0.45 * (r + (std::log (1.0 + std::exp (-24.0 * r)) - 0.69314718055994530942) / 12.0)
+         + 0.45 * (r + (std::log (1.0 + std::exp (-24.0 * r)) - dsp::ln2) / 12.0)
          + (1.15 / 484.0) * (std::sin (22.0 * r) - 22.0 * r * std::cos (22.0 * r));
 }
 } // namespace
@@ -57,18 +57,15 @@ void WaveguideString::prepare (double newSampleRate)
     lineB.assign ((size_t) lineLength, 0.0);
     excitationRing.assign ((size_t) ringLength, 0.0);
 
-    buzzDcPole = clamp (std::exp (-dsp::twoPi * 18.0 / r), 0.9, 0.9996);
-    loopDcPole = clamp (std::exp (-dsp::twoPi * 1.2 / r), 0.98, 0.99995);
-    energySlowCoef = 1.0 - std::exp (-166.66666666666666 / r);
-    energyFastCoef = 1.0 - std::exp (-2000.0 / r);
-    peakRiseCoef = 1.0 - std::exp (-666.6666666666666 / r);
-    peakFallCoef = 1.0 - std::exp (-55.55555555555556 / r);
+    buzzDcPole = clamp (dsp::onePolePole (dsp::twoPi * 18.0, r), 0.9, 0.9996);
+    loopDcPole = clamp (dsp::onePolePole (dsp::twoPi * 1.2, r), 0.98, 0.99995);
+    energySlowCoef = dsp::onePole (1.0 / 0.006, r);
+    energyFastCoef = dsp::onePole (1.0 / 0.0005, r);
+    peakRiseCoef = dsp::onePole (1.0 / 0.0015, r);
+    peakFallCoef = dsp::onePole (1.0 / 0.018, r);
 
     const double g = std::tan (dsp::pi * std::min (0.38 * r, 4200.0) / r);
-    burstFilterK = 0.7142857142857143;
-    burstFilterA1 = 1.0 / (1.0 + g * (g + burstFilterK));
-    burstFilterA2 = g * burstFilterA1;
-    burstFilterA3 = g * burstFilterA2;
+    burstFilter = SvfCoefficients::of (g, 1.0 / 1.4);
 
     reset();
 }
@@ -85,15 +82,16 @@ void WaveguideString::reset() noexcept
     for (int i = 0; i < 2; ++i)
     {
         lowpassState[i] = latticeState[i] = 0.0;
-        dcStateA[i] = dcStateB[i] = 0.0;
+        loopDc[i].clear();
         previousLoopValue[i] = thirdAllpassState[i] = 0.0;
-        burstFilterState[i] = 0.0;
     }
+    burstState.clear();
     for (int i = 0; i < 4; ++i)
         dispersionStateA[i] = dispersionStateB[i] = 0.0;
 
     contactForce = buzzPrevious = buzzValue = monoLevel = 0.0;
-    buzzHighpassPrevious = buzzDcState = excursionPeak = 0.0;
+    buzzDc.clear();
+    excursionPeak = 0.0;
     energySlow = energyFast = delayOffset = monoPrevious = activity = 0.0;
     latticeCoefficient = restLattice;
     burstRemaining = 0;
@@ -120,7 +118,7 @@ void WaveguideString::configure (double baseFrequency, double doubletSplit, doub
         delay[1] = l2;
     }
 
-    splitMix = split <= 0.04 ? 0.0 : (split > 1.2727272727272725 ? 1.0 : 0.3 + 0.55 * split);
+    splitMix = split <= 0.04 ? 0.0 : (split > (1.0 - 0.3) / 0.55 ? 1.0 : 0.3 + 0.55 * split);
     dampCoefficient = 0.05 + 0.76 * clamp (0.78 * stringDamp + 0.28 * hfDamping, 0.02, 0.96);
     stiffness = -clamp (stringStiff, 0.0, 1.0) * 0.46 * clamp ((l1 - 9.0) / 14.0, 0.0, 1.0);
     jawari = clamp (stringJawari, 0.0, 1.0);
@@ -192,8 +190,8 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
         return;
     }
 
-    delay[0] += 0.025 * (delayTarget[0] - delay[0]);
-    delay[1] += 0.025 * (delayTarget[1] - delay[1]);
+    dsp::glide (delay[0], delayTarget[0], 0.025);
+    dsp::glide (delay[1], delayTarget[1], 0.025);
     const double compensation = loopPhaseDelay();
 
     // Pluck: a raised-cosine noise burst through a band-pass.
@@ -202,13 +200,8 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
         const double w = std::cos (dsp::twoPi * (double) (burstLength - burstRemaining) / (double) burstLength);
         --burstRemaining;
         const double x = 0.0425 * pluckLevel * (1.0 - w) * dsp::bipolar (noiseSeed);
-        double& s1 = burstFilterState[0];
-        double& s2 = burstFilterState[1];
-        const double in = x - s2;
-        const double band = burstFilterA1 * s1 + burstFilterA2 * in;
-        const double low = s2 + burstFilterA2 * s1 + burstFilterA3 * in;
-        s1 = 2.0 * band - s1;
-        s2 = 2.0 * low - s2;
+        double band, low;
+        burstState.step (burstFilter, x, band, low);
         excitation += band;
     }
 
@@ -299,16 +292,10 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
             forceNow = std::min (std::max (0.0, force), 1.05 * std::abs (w) + 0.01);
         }
 
-        double* dc = pol == 0 ? dcStateA : dcStateB;
-        const double o = dcGain * (w - dc[0]) + loopDcPole * dc[1];
-        dc[0] = w;
-        dc[1] = o;
-        out[pol] = o;
+        out[pol] = loopDc[pol].processScaled (w, dcGain, loopDcPole);
 
-        if (std::abs (lowpass) < 1e-15)
-            lowpass = 0.0;
-        if (std::abs (lattice) < 1e-15)
-            lattice = 0.0;
+        dsp::flushTiny (lowpass);
+        dsp::flushTiny (lattice);
     }
     const double oA = out[0], oB = out[1];
 
@@ -325,7 +312,7 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
 
     // Line input through the limiter, which bounds every stored sample.
     const double drive = cb + 0.08 * shellDrive + bowForce;
-    lineA[(size_t) writeIndexA] = 2.222222222 * softClip (0.45 * (mA + 0.98 * drive));
+    lineA[(size_t) writeIndexA] = 2.222222222 /* 1 / 0.45 to 10 digits */ * softClip (0.45 * (mA + 0.98 * drive));
     lineB[(size_t) writeIndexB] = 2.222222222 * softClip (0.45 * (mB + 0.94 * drive));
     writeIndexA = (writeIndexA + 1) & lineMask;
     writeIndexB = (writeIndexB + 1) & lineMask;
@@ -371,14 +358,13 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
 
         const double hp = 2.15 * (z - 0.92 * buzzValue);
         buzzValue = z;
-        const double yb = hp - buzzHighpassPrevious + buzzDcPole * buzzDcState;
-        buzzHighpassPrevious = hp;
-        buzzDcState = yb;
+        const double yb = buzzDc.process (hp, buzzDcPole);
         m += 1.32 * jawari * yb;
     }
     else
     {
-        contactForce = buzzPrevious = buzzValue = buzzHighpassPrevious = buzzDcState = 0.0;
+        contactForce = buzzPrevious = buzzValue = 0.0;
+        buzzDc.clear();
     }
 
     const double sigma = 0.5 * clamp (spread, 0.0, 1.0);

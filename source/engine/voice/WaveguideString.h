@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/DcBlocker.h"
+#include "engine/StateVariableFilter.h"
+
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -52,9 +55,8 @@ public:
     double energyFastCoef = 0.04;
     double peakRiseCoef = 0.02;
     double peakFallCoef = 0.001;
-    double burstFilterA1 = 0.0, burstFilterA2 = 0.0, burstFilterA3 = 0.0;
-    double burstFilterK = 0.7;
-    double burstFilterState[2] = {};
+    SvfCoefficients burstFilter { 0.0, 0.0, 0.0, 0.7 };
+    SvfState burstState;
     std::int32_t burstRemaining = 0;
     std::int32_t burstLength = 1;
     std::uint32_t noiseSeed = 0x91a4f3b7u;
@@ -65,15 +67,14 @@ public:
     double lowpassState[2] = {};
     double dispersionStateA[4] = {}, dispersionStateB[4] = {};
     double latticeState[2] = {};
-    double dcStateA[2] = {}, dcStateB[2] = {};
+    DcBlocker loopDc[2]; // one per polarisation
     double previousLoopValue[2] = {};
     double thirdAllpassState[2] = {};
     double contactForce = 0.0;
     double buzzPrevious = 0.0;
     double buzzValue = 0.0;
     double monoLevel = 0.0;
-    double buzzHighpassPrevious = 0.0;
-    double buzzDcState = 0.0;
+    DcBlocker buzzDc;
     double excursionPeak = 0.0;
     double energySlow = 0.0, energyFast = 0.0;
     double delayOffset = 0.0;

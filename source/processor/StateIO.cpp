@@ -1,33 +1,17 @@
-#include "presets/CustomDataLists.h"
-#include "presets/LiveParameterValues.h"
-#include "presets/StateProperties.h"
-#include "presets/FactoryPresets.h"
-#include "presets/StateMigration.h"
-#include "presets/StateTreeLock.h"
 #include "processor/VeskEngineProcessor.h"
+
+#include "presets/CustomDataLists.h"
+#include "presets/FactoryPresets.h"
+#include "presets/LiveParameterValues.h"
+#include "presets/StateMigration.h"
+#include "presets/StateProperties.h"
+#include "presets/StateTreeLock.h"
 
 namespace vesk
 {
 
 namespace
 {
-constexpr float unitDefaults[16] = { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
-
-// The XML text of a chunk in the framework's binary form (copyXmlToBinary): a magic number, the
-// text's length and the text. Empty for another form, and for a chunk shorter than its length
-// says: the parser accepts a text that ends inside the root's start tag, so a chunk cut there
-// would restore a tree of defaults.
-juce::String chunkXmlText (const void* data, int sizeInBytes)
-{
-    constexpr juce::uint32 xmlChunkMagic = 0x21324356;
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlChunkMagic)
-        return {};
-    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (textLength <= 0 || textLength > sizeInBytes - 8)
-        return {};
-    return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textLength);
-}
-
 template <typename Atomic, typename Value>
 void storeSixteen (Atomic* dst, const Value* src)
 {
@@ -35,22 +19,6 @@ void storeSixteen (Atomic* dst, const Value* src)
         dst[i].store (src[i], std::memory_order_relaxed);
 }
 } // namespace
-
-void writeCustomDataProperties (const VeskEngineProcessor& p, juce::ValueTree& state)
-{
-    state.setProperty ("lfo1Curve", joinFloatList (p.lfoCurves[0]), nullptr);
-    state.setProperty ("lfo2Curve", joinFloatList (p.lfoCurves[1]), nullptr);
-    state.setProperty ("additiveBars", joinFloatList (p.additiveLevels), nullptr);
-    state.setProperty ("arpStepVel", joinFloatList (p.arpStepVelocities), nullptr);
-    state.setProperty ("arpStepRatchet", joinRatchetList (p.arpStepRatchets), nullptr);
-    state.setProperty ("customSclText", p.customSclText, nullptr);
-    state.setProperty ("customKbmText", p.customKbmText, nullptr);
-    state.setProperty ("customTunText", p.customTunText, nullptr);
-    state.setProperty ("customScaleName", p.customScaleName, nullptr);
-    state.setProperty ("presetName", p.presetName, nullptr);
-    state.setProperty ("currentPreset", p.currentPreset.load(), nullptr);
-    state.setProperty ("schemaVersion", stateSchemaVersion, nullptr);
-}
 
 void VeskEngineProcessor::syncCustomDataToState()
 {
@@ -74,7 +42,7 @@ void VeskEngineProcessor::restoreCustomDataFromState()
                            1.0f, values);
             storeSixteen (lfoCurves[row], values);
         }
-        readFloatList (state.getProperty ("additiveBars").toString(), unitDefaults, 0.0f, 2.0f, values);
+        readFloatList (state.getProperty ("additiveBars").toString(), defaultPatch.additiveLevels, 0.0f, 2.0f, values);
         storeSixteen (additiveLevels, values);
         readFloatList (state.getProperty ("arpStepVel").toString(), defaultArpStepVelocities, 0.0f, 1.0f, values);
         storeSixteen (arpStepVelocities, values);

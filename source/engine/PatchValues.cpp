@@ -1,6 +1,6 @@
-#include "processor/PatchValues.h"
+#include "engine/PatchValues.h"
 
-#include "processor/PatchFields.h"
+#include "engine/PatchFields.h"
 
 #include <cmath>
 #include <type_traits>

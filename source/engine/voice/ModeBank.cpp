@@ -1,0 +1,334 @@
+#include "engine/voice/ModeBank.h"
+
+#include "engine/DspHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vesk
+{
+
+namespace
+{
+using dsp::clamp;
+
+template <typename T, int N>
+inline void fill (T (&a)[N], T value) noexcept
+{
+    for (int i = 0; i < N; ++i)
+        a[i] = value;
+}
+
+// Strike-point level of mode i on the profile's curve; B brightness, A upper register, r register.
+double excitationLevel (StrikeCurve curve, int i, double B, double A, double r, double ratio) noexcept
+{
+    switch (curve)
+    {
+        case StrikeCurve::Steelpan:
+            if (i <= 2) return 1.0 + 0.22 * A;
+            if (i == 3) return 0.55 + 0.25 * (1.0 - r);
+            if (i <= 11) return 0.14 + B * (0.22 + 0.16 * A);
+            if (i <= 15) return 0.14 + 0.22 * B;
+            return 0.35;
+        case StrikeCurve::Handpan:
+            if (i == 0) return 1.05;
+            if (i <= 2) return 0.76;
+            if (i <= 4) return 0.92;
+            if (i <= 15) return 0.72 + 0.68 * B;
+            if (i == 16) return 0.85;
+            return 0.55 * B;
+        case StrikeCurve::TongueDrum:
+            if (i == 0) return 1.1;
+            if (i <= 4 || i >= 16) return 0.68;
+            return 1.65 + 0.85 * B;
+        case StrikeCurve::BronzeBell:
+            if (i <= 16) return 1.25 + 0.55 * B;
+            return 0.65 * B;
+        case StrikeCurve::SpaceDrum:
+            if (i == 0) return 0.86;
+            if (i <= 6) return 0.92 + 0.25 * B;
+            if (i <= 15) return 0.82 + 0.45 * B;
+            return 0.5 * B;
+        case StrikeCurve::RadiantSteel:
+            if (i <= 2) return 1.1 + 0.15 * A;
+            if (i <= 15) return 0.35 + 0.75 * B;
+            return 0.45;
+        case StrikeCurve::SlitDrum:
+            if (i == 0) return 1.35;
+            if (i <= 11) return 0.85 + 0.45 * B;
+            return 0.5;
+        case StrikeCurve::SingingBowl:
+            if (i == 0 || i == 16) return 1.45;
+            if (i <= 6) return 1.15 + 0.2 * B;
+            return 0.45 * B;
+        case StrikeCurve::Crotales:
+            if (i <= 15) return 1.35 + 0.7 * B;
+            return 0.6 * B;
+        case StrikeCurve::GoldenHelix:
+            return 0.9 + 0.45 * B;
+        case StrikeCurve::RatioFalloff:
+        default:
+            return std::pow (1.0 / std::max (1.0, ratio), 0.25 + 0.45 * (1.0 - B));
+    }
+}
+
+// Where along the mode the strike point sits, by the side of a doublet the mode belongs to.
+double strikeShape (int i, int sign, double pos, double phi) noexcept
+{
+    if (i == 0)
+        return std::cos (1.12 * pos);
+
+    const double m = i <= 3 ? 1.0 : (i <= 7 ? 2.0 : 3.0);
+    const double a = 0.62 * std::sin ((0.55 * i + 1.8) * pos + 0.35) + 0.38;
+    if (sign < 0)
+        return (0.55 + 0.45 * std::cos (m * phi)) * a;
+    if (sign > 0)
+        return (0.55 + 0.45 * std::sin (m * phi)) * a;
+    return (0.45 + 0.55 * std::cos (1.45 * i * pos + 0.4 * phi)) * a;
+}
+} // namespace
+
+void ModeBank::clearToIdle() noexcept
+{
+    lowModeCount = 16;
+    modeCount = 24;
+    fill (poleSpan, 0.0);
+    fill (poleGap, 0.0);
+    fill (highRollOff, 1.0);
+    fill (modeRatio, 1.0);
+    fill (panLeft, 1.0);
+    fill (panRight, 1.0);
+    clearMotion();
+    fill (modeDriveGain, 1.0);
+}
+
+void ModeBank::setRatios (const InstrumentProfile& row, const VoiceSettings& s) noexcept
+{
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        double ratio = row.ratio[i];
+        if (i >= 1 && std::abs (s.ratioStretch) > 1e-6)
+            ratio = std::pow (ratio, 1.0 + 0.35 * s.ratioStretch);
+        const int sign = row.sign[i];
+        const double cents = (s.doubletSplit - 0.5) * 6.0 * sign;
+        if (sign != 0 && std::abs (cents) > 1e-6)
+            ratio = ratio * std::pow (2.0, cents / 1200.0);
+        if ((i == 1 || i == 2) && std::abs (s.detune2) > 1e-6)
+            ratio = ratio * std::pow (2.0, s.detune2 / 12.0);
+        if (i >= 3 && i <= 5 && std::abs (s.detune3) > 1e-6)
+            ratio = ratio * std::pow (2.0, s.detune3 / 12.0);
+        modeRatio[i] = ratio;
+        modeGroup[i] = row.group[i];
+    }
+}
+
+void ModeBank::setPans (const InstrumentProfile& row, double stereoSpread) noexcept
+{
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        const int sign = row.sign[i];
+        double k = 0.72, g = sign;
+        if (sign == 0)
+        {
+            if (i == 0)
+            {
+                panLeft[i] = panRight[i] = dsp::panCentre;
+                continue;
+            }
+            k = 0.38;
+            g = (i & 1) ? -1.0 : 1.0;
+        }
+        panLeft[i] = std::cos ((1.0 - k * stereoSpread * g) * dsp::panQuarterTurn);
+        panRight[i] = std::cos ((1.0 + k * stereoSpread * g) * dsp::panQuarterTurn);
+    }
+}
+
+void ModeBank::setFrequencies (double fb, double fc) noexcept
+{
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        modeFrequency[i] = fb * modeRatio[i];
+        const double h = std::log2 (std::max (modeFrequency[i], 100.0) / fc);
+        radiationLogSquared[i] = h * h;
+    }
+}
+
+void ModeBank::setCoefficients (const InstrumentProfile& row, const ModeInputs& in, bool force) noexcept
+{
+    const double T = in.T, H = in.H;
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        if (! inBand (i, in.bandLimit))
+        {
+            modeEnabled[i] = modeCouplable[i] = 0;
+            omegaSquared[i] = 0.0;
+            damping[i] = 200.0;
+            denominator[i] = 1.0 + 100.0 * T;
+            denominatorInv[i] = 1.0 / denominator[i];
+            feedback1Target[i] = feedback2Target[i] = 0.0;
+            inputGain[i] = inputGainQuarter[i] = omegaDamping[i] = 0.0;
+            poleSpan[i] = poleGap[i] = highRollOff[i] = 0.0;
+            if (force)
+                feedback1[i] = feedback2[i] = 0.0;
+            continue;
+        }
+
+        const double f = modeFrequency[i];
+        modeEnabled[i] = 1;
+        modeCouplable[i] = (i <= 15 && f <= in.couplingLimit) ? 1 : 0;
+        const double w = dsp::twoPi * f;
+        const double halfTan = dsp::prewarpedTan (w * T);
+        const double K = (2.0 / T) * halfTan;
+        omegaSquared[i] = K * K;
+
+        const double q = std::max (f / 8500.0, 0.0);
+        const double y = (f / 3200.0) * (f / 3200.0);
+        const double base = (0.6 + 0.4 * row.decay[i]) * dsp::ln1000 / in.Teff;
+        const double loss = (1.1 + 9.5 * H * H) * std::pow (q, 15.0 / 8.0)
+                          + base * (1.0 + (0.22 + 0.36 * H) * y / (1.0 + y));
+        const double sigma = std::max (0.0002 * w, 2.0 * loss);
+        damping[i] = sigma;
+
+        const double k2t2 = K * K * T * T;
+        const double a0 = 1.0 + 0.25 * k2t2 + 0.5 * sigma * T;
+        denominator[i] = a0;
+        denominatorInv[i] = 1.0 / a0;
+        feedback1Target[i] = (2.0 - 0.5 * k2t2) / a0;
+        feedback2Target[i] = -(1.0 + 0.25 * k2t2 - 0.5 * sigma * T) / a0;
+        if (force)
+        {
+            feedback1[i] = feedback1Target[i];
+            feedback2[i] = feedback2Target[i];
+        }
+        omegaDamping[i] = w * sigma;
+        inputGain[i] = T * T / a0;
+        inputGainQuarter[i] = 0.25 * T * T / a0;
+        const double b2 = feedback2Target[i];
+        poleSpan[i] = b2 < 0.0 ? 2.0 * std::sqrt (-b2) : 0.0;
+        poleGap[i] = std::max (poleSpan[i] - feedback1Target[i], 0.0);
+        highRollOff[i] = 1.0 / (1.0 + y);
+    }
+}
+
+void ModeBank::setExcitation (StrikeCurve curve, const InstrumentProfile& row, const ModeInputs& in) noexcept
+{
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        if (! inBand (i, in.bandLimit))
+        {
+            excitationWeight[i] = 0.0;
+            continue;
+        }
+        const double L = excitationLevel (curve, i, in.B, in.A, in.r, modeRatio[i]);
+        excitationWeight[i] = L * strikeShape (i, row.sign[i], in.position, in.phase);
+    }
+}
+
+void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, const ModeInputs& in, bool force) noexcept
+{
+    const double B = in.B, A = in.A, D = in.D, Y = in.Y, C = in.C;
+    const double radiationNorm = (0.65 + 0.45 * B) / std::sqrt (0.82 + 0.32 * D);
+    const double tapBoost = in.steelpan ? 1.0 + 1.25 * A : 1.0;
+
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        if (! inBand (i, in.bandLimit))
+        {
+            silenceGains (i, force);
+            continue;
+        }
+
+        const double hh = radiationLogSquared[i];
+        double radiation = in.steelpan ? 1.0 + 1.15 * B * std::exp (-0.35 * hh) : 1.55 + 0.85 * B * std::exp (-0.42 * hh);
+        radiation = radiation * radiationNorm;
+
+        double density = 1.0;
+        if (i >= 16)
+            density = clamp ((D - 0.22 - 0.08125 * (i - 16)) / 0.28, 0.0, 1.0) * (0.85 + 1.35 * D);
+        else if (i >= 6)
+            density = clamp ((D + 0.22 - 0.065 * (i - 6)) / 0.35, 0.0, 1.0);
+
+        const double boost = (in.steelpan && A > 0.0 && (i == 1 || i == 2 || i == 4 || i == 5)) ? 1.0 + 0.42 * A : 1.0;
+
+        double base = row.gain[i];
+        if (i <= 15 && Y > 1e-4)
+            base = row.gain[i] * (1.0 - Y) + std::min (std::max ((double) s.additiveLevels[i], 0.0), 2.0) * 1.15 * Y;
+
+        double comb = 1.0;
+        if (C > 1e-4)
+        {
+            const double sn = std::sin (dsp::pi * (0.42 * i + 2.0 * s.combPhase));
+            comb = 1.0 - C * (sn * sn);
+        }
+
+        const double g = comb * boost * base * density * radiation;
+        const double gL = g * panLeft[i], gR = g * panRight[i];
+        if (modeGroup[i] == 0)
+        {
+            centreGainTarget[i] = (gL + gR) / 2.0;
+            leftGainTarget[i] = rightGainTarget[i] = 0.0;
+        }
+        else
+        {
+            centreGainTarget[i] = 0.0;
+            leftGainTarget[i] = gL;
+            rightGainTarget[i] = gR;
+        }
+        if (force)
+        {
+            centreGain[i] = centreGainTarget[i];
+            leftGain[i] = leftGainTarget[i];
+            rightGain[i] = rightGainTarget[i];
+        }
+        lowTapWeight[i] = i <= 7 ? 0.8 / (1.0 + 0.18 * i) * tapBoost : 0.0;
+        highTapWeight[i] = (i >= 8 && i <= 15) ? 0.55 : 0.0;
+    }
+}
+
+void ModeBank::silenceOutOfBand (double bandLimit, bool force) noexcept
+{
+    for (int i = 0; i < kNumModes; ++i)
+        if (! inBand (i, bandLimit))
+            silenceGains (i, force);
+}
+
+void ModeBank::silenceGains (int i, bool force) noexcept
+{
+    centreGainTarget[i] = leftGainTarget[i] = rightGainTarget[i] = 0.0;
+    lowTapWeight[i] = highTapWeight[i] = 0.0;
+    if (force)
+        centreGain[i] = leftGain[i] = rightGain[i] = 0.0;
+}
+
+void ModeBank::countModes (double bandLimit) noexcept
+{
+    int lastLow = 0, last = 0;
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        if (! inBand (i, bandLimit))
+            continue;
+        if (i <= 15)
+            lastLow = i + 1;
+        last = i + 1;
+    }
+    lowModeCount = lastLow;
+    modeCount = last;
+}
+
+void ModeBank::refreshStepCaches() noexcept
+{
+    double compliance = 0.0;
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        linearDrive[i] = inputGain[i] * excitationWeight[i] * modeDriveGain[i];
+        excitationDrive[i] = modeDriveGain[i] * excitationWeight[i];
+        chaosWeight[i] = (0.45 + 0.04 * i) * highRollOff[i];
+        poleLimit[i] = 0.9999995 * poleSpan[i];
+        compliance += excitationWeight[i] * excitationWeight[i] * denominatorInv[i];
+    }
+    complianceSum = compliance;
+    for (int i = 0; i < 16; ++i)
+        couplableMask[i] = modeCouplable[i] ? 1.0 : 0.0;
+}
+
+} // namespace vesk

@@ -1,0 +1,304 @@
+#pragma once
+
+#include "engine/DspHelpers.h"
+#include "engine/PatchValues.h"
+#include "engine/voice/InstrumentProfiles.h"
+#include "engine/voice/ModeSums.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+namespace vesk
+{
+
+// What the configuration derives once from the settings and the note for the per-mode pass.
+struct ModeInputs
+{
+    double T = 0.0;              // sub-step period
+    double r = 0.0;              // note register 0..1
+    double B = 0.0;              // brightness over the register
+    double A = 0.0;              // upper-register weight
+    double D = 0.0;              // resonance density
+    double Y = 0.0;              // additive mix
+    double C = 0.0;              // spectral comb
+    double position = 0.0;       // strike point with its per-strike jitter
+    double phase = 0.0;          // strike phase with its jitter
+    double Teff = 0.0;           // decay time over the register
+    double H = 0.0;              // high-frequency damping over the register
+    double bandLimit = 0.0;      // modes at or above this frequency are silent
+    double couplingLimit = 0.0;  // low modes up to this frequency join the nonlinear coupling
+    double fb = 0.0;             // base frequency with the pitch offsets
+    double fc = 0.0;             // radiation centre
+    bool steelpan = false;
+};
+
+// The 24 two-pole modal resonators of one voice: their motion, the coefficients, excitation and
+// output gains the configuration derives, and the current values that glide toward those.
+// Per-mode values are arrays indexed by mode. The ones the resonator step touches on every
+// sub-step come first and together; configuration-only values follow.
+struct ModeBank
+{
+    alignas (64) double displacement[kNumModes] {};
+    alignas (16) double previousDisplacement[kNumModes] {};
+    alignas (16) double feedback1[kNumModes] {};
+    alignas (16) double feedback2[kNumModes] {};
+    alignas (16) double linearDrive[kNumModes] {};     // inputGain x excitationWeight x modeDriveGain
+    alignas (16) double excitationDrive[kNumModes] {}; // modeDriveGain x excitationWeight
+    alignas (16) double centreGain[kNumModes] {};
+    alignas (16) double leftGain[kNumModes] {};
+    alignas (16) double rightGain[kNumModes] {};
+    alignas (16) double lowTapWeight[kNumModes] {};
+    alignas (16) double highTapWeight[kNumModes] {};
+    alignas (16) double excitationWeight[kNumModes] {};
+    alignas (16) double inputGain[kNumModes] {};
+    alignas (16) double inputGainQuarter[kNumModes] {};
+    alignas (16) double chaosWeight[kNumModes] {};  // (0.45 + 0.04 i) x highRollOff
+    alignas (16) double poleGap[kNumModes] {};
+    alignas (16) double poleLimit[kNumModes] {};    // 0.9999995 x poleSpan
+    alignas (16) double couplableMask[16] {};       // 1 where modeCouplable, else 0
+    alignas (16) double modeDriveGain[kNumModes] {};
+
+    // Glide targets of the current values above.
+    alignas (16) double feedback1Target[kNumModes] {};
+    alignas (16) double feedback2Target[kNumModes] {};
+    alignas (16) double centreGainTarget[kNumModes] {};
+    alignas (16) double leftGainTarget[kNumModes] {};
+    alignas (16) double rightGainTarget[kNumModes] {};
+
+    // Configuration-only per-mode values.
+    double poleSpan[kNumModes] {};
+    double highRollOff[kNumModes] {};
+    double modeRatio[kNumModes] {};
+    double panLeft[kNumModes] {};
+    double panRight[kNumModes] {};
+    double modeFrequency[kNumModes] {};
+    double omegaSquared[kNumModes] {};
+    double damping[kNumModes] {};
+    double denominator[kNumModes] {};
+    double denominatorInv[kNumModes] {};
+    double omegaDamping[kNumModes] {};
+    double radiationLogSquared[kNumModes] {}; // log2(max(f, 100) / fc)^2
+    std::uint8_t modeEnabled[kNumModes] {};
+    std::uint8_t modeCouplable[kNumModes] {};
+    std::uint8_t modeGroup[kNumModes] {};
+
+    std::int32_t lowModeCount = 16; // modes 0..lowModeCount-1 of the low 16 are in band
+    std::int32_t modeCount = 24;    // modes 0..modeCount-1 are in band
+    double complianceSum = 0.0;     // sum of excitationWeight^2 x denominatorInv
+
+    struct Taps
+    {
+        double centre, left[3], right[3], low, high;
+    };
+
+    struct Energies
+    {
+        double total, high, low; // all modes, those above 1400 Hz, the low 16 squared displacements
+    };
+
+    //==============================================================================================
+    // Sub-step and sample operations.
+
+    void clearMotion() noexcept
+    {
+        std::fill (std::begin (displacement), std::end (displacement), 0.0);
+        std::fill (std::begin (previousDisplacement), std::end (previousDisplacement), 0.0);
+    }
+
+    // How far the glided values still are from their targets (even and odd modes: two lanes).
+    double glideDistance() const noexcept
+    {
+        double sum0 = 0.0, sum1 = 0.0;
+        for (int i = 0; i < kNumModes; i += 2)
+        {
+            sum0 += std::abs (feedback1Target[i] - feedback1[i]) + std::abs (feedback2Target[i] - feedback2[i])
+                  + std::abs (centreGainTarget[i] - centreGain[i]) + std::abs (leftGainTarget[i] - leftGain[i])
+                  + std::abs (rightGainTarget[i] - rightGain[i]);
+            sum1 += std::abs (feedback1Target[i + 1] - feedback1[i + 1]) + std::abs (feedback2Target[i + 1] - feedback2[i + 1])
+                  + std::abs (centreGainTarget[i + 1] - centreGain[i + 1]) + std::abs (leftGainTarget[i + 1] - leftGain[i + 1])
+                  + std::abs (rightGainTarget[i + 1] - rightGain[i + 1]);
+        }
+        return sum0 + sum1;
+    }
+
+    void glideStep (double k) noexcept
+    {
+        for (int i = 0; i < kNumModes; ++i)
+        {
+            dsp::glide (feedback1[i], feedback1Target[i], k);
+            dsp::glide (feedback2[i], feedback2Target[i], k);
+            dsp::glide (centreGain[i], centreGainTarget[i], k);
+            dsp::glide (leftGain[i], leftGainTarget[i], k);
+            dsp::glide (rightGain[i], rightGainTarget[i], k);
+        }
+    }
+
+    void snapToTargets() noexcept
+    {
+        for (int i = 0; i < kNumModes; ++i)
+        {
+            feedback1[i] = feedback1Target[i];
+            feedback2[i] = feedback2Target[i];
+            centreGain[i] = centreGainTarget[i];
+            leftGain[i] = leftGainTarget[i];
+            rightGain[i] = rightGainTarget[i];
+        }
+    }
+
+    // The excitation-weighted displacement at the contact point, now and one step ahead.
+    void contactSums (double& surface, double& predicted) const noexcept
+    {
+        double s0 = 0.0, s1 = 0.0, p0 = 0.0, p1 = 0.0;
+        for (int i = 0; i < kNumModes; i += 2)
+        {
+            s0 += excitationWeight[i] * displacement[i];
+            s1 += excitationWeight[i + 1] * displacement[i + 1];
+            p0 += excitationWeight[i] * (feedback1[i] * displacement[i] + feedback2[i] * previousDisplacement[i]);
+            p1 += excitationWeight[i + 1]
+                * (feedback1[i + 1] * displacement[i + 1] + feedback2[i + 1] * previousDisplacement[i + 1]);
+        }
+        surface = s0 + s1;
+        predicted = p0 + p1;
+    }
+
+    // The same contact sum over the modes in band only.
+    double enabledSurface() const noexcept
+    {
+        double sum = 0.0;
+        for (int i = 0; i < kNumModes; ++i)
+            if (modeEnabled[i])
+                sum += displacement[i] * excitationWeight[i];
+        return sum;
+    }
+
+    // Scales the motion of modes 0..3 by low and of the others by high.
+    void damp (double low, double high) noexcept
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            displacement[i] *= low;
+            previousDisplacement[i] *= low;
+        }
+        for (int i = 4; i < kNumModes; ++i)
+        {
+            displacement[i] *= high;
+            previousDisplacement[i] *= high;
+        }
+    }
+
+    // The first feedback coefficient of the low 16 modes with their pitch moved by the chaos
+    // offsets (even and odd modes) and the strike's pitch sag, kept inside the stable range.
+    void modulatedFeedback (double* b1, double evenOffset, double oddOffset, double sag) const noexcept
+    {
+        static constexpr double sagWeight[16] = { 0.0, 0.0, 1.7, 1.7, 1.7, 1.7, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9 };
+        const double offsets[2] = { evenOffset, oddOffset };
+        for (int i = 0; i < 16; ++i)
+        {
+            // min and max in place of the clamps, so that the loop runs on vector lanes
+            const double chaos = std::min (std::max (chaosWeight[i] * offsets[i & 1], -0.38), 0.42);
+            const double shifted = feedback1[i] - (chaos + sagWeight[i] * sag) * poleGap[i];
+            b1[i] = std::min (std::max (shifted, -poleLimit[i]), poleLimit[i]);
+        }
+    }
+
+    // x[n+1] = b1 x[n] + b2 x[n-1] + linearDrive x drive for modes [begin, end), with the velocities.
+    void stepLinear (const double* __restrict b1, int begin, int end, double drive, double hs,
+                     double* __restrict velocity) noexcept
+    {
+        const double* __restrict b2 = feedback2;
+        const double* __restrict weight = linearDrive;
+        double* __restrict x = displacement;
+        double* __restrict xp = previousDisplacement;
+        for (int i = begin; i < end; ++i)
+        {
+            const double xn = b1[i] * x[i] + b2[i] * xp[i] + weight[i] * drive;
+            velocity[i] = (xn - xp[i]) * hs;
+            xp[i] = x[i];
+            x[i] = xn;
+        }
+    }
+
+    // The output taps of the mode velocities: centre, three bands per side, low and high shell sends.
+    Taps taps (const double* velocity) const noexcept
+    {
+        using modesums::dot;
+        return { dot (velocity, centreGain, 0, kNumModes),
+                 { dot (velocity, leftGain, 0, 4), dot (velocity, leftGain, 4, 10), dot (velocity, leftGain, 10, kNumModes) },
+                 { dot (velocity, rightGain, 0, 4), dot (velocity, rightGain, 4, 10), dot (velocity, rightGain, 10, kNumModes) },
+                 dot (velocity, lowTapWeight, 0, 8),
+                 dot (velocity, highTapWeight, 8, 16) };
+    }
+
+    // Energies of the modes in band (k turns a step difference into a velocity); a mode that ran
+    // away (NaN included) is pulled back first.
+    Energies analyse (double k) noexcept
+    {
+        double E = 0.0, Ehigh = 0.0, P = 0.0;
+        const int lowEnd = std::min (modeCount, 16);
+        for (int i = 0; i < modeCount; ++i)
+        {
+            double& x = displacement[i];
+            double& xp = previousDisplacement[i];
+            // Written so that NaN takes the guard too.
+            if (! (std::abs (x) <= 8.0))
+            {
+                x = dsp::clamp (0.985 * x, -24.0, 24.0);
+                xp = dsp::clamp (0.985 * xp, -24.0, 24.0);
+            }
+            const double dv = (x - xp) * k;
+            const double e = x * x + dv * dv;
+            E += e;
+            if (modeFrequency[i] > 1400.0)
+                Ehigh += e;
+            if (i < lowEnd)
+                P += x * x;
+        }
+        return { E, Ehigh, P };
+    }
+
+    //==============================================================================================
+    // Configuration, each group of derived values on its own (ModeBank.cpp).
+
+    // The idle clear: no motion, the configuration-only values back to their neutral start.
+    void clearToIdle() noexcept;
+
+    // Mode ratios from the profile row, stretched, split into doublets and detuned; the mode groups.
+    void setRatios (const InstrumentProfile& row, const VoiceSettings& s) noexcept;
+
+    // Equal-power pan gains of the modes for the stereo spread.
+    void setPans (const InstrumentProfile& row, double stereoSpread) noexcept;
+
+    // Mode frequencies from the base frequency, and their distance from the radiation centre.
+    void setFrequencies (double fb, double fc) noexcept;
+
+    // Resonator coefficients; a mode out of band becomes a silent resonator that only decays.
+    // force makes the current coefficients jump to their targets.
+    void setCoefficients (const InstrumentProfile& row, const ModeInputs& in, bool force) noexcept;
+
+    // Strike-point weight of every mode; 0 out of band.
+    void setExcitation (StrikeCurve curve, const InstrumentProfile& row, const ModeInputs& in) noexcept;
+
+    // Output gain targets and shell tap weights; 0 out of band.
+    void setGains (const InstrumentProfile& row, const VoiceSettings& s, const ModeInputs& in, bool force) noexcept;
+
+    // Only the gains of the modes out of band to 0.
+    void silenceOutOfBand (double bandLimit, bool force) noexcept;
+
+    // The in-band mode counts.
+    void countModes (double bandLimit) noexcept;
+
+    // The products the sub-step reads, after any change of the values they come from.
+    void refreshStepCaches() noexcept;
+
+    bool inBand (int i, double bandLimit) const noexcept
+    {
+        return modeFrequency[i] >= 18.0 && modeFrequency[i] < bandLimit;
+    }
+
+private:
+    void silenceGains (int i, bool force) noexcept;
+};
+
+} // namespace vesk

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstring>
+
+namespace vesk::modesums
+{
+
+// Two doubles in one vector register (SSE2 on x86-64; scalar code elsewhere).
+typedef double Pair __attribute__ ((vector_size (16)));
+
+inline Pair loadPair (const double* p) noexcept
+{
+    Pair v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+// Sum over [begin, end) with two interleaved accumulators (even and odd indices) that map onto
+// the two lanes; the order of the additions is fixed, so the results stay deterministic.
+inline double dot (const double* a, const double* b, int begin, int end) noexcept
+{
+    Pair acc = { 0.0, 0.0 };
+    int i = begin;
+    for (; i + 1 < end; i += 2)
+        acc += loadPair (a + i) * loadPair (b + i);
+    double s0 = acc[0];
+    if (i < end)
+        s0 += a[i] * b[i];
+    return s0 + acc[1];
+}
+
+} // namespace vesk::modesums

@@ -1,0 +1,308 @@
+#pragma once
+
+#include "engine/DspHelpers.h"
+#include "engine/PatchValues.h"
+#include "engine/voice/ModeBank.h"
+#include "engine/voice/ModeSums.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace vesk
+{
+
+// A mode triple of the quadratic coupling: x_a x_b x_c with a weight.
+struct CouplingTriple
+{
+    std::uint8_t a = 0, b = 0, c = 0;
+    double weight = 0.0;
+};
+
+// The nonlinear coupling of the low 16 modes: a potential of quartic group terms (the pitch
+// glide), single-mode quartics and three-mode products (the bloom), stepped with a scalar
+// auxiliary variable so that the coupling never adds energy; plus the bloom forcing of the upper
+// modes by products of the lowest ones, the strike's pitch sag and the quiet gating that lets a
+// soft voice run linear.
+struct NonlinearCoupling
+{
+    struct Potential
+    {
+        double H = 0.0, SA = 0.0, SB = 0.0, SC = 0.0;
+    };
+
+    CouplingTriple couplingTriples[36] {};
+    CouplingTriple activeTriples[36] {};
+    std::int32_t couplingTripleCount = 0;
+    std::int32_t activeTripleCount = 0;
+    double tripleScale[36] {}; // bloomAmount x curvatureAmount x weight of each active triple
+    std::int32_t couplingProfile = 16;
+    double couplingStretch = -99.0, couplingDetune2 = -99.0, couplingDetune3 = -99.0, couplingSplit = -99.0;
+    alignas (16) double bloomForce[16] {};
+
+    double aux = 0.0; // the auxiliary variable: sqrt (2 H) of the state it was last anchored on
+    double bloomAmount = 0.0, glideAmount = 0.0;
+    double curvatureAmount = 0.5, quarticLevel = 0.01;
+    double bloomCoupling = 0.0;
+    std::uint8_t quadBloom = 1; // the profile forces the upper modes by the bloom products
+    std::uint8_t dormant = 0;
+    double ramp = 1.0;
+    std::int32_t resyncCounter = 0;
+    double pitchSag = 0.0, pitchSagDecay = 0.999;
+
+    //==============================================================================================
+    // Sub-step operations.
+
+    // The potential over the couplable low modes: H = max(W2 (Vq + Vt) + 4 W2, 0.6 W2), with the
+    // group sums the gradient reuses; the forces of the three-mode products go to tripleForce.
+    Potential potential (const ModeBank& modes, const double* x, double* tripleForce, double omega) const noexcept
+    {
+        alignas (16) double sq[16];
+        for (int i = 0; i < 16; ++i)
+            sq[i] = x[i] * x[i] * modes.couplableMask[i];
+
+        Potential out;
+        out.SA = sq[0] + sq[1] + sq[2];
+        out.SB = 0.75 * (sq[3] + sq[4] + sq[5] + sq[6]);
+        out.SC = 0.5 * (sq[7] + sq[8] + sq[9] + sq[10] + sq[11] + sq[12] + sq[13] + sq[14] + sq[15]);
+        double q0 = 0.0, q1 = 0.0;
+        for (int i = 0; i < 16; i += 2)
+        {
+            q0 += sq[i] * sq[i];
+            q1 += sq[i + 1] * sq[i + 1];
+        }
+        const double Q4 = q0 + q1;
+        const double SA = out.SA, SB = out.SB, SC = out.SC;
+        const double Vq = 0.25 * (quarticLevel * Q4 + glideAmount * ((SA + 0.4 * SB) * SA + 0.8 * SB * SB + 0.6 * SC * SC));
+
+        // Three-mode products; two partial sums keep the additions from queueing behind each other.
+        double Vt0 = 0.0, Vt1 = 0.0;
+        if (tripleForce != nullptr)
+            for (int i = 0; i < 16; ++i)
+                tripleForce[i] = 0.0;
+        if (bloomAmount > 0.0)
+        {
+            for (int k = 0; k < activeTripleCount; ++k)
+            {
+                const CouplingTriple& t = activeTriples[k];
+                const double s = tripleScale[k];
+                const double xa = x[t.a], xb = x[t.b], xc = x[t.c];
+                const double sa = s * xa, sab = sa * xb;
+                if (k & 1)
+                    Vt1 += sab * xc;
+                else
+                    Vt0 += sab * xc;
+                if (tripleForce != nullptr)
+                {
+                    tripleForce[t.a] += s * (xb * xc);
+                    tripleForce[t.b] += sa * xc;
+                    tripleForce[t.c] += sab;
+                }
+            }
+        }
+        const double Vt = Vt0 + Vt1;
+
+        const double W2 = omega * omega;
+        out.H = std::max (W2 * (Vq + Vt) + 4.0 * W2, 0.6 * W2);
+        return out;
+    }
+
+    // Whether the nonlinear path runs on this sub-step. A quiet voice (nothing exciting it) ramps
+    // the path out below a low level and sleeps until a louder one; a woken path starts from a
+    // small ramp with its auxiliary variable anchored on the current state.
+    bool gate (bool quiet, double modalLevel, const ModeBank& modes, double omega) noexcept
+    {
+        const double highThreshold = quadBloom ? 0.0022 : 0.0072;
+        const double midThreshold = quadBloom ? 0.001375 : 0.0045;
+        const double lowThreshold = quadBloom ? 0.00055 : 0.0018;
+        bool running = true, wake = false;
+        if (! quiet)
+        {
+            if (dormant)
+                wake = true;
+            else
+                raiseRamp();
+        }
+        else if (dormant)
+        {
+            if (modalLevel > highThreshold)
+                wake = true;
+            else
+                running = false;
+        }
+        else if (modalLevel < lowThreshold)
+        {
+            if (ramp > 0.00065)
+            {
+                ramp -= 0.00065;
+            }
+            else
+            {
+                ramp = 0.0;
+                dormant = 1;
+                running = false;
+            }
+        }
+        else if (modalLevel > midThreshold)
+        {
+            raiseRamp();
+        }
+        if (wake)
+        {
+            dormant = 0;
+            ramp = 0.02;
+            aux = std::sqrt (2.0 * potential (modes, modes.displacement, nullptr, omega).H);
+        }
+        return running;
+    }
+
+    // The sag decays only while the nonlinear path runs.
+    void decaySag() noexcept
+    {
+        if (pitchSag > 1e-5)
+        {
+            const double next = pitchSag * pitchSagDecay;
+            pitchSag = next < 1e-5 ? 0.0 : next;
+        }
+    }
+
+    // Bloom forcing of the upper low modes by products of the lowest ones, renewed on the first
+    // sub-step of a sample; only the first profile has it, and only while the modes ring.
+    void bloom (bool firstSubStep, bool ringing, const ModeBank& modes, double pitchScale, double pitchScaleInv,
+                double noteRegister) noexcept
+    {
+        if (! (ringing && bloomCoupling > 1e-4 && quadBloom))
+        {
+            for (int i = 0; i < 16; ++i)
+                bloomForce[i] = 0.0;
+            return;
+        }
+        if (! firstSubStep)
+            return;
+
+        const double* x = modes.displacement;
+        const double p = pitchScale;
+        const double L = bloomCoupling * pitchScaleInv * (1.0 + 0.45 * noteRegister);
+        const double a = p * x[0], b = 2.0 * p * x[1], e = 3.0 * p * x[3], c = 4.0 * p * x[4];
+        const double d = 6.0 * p * x[7], g = 8.0 * p * x[10];
+        const double* W = modes.omegaDamping;
+        const double sa2 = bloomSat (a * a), sb2 = bloomSat (b * b), sbc = bloomSat (b * c);
+        const double s10 = bloomSat (c * c + 1.5 * b * d);
+        bloomForce[0] = 0.0;
+        bloomForce[1] = 0.108 * L * sa2 * W[1];
+        bloomForce[2] = 0.34 * W[2] * (0.108 * L * sa2);
+        bloomForce[3] = 0.0624 * W[3] * L * bloomSat (a * b);
+        bloomForce[4] = 0.0792 * L * sb2 * W[4];
+        bloomForce[5] = 0.34 * W[5] * (0.0792 * L * sb2);
+        bloomForce[6] = 0.1296 * W[6] * L * bloomSat (a * c);
+        bloomForce[7] = 0.162 * L * sbc * W[7];
+        bloomForce[8] = 0.34 * W[8] * (0.162 * L * sbc);
+        bloomForce[9] = 0.15428571428571428 /* 0.54 / 3.5 but for the last bit */ * W[9] * L * bloomSat (a * d + e * c);
+        bloomForce[10] = 0.522 * L * s10 * W[10];
+        bloomForce[11] = 0.34 * W[11] * (0.522 * L * s10);
+        bloomForce[12] = 0.1692 * W[12] * L * bloomSat (b * g);
+        bloomForce[13] = 0.129 * W[13] * L * bloomSat (g * c);
+        bloomForce[14] = 0.07457142857142857 /* 0.261 / 3.5 but for the last bit */ * W[14] * L * bloomSat (g * d);
+        bloomForce[15] = 0.05175 * W[15] * L * bloomSat (g * g);
+    }
+
+    // One implicit step of the nonlinear set (modes 0..n-1) with drive U and first feedback
+    // coefficients b1: a linear predictor with the gradient of the potential, corrected along
+    // that gradient by one division instead of a solve; updates the auxiliary variable.
+    void step (ModeBank& modes, const double* b1, double U, int n, double hs, double* velocity, double omega) noexcept
+    {
+        using modesums::dot;
+        double* const x = modes.displacement;
+        double* const xp = modes.previousDisplacement;
+
+        // Gradient of the potential on the current state.
+        alignas (16) double tripleForce[16];
+        const double W2 = omega * omega;
+        const Potential pot = potential (modes, x, tripleForce, omega);
+        const double rr = W2 / std::sqrt (2.0 * pot.H);
+        const double SA = pot.SA, SB = pot.SB, SC = pot.SC;
+        const double groupA = (SA + 0.2 * SB) * glideAmount;
+        const double groupB = 0.75 * (0.8 * SB + 0.2 * SA) * glideAmount;
+        const double groupC = 0.3 * SC * glideAmount;
+
+        alignas (16) double G[16];
+        alignas (16) double g[16];
+        const double R = ramp;
+        for (int i = 0; i < 16; ++i)
+        {
+            const double m = i <= 2 ? groupA : (i <= 6 ? groupB : groupC);
+            const double xi = x[i];
+            G[i] = modes.couplableMask[i] * (rr * (m * xi + quarticLevel * (xi * xi * xi) + tripleForce[i]));
+            g[i] = R * G[i];
+        }
+        const double A5 = dot (G, xp, 0, 16);
+
+        // Predictor of the nonlinear set.
+        const double psi = aux;
+        const double RA5 = R * A5;
+        alignas (16) double guess[16] {};
+        for (int i = 0; i < n; ++i)
+            guess[i] = b1[i] * x[i] + modes.feedback2[i] * xp[i]
+                     + modes.inputGain[i] * (modes.excitationDrive[i] * U - psi * g[i] + R * bloomForce[i])
+                     + RA5 * (g[i] * modes.inputGainQuarter[i]);
+
+        // Implicit correction along the gradient: one division instead of a solve.
+        alignas (16) double gq[16];
+        for (int i = 0; i < 16; ++i)
+            gq[i] = modes.inputGainQuarter[i] * g[i];
+        const double s = dot (guess, g, 0, n) / (1.0 + dot (gq, g, 0, n));
+
+        // Auxiliary update, then the shift.
+        alignas (16) double change[16] {};
+        for (int i = 0; i < n; ++i)
+        {
+            const double xn = guess[i] - s * gq[i];
+            change[i] = xn - xp[i];
+            velocity[i] = change[i] * hs;
+            xp[i] = x[i];
+            x[i] = xn;
+        }
+        aux += 0.5 * dot (g, change, 0, n);
+    }
+
+    // Re-anchoring of the auxiliary variable on the new state, every eighth sub-step while the
+    // modes ring.
+    void resync (const ModeBank& modes, double omega) noexcept
+    {
+        resyncCounter = (resyncCounter + 1) & 7;
+        if (resyncCounter == 0)
+            aux += 0.115 * (std::sqrt (2.0 * potential (modes, modes.displacement, nullptr, omega).H) - aux);
+    }
+
+    // The nonlinear energy of a 24-mode displacement under the current coupling values.
+    double energy (const ModeBank& modes, const double* x, double omega) const noexcept;
+
+    //==============================================================================================
+    // Configuration (NonlinearCoupling.cpp).
+
+    // The idle clear: no triples, the path awake at full ramp, no sag.
+    void clearToIdle (double omega) noexcept;
+
+    // The pitch sag of a strike, from the pitch glide, the strike level and the register.
+    void armSag (double pitchGlide, double strikeLevel, double noteRegister, double subStepRate) noexcept;
+
+    // Rebuilds the list of mode triples whose ratios nearly add up, when the ratios moved noticeably
+    // since the last build (or full).
+    void rebuildTriples (const VoiceSettings& s, const double* modeRatio, bool full) noexcept;
+
+    // The triples whose three modes all couple.
+    void selectActiveTriples (const std::uint8_t* modeCouplable) noexcept;
+
+    // The coupling amounts from the settings and the note register; quadBloom is the profile's trait.
+    void setAmounts (const VoiceSettings& s, double noteRegister, bool quadBloom) noexcept;
+
+    void refreshTripleScales() noexcept;
+
+private:
+    // Bounded square of the bloom products: -1 below -3/3.1, else the rational soft clip of 3.1 z.
+    static double bloomSat (double z) noexcept { return dsp::softClip (3.1 * z); }
+
+    void raiseRamp() noexcept { ramp = ramp < 0.996 ? ramp + 0.004 : 1.0; }
+};
+
+} // namespace vesk
