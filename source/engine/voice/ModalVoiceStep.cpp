@@ -8,6 +8,16 @@
 namespace vesk
 {
 
+namespace
+{
+// Zeroes velocity[begin, end); the usual range is empty, so a plain loop beats a string store.
+inline void zeroVelocities (double* velocity, int begin, int end) noexcept
+{
+    for (int i = begin; i < end; ++i)
+        velocity[i] = 0.0;
+}
+} // namespace
+
 // The mallet against the surface at the contact point, which is only read while some part of
 // the mallet is live. Returns the force and leaves the mallet's noise in noise.
 inline double ModalVoice::strikeMallet (double bowAmount, double& noise) noexcept
@@ -75,22 +85,26 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
     // Pitch modulation of the low modes by chaos and sag.
     const bool chaosOn = chaosOrbit.chaosAmount > 1e-4;
     const double sag = nonlinear.pitchSag > 1e-5 ? nonlinear.pitchSag : 0.0;
-    alignas (16) double b1[16];
+    alignas (16) double modulated[16];
+    const double* b1 = modes.feedback1;
     if (chaosOn || sag > 0.0)
-        modes.modulatedFeedback (b1, chaosOn ? chaosOrbit.chaosOffsetEven : 0.0, chaosOn ? chaosOrbit.chaosOffsetOdd : 0.0, sag);
-    else
-        for (int i = 0; i < 16; ++i)
-            b1[i] = modes.feedback1[i];
+    {
+        modes.modulatedFeedback (modulated, chaosOn ? chaosOrbit.chaosOffsetEven : 0.0, chaosOn ? chaosOrbit.chaosOffsetOdd : 0.0, sag);
+        b1 = modulated;
+    }
 
-    // Velocities of the stepped modes; the others stay 0 and add nothing to the taps.
-    alignas (16) double velocity[kNumModes] {};
+    // Velocities of the stepped modes; the others are 0 and add nothing to the taps.
+    alignas (16) double velocity[kNumModes];
     const double hs = halfStepsPerRadian;
     const double drive = std::abs (U) > 1e-12 ? U : 0.0;
     double forceTap = 0.0;
 
+    const int upperBegin = std::max (bank, 16);
     if (! nonlinearOn)
     {
-        modes.stepLinear (b1, 0, std::min (bank, 16), drive, hs, velocity);
+        const int lowEnd = std::min (bank, 16);
+        zeroVelocities (velocity, lowEnd, 16);
+        modes.stepLinear (b1, 0, lowEnd, drive, hs, velocity);
         modes.stepLinear (modes.feedback1, 16, bank, drive, hs, velocity);
     }
     else
@@ -98,12 +112,15 @@ void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, d
         const bool ringing = modes.damping[0] > 1e-9;
         nonlinear.decaySag();
         nonlinear.bloom (firstSubStep, ringing, modes, pitchScale, pitchScaleInv, noteRegister);
+        zeroVelocities (velocity, nonlinearSet, 16);
         nonlinear.step (modes, b1, U, nonlinearSet, hs, velocity, omega);
         modes.stepLinear (modes.feedback1, 16, bank, drive, hs, velocity); // the upper modes stay linear
         forceTap = force;
         if (ringing)
             nonlinear.resync (modes, omega);
     }
+
+    zeroVelocities (velocity, upperBegin, kNumModes);
 
     // Taps.
     const ModeBank::Taps taps = modes.taps (velocity);

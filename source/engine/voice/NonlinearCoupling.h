@@ -39,6 +39,7 @@ struct NonlinearCoupling
     std::int32_t couplingProfile = 16;
     double couplingStretch = -99.0, couplingDetune2 = -99.0, couplingDetune3 = -99.0, couplingSplit = -99.0;
     alignas (16) double bloomForce[16] {};
+    std::uint8_t bloomForceLive = 0; // bloomForce may hold a value other than 0
 
     double aux = 0.0; // the auxiliary variable: sqrt (2 H) of the state it was last anchored on
     double bloomAmount = 0.0, glideAmount = 0.0;
@@ -173,12 +174,15 @@ struct NonlinearCoupling
     {
         if (! (ringing && bloomCoupling > 1e-4 && quadBloom))
         {
-            for (int i = 0; i < 16; ++i)
-                bloomForce[i] = 0.0;
+            if (bloomForceLive)
+                for (int i = 0; i < 16; ++i)
+                    bloomForce[i] = 0.0;
+            bloomForceLive = 0;
             return;
         }
         if (! firstSubStep)
             return;
+        bloomForceLive = 1;
 
         const double* x = modes.displacement;
         const double p = pitchScale;
@@ -240,7 +244,7 @@ struct NonlinearCoupling
         // Predictor of the nonlinear set.
         const double psi = aux;
         const double RA5 = R * A5;
-        alignas (16) double guess[16] {};
+        alignas (16) double guess[16]; // [0, n) only
         for (int i = 0; i < n; ++i)
             guess[i] = b1[i] * x[i] + modes.feedback2[i] * xp[i]
                      + modes.inputGain[i] * (modes.excitationDrive[i] * U - psi * g[i] + R * bloomForce[i])
@@ -253,7 +257,7 @@ struct NonlinearCoupling
         const double s = dot (guess, g, 0, n) / (1.0 + dot (gq, g, 0, n));
 
         // Auxiliary update, then the shift.
-        alignas (16) double change[16] {};
+        alignas (16) double change[16]; // [0, n) only
         for (int i = 0; i < n; ++i)
         {
             const double xn = guess[i] - s * gq[i];
