@@ -1,5 +1,6 @@
 #include "engine/voice/ModalVoice.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 
 #include <algorithm>
@@ -247,7 +248,7 @@ void ModalVoice::startSympathetic (int midiNote, std::uint64_t stamp, double tab
 // Output sample.
 
 // The current values glide toward the targets after a patch change, and snap once close.
-void ModalVoice::glideToTargets() noexcept
+VESK_HOT_INLINE void ModalVoice::glideToTargets() noexcept
 {
     const double D = std::max (std::abs (fm.depthTarget - fm.depth), modes.glideDistance());
     dsp::glide (fm.depth, fm.depthTarget, 0.0055);
@@ -262,7 +263,7 @@ void ModalVoice::glideToTargets() noexcept
 
 // The string, excited by the mallet and the input and driven by the shell, in place of part of
 // the modes' output; it also feeds the shell.
-void ModalVoice::blendString (const VoiceSettings& settings, double* out, double& lowSend, double& highSend,
+VESK_HOT_INLINE void ModalVoice::blendString (const VoiceSettings& settings, double* out, double& lowSend, double& highSend,
                               double g, double centre, double externalExcitation, double couplingInput,
                               double bowAmount) noexcept
 {
@@ -288,7 +289,7 @@ void ModalVoice::blendString (const VoiceSettings& settings, double* out, double
 
 // The levels the steal score, the shimmer and the nonlinear gating follow; a runaway auxiliary
 // variable is re-anchored.
-void ModalVoice::analyse() noexcept
+VESK_HOT_INLINE void ModalVoice::analyse() noexcept
 {
     const ModeBank::Energies e = modes.analyse (subStepRate / std::max (omega, 60.0));
     if (! (std::abs (nonlinear.aux) <= 12.0 * std::sqrt (8.0 * omega * omega)))
@@ -299,7 +300,7 @@ void ModalVoice::analyse() noexcept
     modalLevel = std::max (0.992 * modalLevel, e.low);
 }
 
-void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, double& left, double& right,
+VESK_HOT_CLONES void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, double& left, double& right,
                                double& lowShellSend, double& highShellSend, double externalExcitation,
                                double couplingInput) noexcept
 {

@@ -1,5 +1,6 @@
 #include "engine/voice/ModalVoice.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ inline bool ModalVoice::isQuiet() const noexcept
         && nonlinear.pitchSag < 1e-5;
 }
 
-void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
+VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
                                  double& centreOut, double& leftOut, double& rightOut, double& lowOut,
                                  double& highOut) noexcept
 {

@@ -117,8 +117,30 @@ void NonlinearCoupling::setAmounts (const VoiceSettings& s, double r, bool bloom
 
 void NonlinearCoupling::refreshTripleScales() noexcept
 {
+    int count[16] {};
+    for (int k = 0; k < kTripleSlots; ++k)
+    {
+        const bool live = k < activeTripleCount;
+        const CouplingTriple t = live ? activeTriples[k] : CouplingTriple {};
+        tripleScale[k] = live ? bloomAmount * curvatureAmount * t.weight : 0.0;
+        tripleMode[0][k] = t.a;
+        tripleMode[1][k] = t.b;
+        tripleMode[2][k] = t.c;
+        if (live)
+            for (const int mode : { t.a, t.b, t.c })
+                ++count[mode];
+    }
+
+    int next[16];
+    for (int j = 0, end = 0; j < 16; ++j)
+    {
+        next[j] = end;
+        end += count[j];
+        forceTermEnd[j] = (std::uint8_t) end;
+    }
     for (int k = 0; k < activeTripleCount; ++k)
-        tripleScale[k] = bloomAmount * curvatureAmount * activeTriples[k].weight;
+        for (int role = 0; role < 3; ++role)
+            forceTerm[next[tripleMode[role][k]]++] = (std::uint8_t) (role * kTripleSlots + k);
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 #include "engine/PatchValues.h"
 #include "engine/voice/ModeBank.h"
@@ -35,7 +36,15 @@ struct NonlinearCoupling
     CouplingTriple activeTriples[36] {};
     std::int32_t couplingTripleCount = 0;
     std::int32_t activeTripleCount = 0;
-    double tripleScale[36] {}; // bloomAmount x curvatureAmount x weight of each active triple
+    static constexpr int kTripleSlots = 20; // at most 20 triples, a whole number of vector lanes
+
+    // bloomAmount x curvatureAmount x weight of each active triple, 0 past the last one
+    alignas (32) double tripleScale[kTripleSlots] {};
+    std::uint8_t tripleMode[3][kTripleSlots] {}; // the a, b and c modes of each active triple
+    // The force terms of the triples (a, b and c columns of kTripleSlots) that each mode adds up,
+    // mode after mode in triple order; mode j's run ends at forceTermEnd[j].
+    std::uint8_t forceTerm[3 * kTripleSlots] {};
+    std::uint8_t forceTermEnd[16] {};
     std::int32_t couplingProfile = 16;
     double couplingStretch = -99.0, couplingDetune2 = -99.0, couplingDetune3 = -99.0, couplingSplit = -99.0;
     alignas (16) double bloomForce[16] {};
@@ -56,7 +65,7 @@ struct NonlinearCoupling
 
     // The potential over the couplable low modes: H = max(W2 (Vq + Vt) + 4 W2, 0.6 W2), with the
     // group sums the gradient reuses; the forces of the three-mode products go to tripleForce.
-    Potential potential (const ModeBank& modes, const double* x, double* tripleForce, double omega) const noexcept
+    VESK_HOT_INLINE Potential potential (const ModeBank& modes, const double* x, double* tripleForce, double omega) const noexcept
     {
         alignas (16) double sq[16];
         for (int i = 0; i < 16; ++i)
@@ -76,30 +85,44 @@ struct NonlinearCoupling
         const double SA = out.SA, SB = out.SB, SC = out.SC;
         const double Vq = 0.25 * (quarticLevel * Q4 + glideAmount * ((SA + 0.4 * SB) * SA + 0.8 * SB * SB + 0.6 * SC * SC));
 
-        // Three-mode products; two partial sums keep the additions from queueing behind each other.
+        // Three-mode products, computed column-wise over the triples; two partial sums (even and
+        // odd triples) keep the additions from queueing behind each other. Each mode then adds up
+        // its own force terms in triple order.
         double Vt0 = 0.0, Vt1 = 0.0;
-        if (tripleForce != nullptr)
-            for (int i = 0; i < 16; ++i)
-                tripleForce[i] = 0.0;
         if (bloomAmount > 0.0)
         {
-            for (int k = 0; k < activeTripleCount; ++k)
+            const int K = activeTripleCount;
+            const int lanes = (K + 3) & ~3;
+            alignas (32) double xa[kTripleSlots], xb[kTripleSlots], xc[kTripleSlots];
+            for (int k = 0; k < lanes; ++k)
             {
-                const CouplingTriple& t = activeTriples[k];
-                const double s = tripleScale[k];
-                const double xa = x[t.a], xb = x[t.b], xc = x[t.c];
-                const double sa = s * xa, sab = sa * xb;
-                if (k & 1)
-                    Vt1 += sab * xc;
-                else
-                    Vt0 += sab * xc;
-                if (tripleForce != nullptr)
-                {
-                    tripleForce[t.a] += s * (xb * xc);
-                    tripleForce[t.b] += sa * xc;
-                    tripleForce[t.c] += sab;
-                }
+                xa[k] = x[tripleMode[0][k]];
+                xb[k] = x[tripleMode[1][k]];
+                xc[k] = x[tripleMode[2][k]];
             }
+            alignas (32) double vt[kTripleSlots];
+            alignas (32) double term[3 * kTripleSlots];
+            for (int k = 0; k < lanes; ++k)
+            {
+                const double sv = tripleScale[k];
+                const double sa = sv * xa[k], sab = sa * xb[k];
+                vt[k] = sab * xc[k];
+                term[k] = sv * (xb[k] * xc[k]);
+                term[kTripleSlots + k] = sa * xc[k];
+                term[2 * kTripleSlots + k] = sab;
+            }
+            for (int k = 0; k < K; k += 2)
+                Vt0 += vt[k];
+            for (int k = 1; k < K; k += 2)
+                Vt1 += vt[k];
+            if (tripleForce != nullptr)
+                for (int j = 0, l = 0; j < 16; ++j)
+                {
+                    double f = 0.0;
+                    for (const int end = forceTermEnd[j]; l < end; ++l)
+                        f += term[forceTerm[l]];
+                    tripleForce[j] = f;
+                }
         }
         const double Vt = Vt0 + Vt1;
 
@@ -169,7 +192,7 @@ struct NonlinearCoupling
 
     // Bloom forcing of the upper low modes by products of the lowest ones, renewed on the first
     // sub-step of a sample; only the first profile has it, and only while the modes ring.
-    void bloom (bool firstSubStep, bool ringing, const ModeBank& modes, double pitchScale, double pitchScaleInv,
+    VESK_HOT_INLINE void bloom (bool firstSubStep, bool ringing, const ModeBank& modes, double pitchScale, double pitchScaleInv,
                 double noteRegister) noexcept
     {
         if (! (ringing && bloomCoupling > 1e-4 && quadBloom))
@@ -213,7 +236,7 @@ struct NonlinearCoupling
     // One implicit step of the nonlinear set (modes 0..n-1) with drive U and first feedback
     // coefficients b1: a linear predictor with the gradient of the potential, corrected along
     // that gradient by one division instead of a solve; updates the auxiliary variable.
-    void step (ModeBank& modes, const double* b1, double U, int n, double hs, double* velocity, double omega) noexcept
+    VESK_HOT_INLINE void step (ModeBank& modes, const double* b1, double U, int n, double hs, double* velocity, double omega) noexcept
     {
         using modesums::dot;
         double* const x = modes.displacement;
@@ -223,6 +246,7 @@ struct NonlinearCoupling
         alignas (16) double tripleForce[16];
         const double W2 = omega * omega;
         const Potential pot = potential (modes, x, tripleForce, omega);
+        const bool bloomOn = bloomAmount > 0.0; // else tripleForce is not written
         const double rr = W2 / std::sqrt (2.0 * pot.H);
         const double SA = pot.SA, SB = pot.SB, SC = pot.SC;
         const double groupA = (SA + 0.2 * SB) * glideAmount;
@@ -236,7 +260,8 @@ struct NonlinearCoupling
         {
             const double m = i <= 2 ? groupA : (i <= 6 ? groupB : groupC);
             const double xi = x[i];
-            G[i] = modes.couplableMask[i] * (rr * (m * xi + quarticLevel * (xi * xi * xi) + tripleForce[i]));
+            const double t = bloomOn ? tripleForce[i] : 0.0;
+            G[i] = modes.couplableMask[i] * (rr * (m * xi + quarticLevel * (xi * xi * xi) + t));
             g[i] = R * G[i];
         }
         const double A5 = dot (G, xp, 0, 16);

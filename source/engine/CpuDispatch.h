@@ -1,0 +1,20 @@
+#pragma once
+
+// Run-time dispatch of the hot loops: a function marked VESK_HOT_CLONES is built twice, for the
+// baseline x86-64 and for x86-64-v3 (AVX2 and FMA), and the loader picks the version the CPU
+// runs. The baseline version keeps the plain double arithmetic; the wider one may fuse
+// multiply-adds, which moves results in their last bits only. Define VESK_BASELINE_ONLY to build
+// the baseline alone (the fallback's tests do).
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(VESK_BASELINE_ONLY)
+    #define VESK_HOT_CLONES __attribute__ ((target_clones ("default", "arch=x86-64-v3")))
+#else
+    #define VESK_HOT_CLONES
+#endif
+
+// A helper of a VESK_HOT_CLONES function that must be built into each of its versions, not called
+// as a separate baseline function.
+#if defined(__GNUC__)
+    #define VESK_HOT_INLINE inline __attribute__ ((always_inline))
+#else
+    #define VESK_HOT_INLINE inline
+#endif
