@@ -329,6 +329,7 @@ void ModeBank::refreshStepCaches() noexcept
     complianceSum = compliance;
     for (int i = 0; i < 16; ++i)
         couplableMask[i] = modeCouplable[i] ? 1.0 : 0.0;
+    refreshTapGains();
 }
 
 } // namespace vesk

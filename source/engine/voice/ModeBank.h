@@ -60,6 +60,11 @@ struct ModeBank
     alignas (16) double couplableMask[16] {};       // 1 where modeCouplable, else 0
     alignas (16) double modeDriveGain[kNumModes] {};
 
+    // The output gains as the tap sums read them, per pair of modes: { centre even, centre odd,
+    // low or high shell tap even, odd } and { left even, odd, right even, odd }.
+    alignas (32) double tapGainA[kNumModes / 2][4] {};
+    alignas (32) double tapGainB[kNumModes / 2][4] {};
+
     // Glide targets of the current values above.
     alignas (16) double feedback1Target[kNumModes] {};
     alignas (16) double feedback2Target[kNumModes] {};
@@ -133,6 +138,7 @@ struct ModeBank
             dsp::glide (leftGain[i], leftGainTarget[i], k);
             dsp::glide (rightGain[i], rightGainTarget[i], k);
         }
+        refreshTapGains();
     }
 
     void snapToTargets() noexcept
@@ -145,6 +151,7 @@ struct ModeBank
             leftGain[i] = leftGainTarget[i];
             rightGain[i] = rightGainTarget[i];
         }
+        refreshTapGains();
     }
 
     // The excitation-weighted displacement at the contact point, now and one step ahead.
@@ -220,15 +227,63 @@ struct ModeBank
         }
     }
 
-    // The output taps of the mode velocities: centre, three bands per side, low and high shell sends.
+    // The output taps of the mode velocities: centre, three bands per side (modes 0..3, 4..9,
+    // 10..23), the low shell send (modes 0..7) and the high one (8..15). Each is a sum over pairs
+    // of modes with an even and an odd lane, added up in mode order; two sums share a vector.
     Taps taps (const double* velocity) const noexcept
     {
-        using modesums::dot;
-        return { dot (velocity, centreGain, 0, kNumModes),
-                 { dot (velocity, leftGain, 0, 4), dot (velocity, leftGain, 4, 10), dot (velocity, leftGain, 10, kNumModes) },
-                 { dot (velocity, rightGain, 0, 4), dot (velocity, rightGain, 4, 10), dot (velocity, rightGain, 10, kNumModes) },
-                 dot (velocity, lowTapWeight, 0, 8),
-                 dot (velocity, highTapWeight, 8, 16) };
+        using modesums::Quad;
+        const Quad zero = { 0.0, 0.0, 0.0, 0.0 };
+        Quad a = zero, b = zero;
+        Taps t;
+        tapPairs (velocity, 0, 2, a, b);
+        t.left[0] = b[0] + b[1];
+        t.right[0] = b[2] + b[3];
+        b = zero;
+        tapPairs (velocity, 2, 4, a, b);
+        t.low = a[2] + a[3];
+        modesums::zeroUpper (a);
+        tapPairs (velocity, 4, 5, a, b);
+        t.left[1] = b[0] + b[1];
+        t.right[1] = b[2] + b[3];
+        b = zero;
+        tapPairs (velocity, 5, 8, a, b);
+        t.high = a[2] + a[3];
+        tapPairs (velocity, 8, kNumModes / 2, a, b);
+        t.centre = a[0] + a[1];
+        t.left[2] = b[0] + b[1];
+        t.right[2] = b[2] + b[3];
+        return t;
+    }
+
+    // The tap table above from the current gains, after any change of them.
+    // The tap sums of the mode pairs [begin, end) into a and b.
+    void tapPairs (const double* velocity, int begin, int end, modesums::Quad& a, modesums::Quad& b) const noexcept
+    {
+        for (int p = begin; p < end; ++p)
+        {
+            const modesums::Pair pair = modesums::loadPair (velocity + 2 * p);
+            const modesums::Quad v = __builtin_shufflevector (pair, pair, 0, 1, 0, 1);
+            a += v * *reinterpret_cast<const modesums::Quad*> (tapGainA[p]);
+            b += v * *reinterpret_cast<const modesums::Quad*> (tapGainB[p]);
+        }
+    }
+
+    void refreshTapGains() noexcept
+    {
+        for (int p = 0; p < kNumModes / 2; ++p)
+        {
+            const int e = 2 * p, o = 2 * p + 1;
+            const double* shell = p < 4 ? lowTapWeight : highTapWeight;
+            tapGainA[p][0] = centreGain[e];
+            tapGainA[p][1] = centreGain[o];
+            tapGainA[p][2] = p < 8 ? shell[e] : 0.0;
+            tapGainA[p][3] = p < 8 ? shell[o] : 0.0;
+            tapGainB[p][0] = leftGain[e];
+            tapGainB[p][1] = leftGain[o];
+            tapGainB[p][2] = rightGain[e];
+            tapGainB[p][3] = rightGain[o];
+        }
     }
 
     // Energies of the modes in band (k turns a step difference into a velocity); a mode that ran

@@ -15,6 +15,16 @@ inline Pair loadPair (const double* p) noexcept
     return v;
 }
 
+// Four doubles: two lane pairs, so that two of the sums below run side by side in one vector
+// (AVX on the x86-64-v3 build, two SSE2 registers on the baseline) with each keeping its own
+// order of additions. Unaligned, and only ever a local value of an inlined loop.
+typedef double Quad __attribute__ ((vector_size (32), aligned (8)));
+
+inline void zeroUpper (Quad& q) noexcept
+{
+    q[2] = q[3] = 0.0;
+}
+
 // Sum over [begin, end) with two interleaved accumulators (even and odd indices) that map onto
 // the two lanes; the order of the additions is fixed, so the results stay deterministic.
 inline double dot (const double* a, const double* b, int begin, int end) noexcept

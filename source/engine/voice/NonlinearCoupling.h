@@ -41,9 +41,15 @@ struct NonlinearCoupling
     // bloomAmount x curvatureAmount x weight of each active triple, 0 past the last one
     alignas (32) double tripleScale[kTripleSlots] {};
     std::uint8_t tripleMode[3][kTripleSlots] {}; // the a, b and c modes of each active triple
-    // The force terms of the triples (a, b and c columns of kTripleSlots) that each mode adds up,
-    // mode after mode in triple order; mode j's run ends at forceTermEnd[j].
-    std::uint8_t forceTerm[3 * kTripleSlots] {};
+    // The force terms of the triples that each mode adds up, mode after mode in triple order; mode
+    // j's run ends at forceTermEnd[j]. A term is scale x first x second, the scale applied first
+    // or to the product as the potential's gradient has it.
+    struct ForceTerm
+    {
+        double scale;
+        std::uint8_t first, second, scaleFirst;
+    };
+    ForceTerm forceTerms[3 * kTripleSlots] {};
     std::uint8_t forceTermEnd[16] {};
     std::int32_t couplingProfile = 16;
     double couplingStretch = -99.0, couplingDetune2 = -99.0, couplingDetune3 = -99.0, couplingSplit = -99.0;
@@ -85,42 +91,30 @@ struct NonlinearCoupling
         const double SA = out.SA, SB = out.SB, SC = out.SC;
         const double Vq = 0.25 * (quarticLevel * Q4 + glideAmount * ((SA + 0.4 * SB) * SA + 0.8 * SB * SB + 0.6 * SC * SC));
 
-        // Three-mode products, computed column-wise over the triples; two partial sums (even and
-        // odd triples) keep the additions from queueing behind each other. Each mode then adds up
-        // its own force terms in triple order.
+        // Three-mode products; two partial sums (even and odd triples) keep the additions from
+        // queueing behind each other. Each mode then adds up its own force terms in triple order,
+        // straight from the displacements, so that no sum waits on a store.
         double Vt0 = 0.0, Vt1 = 0.0;
         if (bloomAmount > 0.0)
         {
-            const int K = activeTripleCount;
-            const int lanes = (K + 3) & ~3;
-            alignas (32) double xa[kTripleSlots], xb[kTripleSlots], xc[kTripleSlots];
-            for (int k = 0; k < lanes; ++k)
+            for (int k = 0; k < activeTripleCount; ++k)
             {
-                xa[k] = x[tripleMode[0][k]];
-                xb[k] = x[tripleMode[1][k]];
-                xc[k] = x[tripleMode[2][k]];
+                const double sab = tripleScale[k] * x[tripleMode[0][k]] * x[tripleMode[1][k]];
+                if (k & 1)
+                    Vt1 += sab * x[tripleMode[2][k]];
+                else
+                    Vt0 += sab * x[tripleMode[2][k]];
             }
-            alignas (32) double vt[kTripleSlots];
-            alignas (32) double term[3 * kTripleSlots];
-            for (int k = 0; k < lanes; ++k)
-            {
-                const double sv = tripleScale[k];
-                const double sa = sv * xa[k], sab = sa * xb[k];
-                vt[k] = sab * xc[k];
-                term[k] = sv * (xb[k] * xc[k]);
-                term[kTripleSlots + k] = sa * xc[k];
-                term[2 * kTripleSlots + k] = sab;
-            }
-            for (int k = 0; k < K; k += 2)
-                Vt0 += vt[k];
-            for (int k = 1; k < K; k += 2)
-                Vt1 += vt[k];
             if (tripleForce != nullptr)
                 for (int j = 0, l = 0; j < 16; ++j)
                 {
                     double f = 0.0;
                     for (const int end = forceTermEnd[j]; l < end; ++l)
-                        f += term[forceTerm[l]];
+                    {
+                        const ForceTerm& t = forceTerms[l];
+                        const double p = x[t.first], q = x[t.second];
+                        f += t.scaleFirst ? (t.scale * p) * q : t.scale * (p * q);
+                    }
                     tripleForce[j] = f;
                 }
         }
