@@ -101,7 +101,11 @@ VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double exter
     double forceTap = 0.0;
 
     const int upperBegin = std::max (bank, 16);
-    if (! nonlinearOn)
+    if (! nonlinearOn && bank == kNumModes && b1 == modes.feedback1)
+    {
+        modes.stepLinear (modes.feedback1, 0, kNumModes, drive, hs, velocity); // the common case, in one pass
+    }
+    else if (! nonlinearOn)
     {
         const int lowEnd = std::min (bank, 16);
         zeroVelocities (velocity, lowEnd, 16);
