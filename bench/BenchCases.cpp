@@ -3,8 +3,6 @@
 #include "EngineBench.h"
 #include "VoiceBench.h"
 
-#include <xmmintrin.h>
-
 namespace veskbench
 {
 
@@ -17,19 +15,6 @@ const std::vector<BenchCase>& benchCases()
         return all;
     }();
     return cases;
-}
-
-RenderTime renderCase (const BenchCase& c, double seconds, RenderSink& sink)
-{
-    // Flush-to-zero and denormals-are-zero, as the audio callback sets them.
-    constexpr unsigned flushBits = 0x8040;
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr (c.flushDenormals ? (saved | flushBits) : (saved & ~flushBits));
-    CaseRun run (seconds, sink);
-    c.render (run);
-    const RenderTime time = run.finish();
-    _mm_setcsr (saved);
-    return time;
 }
 
 } // namespace veskbench

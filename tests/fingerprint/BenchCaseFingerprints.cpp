@@ -1,15 +1,33 @@
-// The benchmark's cases rendered for 2.5 s each and held against today's fingerprints.
+// The benchmark's cases rendered for 2.5 s each and held against today's fingerprints. Built a
+// second time with VESK_VOICE_CASES_ONLY over the voice cases alone, linked with the baseline
+// build of the engine: the path that CPUs without x86-64-v3 run.
 
 #include "BenchCases.h"
 #include "FingerprintCheck.h"
 
+#ifdef VESK_VOICE_CASES_ONLY
+    #include "VoiceBench.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
 constexpr double renderSeconds = 2.5;
+
+const std::vector<veskbench::BenchCase>& cases()
+{
+#ifdef VESK_VOICE_CASES_ONLY
+    static const std::vector<veskbench::BenchCase> voices = veskbench::voiceCases();
+    return voices;
+#else
+    return veskbench::benchCases();
+#endif
+}
 
 class FingerprintSink : public veskbench::RenderSink
 {
@@ -28,7 +46,7 @@ class BenchCaseRender : public ::testing::TestWithParam<int>
 
 TEST_P (BenchCaseRender, MatchesItsReferenceWithinRounding)
 {
-    const auto& c = veskbench::benchCases()[(size_t) GetParam()];
+    const auto& c = cases()[(size_t) GetParam()];
     vesktest::FingerprintBuilder builder (c.sampleRate, c.channels);
     FingerprintSink sink (builder);
     veskbench::renderCase (c, renderSeconds, sink);
@@ -38,16 +56,25 @@ TEST_P (BenchCaseRender, MatchesItsReferenceWithinRounding)
 std::string testName (const ::testing::TestParamInfo<int>& info)
 {
     std::string name;
-    for (const char* p = veskbench::benchCases()[(size_t) info.param].name; *p != 0; ++p)
+    for (const char* p = cases()[(size_t) info.param].name; *p != 0; ++p)
         name += std::isalnum ((unsigned char) *p) ? *p : '_';
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P (Bench, BenchCaseRender, ::testing::Range (0, (int) veskbench::benchCases().size()), testName);
+INSTANTIATE_TEST_SUITE_P (Bench, BenchCaseRender, ::testing::Range (0, (int) cases().size()), testName);
 } // namespace
 
 int main (int argc, char** argv)
 {
+#ifdef VESK_VOICE_CASES_ONLY
+    // Its renders are a subset of the file's: rewriting the file from them would drop the others.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp (argv[i], "--update-fingerprints") == 0)
+        {
+            std::fprintf (stderr, "the references are written by vesk_bench_fingerprints\n");
+            return 2;
+        }
+#endif
     return vesktest::runFingerprintTests (
         argc, argv, VESK_FINGERPRINT_DIR "/bench-cases.txt",
         "# Fingerprints of the benchmark cases (bench/), 2.5 s each, as the Release build renders them.\n"
