@@ -2,10 +2,12 @@
 
 // Run-time dispatch of the hot loops: a function marked VESK_HOT_CLONES is built twice, for the
 // baseline x86-64 and for x86-64-v3 (AVX2 and FMA), and the loader picks the version the CPU
-// runs. The baseline version keeps the plain double arithmetic; the wider one may fuse
-// multiply-adds, which moves results in their last bits only. Define VESK_BASELINE_ONLY to build
-// the baseline alone (the fallback's tests do).
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(VESK_BASELINE_ONLY)
+// runs. The engine is built without fused multiply-adds, so both versions compute the same bits,
+// the wider one on twice the vector lanes. Define VESK_BASELINE_ONLY to build
+// the baseline alone (the fallback's tests do). ThreadSanitizer builds get the baseline alone too:
+// their instrumented dispatch would run before the sanitizer has started.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(VESK_BASELINE_ONLY) \
+    && ! defined(__SANITIZE_THREAD__)
     #define VESK_HOT_CLONES __attribute__ ((target_clones ("default", "arch=x86-64-v3")))
 #else
     #define VESK_HOT_CLONES
