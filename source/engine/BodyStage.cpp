@@ -64,9 +64,16 @@ void BodyStage::reset() noexcept
 
 void BodyStage::clearStates() noexcept
 {
+    ringIndex = 0;
+    swirlPhase = 0.0;
+    clearSignal();
+}
+
+// Everything that carries signal; the ring position and the swirl phase run on.
+void BodyStage::clearSignal() noexcept
+{
     std::fill (std::begin (ringLeft), std::end (ringLeft), 0.0);
     std::fill (std::begin (ringRight), std::end (ringRight), 0.0);
-    ringIndex = 0;
     monoLow = leftLow = rightLow = 0.0;
     cavityState[0] = cavityState[1] = secondState[0] = secondState[1] = 0.0;
     sheenStateLeft[0] = sheenStateLeft[1] = sheenStateRight[0] = sheenStateRight[1] = 0.0;
@@ -75,8 +82,25 @@ void BodyStage::clearStates() noexcept
     diffuseLeft = diffuseRight = haasState = 0.0;
     presenceLeft[0] = presenceLeft[1] = presenceRight[0] = presenceRight[1] = 0.0;
     harshness = 0.0;
-    swirlPhase = 0.0;
+    quietFrames = 0;
     resting = 1;
+}
+
+void BodyStage::restIfSilent() noexcept
+{
+    quietFrames = dsp::nextCount (quietFrames);
+    if ((quietFrames & 255) != 0)
+        return;
+    const double filters[] = { monoLow, leftLow, rightLow, cavityState[0], cavityState[1], secondState[0], secondState[1],
+                               sheenStateLeft[0], sheenStateLeft[1], sheenStateRight[0], sheenStateRight[1],
+                               smooth16kLeft, smooth16kRight, smooth7kLeft, smooth7kRight, lowLeft, lowRight,
+                               reflectionLeft, reflectionRight, diffuseLeft, diffuseRight, haasState,
+                               presenceLeft[0], presenceLeft[1], presenceRight[0], presenceRight[1], harshness };
+    // The filters first: while they ring, the rings need no look.
+    if (! (dsp::largestMagnitude (filters, (int) std::size (filters)) < dsp::restFloor)
+        || ! (std::max (dsp::largestMagnitude (ringLeft, ringLength), dsp::largestMagnitude (ringRight, ringLength)) < dsp::restFloor))
+        return;
+    clearSignal();
 }
 
 void BodyStage::snapToTargets() noexcept
@@ -263,6 +287,10 @@ BodyStage::Output BodyStage::process (double mono, double left, double right, do
         yl *= 1.0 + 0.14 * std::cos (swirlPhase);
         yr *= 1.0 + 0.14 * std::sin (swirlPhase);
     }
+    if (mono == 0.0 && left == 0.0 && right == 0.0 && shellLeft == 0.0 && shellRight == 0.0)
+        restIfSilent();
+    else
+        quietFrames = 0;
     return { yl, yr };
 }
 

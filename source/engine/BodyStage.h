@@ -63,10 +63,15 @@ public:
     double presenceLeft[2] = {}, presenceRight[2] = {};
     double harshness = 0.0;
     double harshAttack = 0.0, harshRelease = 0.0;
+    std::int32_t quietFrames = 0; // frames in a row without input
     std::uint8_t resting = 0; // rings and filter states are exactly zero since the last clear
 
 private:
     void clearStates() noexcept;
+    void clearSignal() noexcept;
+    // Every few hundred frames without input, clears the rings and states once they have all
+    // fallen below the rest floor, so the resting path takes over.
+    void restIfSilent() noexcept;
     void snapToTargets() noexcept;
 };
 

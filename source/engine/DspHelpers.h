@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -93,6 +94,27 @@ inline double gainFromDb (double db) noexcept
 inline double decayFactor (double time, double rate) noexcept
 {
     return std::exp (-ln1000 / (time * rate));
+}
+
+// A stage whose input is zero and whose states all lie below this has fallen silent: what they
+// still add to any output is far below the smallest float, so it may clear them and rest.
+constexpr double restFloor = 1.0e-50;
+
+// A decaying state below the rest floor becomes exact zero: without flush-to-zero such a state
+// would otherwise settle on a denormal that every later step pays for.
+inline void settle (double& v) noexcept
+{
+    if (std::abs (v) < restFloor)
+        v = 0.0;
+}
+
+// Largest magnitude in values [0, count), to hold against restFloor.
+inline double largestMagnitude (const double* values, int count) noexcept
+{
+    double m = 0.0;
+    for (int i = 0; i < count; ++i)
+        m = std::max (m, std::abs (values[i]));
+    return m;
 }
 
 // A decaying filter state below 1e-15 becomes exact zero.

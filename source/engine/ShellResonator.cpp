@@ -65,6 +65,24 @@ void ShellResonator::reset() noexcept
     allpassState1 = allpassState2 = 0.0;
     highEnvelope = 0.0;
     shellLevel = 0.0;
+    quietFrames = 0;
+    resting = 1;
+}
+
+void ShellResonator::restIfSilent() noexcept
+{
+    // The ring holds only zeros once a whole length has passed without input.
+    quietFrames = dsp::nextCount (quietFrames);
+    if (quietFrames < ringLength || (quietFrames & 63) != 0)
+        return;
+    const double state = std::max ({ std::abs (allpassState1), std::abs (allpassState2), highEnvelope,
+                                     dsp::largestMagnitude (state1, modeCount), dsp::largestMagnitude (state2, modeCount) });
+    if (! (state < dsp::restFloor))
+        return;
+    std::fill (std::begin (state1), std::end (state1), 0.0);
+    std::fill (std::begin (state2), std::end (state2), 0.0);
+    allpassState1 = allpassState2 = 0.0;
+    highEnvelope = 0.0;
     resting = 1;
 }
 
@@ -149,6 +167,7 @@ ShellResonator::Output ShellResonator::process (double lowIn, double highIn) noe
         dsp::xorshift (noiseState);
         ringPos = (ringPos + 1) & ringMask;
         shellLevel *= 0.985;
+        dsp::settle (shellLevel);
         return { 0.0, 0.0, 0.0 };
     }
     resting = 0;
@@ -179,6 +198,10 @@ ShellResonator::Output ShellResonator::process (double lowIn, double highIn) noe
     const double coupling = (sumX[0] + sumX[1]) + (sumX[2] + sumX[3]);
 
     shellLevel = 0.985 * shellLevel + std::min (0.00975 * (std::abs (left) + std::abs (right)), 0.015);
+    if (lowIn == 0.0 && highIn == 0.0)
+        restIfSilent();
+    else
+        quietFrames = 0;
     return { 0.24 * left, 0.24 * right, 0.22 * dsp::softClip (0.16 * coupling) };
 }
 

@@ -49,7 +49,13 @@ public:
     double highEnvelope = 0.0;
     std::uint32_t noiseState = 0xa5a5f00du;
     double shellLevel = 0.0;
-    std::uint8_t resting = 0; // every state is exactly zero since the last reset
+    std::int32_t quietFrames = 0; // frames in a row with both inputs zero
+    std::uint8_t resting = 0; // every state is exactly zero since the last reset or fall to silence
+
+private:
+    // After a stretch without input, clears the states once they have all fallen below the rest
+    // floor, so the resting path takes over.
+    void restIfSilent() noexcept;
 };
 
 } // namespace vesk

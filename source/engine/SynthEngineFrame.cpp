@@ -318,6 +318,9 @@ void SynthEngine::outputStep (StereoSample room, float inLeft, float inRight, do
     double outR = yR * output.gainCurrent;
 
     output.limiter.process (outL, outR);
+    dsp::settle (output.dcLeft.out);
+    dsp::settle (output.dcRight.out);
+    dsp::settle (output.limiter.envelope);
 
     const double w = output.dryWetCurrent;
     double finalL = clip98 (outL) * w + (1.0 - w) * (double) inLeft;
