@@ -53,7 +53,12 @@ double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c,
 
     // envelope-biased tanh, its resting bias removed
     const double bias = 0.08 + 0.56 * std::min (s.envelope, 0.5);
-    double biased = std::tanh (dsp::clamp (xt * shapeGain + bias, -8.0, 8.0)) - std::tanh (bias);
+    if (bias != s.bias)
+    {
+        s.bias = bias;
+        s.biasTanh = std::tanh (bias);
+    }
+    double biased = std::tanh (dsp::clamp (xt * shapeGain + bias, -8.0, 8.0)) - s.biasTanh;
     if (shapeGain > 1.0 / 0.52)
         biased = biased * (1.0 / 0.52) / shapeGain;
 

@@ -49,6 +49,7 @@ public:
         double envelope = 0.0;
         double toneLow = 0.0;
         double postLow = 0.0;
+        double bias = 0.0, biasTanh = 0.0; // tanh of the last bias: loud signals hold it at its top
         DcBlocker dc;
     };
 

@@ -123,6 +123,7 @@ void GranularUnit::resetSlots() noexcept
     {
         phase[i] = (double) i / 16.0;
         length[i] = 3600.0 + 900.0 * i;
+        increment[i] = 1.0 / std::max (512.0, length[i]);
         ratio[i] = 1.0;
         direction[i] = (i % 2 == 0) ? -1.0 : 1.0;
         pan[i] = 0.15 + 0.7 * i / 15.0;
@@ -229,6 +230,7 @@ void GranularUnit::startGrain (int i, bool freeze, int count, double previousInc
     }
 
     length[i] = len;
+    increment[i] = 1.0 / std::max (512.0, len);
     ratio[i] = r;
     direction[i] = dir;
     startIndex[i] = (std::int32_t) ((std::uint32_t) (writeIndex - (std::int32_t) offset) & ringMask);
@@ -290,7 +292,7 @@ GranularUnit::Output GranularUnit::process (double inLeft, double inRight) noexc
 
     for (int i = 0; i < maxGrains; ++i)
     {
-        const double inc = 1.0 / std::max (512.0, length[i]);
+        const double inc = increment[i];
 
         if (phase[i] < inc)
         {

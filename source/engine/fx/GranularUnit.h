@@ -69,6 +69,7 @@ public:
     double phase[maxSlots] {};
     std::int32_t startIndex[maxSlots] {};
     double length[maxSlots] {};
+    double increment[maxSlots] {}; // phase step 1 / max (512, length)
     double ratio[maxSlots] {};
     double direction[maxSlots] {};
     double pan[maxSlots] {};

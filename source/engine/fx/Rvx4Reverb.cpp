@@ -82,6 +82,7 @@ void Rvx4Reverb::resetValues() noexcept
     highDamp = 0.35;
     width = 0.85;
     level = 0.0;
+    tapSamplesPerMs = -1.0;
     updateCounter = 0;
     needsUpdate = 1;
 }
@@ -198,19 +199,29 @@ StereoSample Rvx4Reverb::process (double inLeft, double inRight) noexcept
     earlyLeft[(std::size_t) earlyIndex] = (float) inLeft;
     earlyRight[(std::size_t) earlyIndex] = (float) inRight;
     const double samplesPerMs = (0.45 + 1.15 * size) * rate / 1000.0;
-    const auto tap = [&] (const std::vector<float>& ring, double ms)
+    if (samplesPerMs != tapSamplesPerMs)
     {
-        const double d = dsp::clamp (std::trunc (ms * samplesPerMs), 4.0, 16376.0);
-        return (double) ring[(std::uint32_t) (earlyIndex - (std::int32_t) d) & earlyMask];
+        // only while the size moves
+        tapSamplesPerMs = samplesPerMs;
+        const auto delay = [&] (double ms) { return (std::int32_t) dsp::clamp (std::trunc (ms * samplesPerMs), 4.0, 16376.0); };
+        for (int k = 0; k < tapCount; ++k)
+        {
+            nearTap[k] = delay (nearTapMs[k]);
+            crossTap[k] = delay (crossTapMs[k]);
+        }
+    }
+    const auto tap = [&] (const std::vector<float>& ring, std::int32_t d)
+    {
+        return (double) ring[(std::uint32_t) (earlyIndex - d) & earlyMask];
     };
     const int taps = hq ? 12 : 4;
     double nearR = 0.0, crossL = 0.0, nearL = 0.0, crossR = 0.0;
     for (int k = 0; k < taps; ++k)
     {
-        nearR += tapGainR[k] * tap (earlyRight, nearTapMs[k]);
-        crossL += tapGainL[k] * tap (earlyLeft, crossTapMs[k]);
-        nearL += tapGainL[k] * tap (earlyLeft, nearTapMs[k]);
-        crossR += tapGainR[k] * tap (earlyRight, crossTapMs[k]);
+        nearR += tapGainR[k] * tap (earlyRight, nearTap[k]);
+        crossL += tapGainL[k] * tap (earlyLeft, crossTap[k]);
+        nearL += tapGainL[k] * tap (earlyLeft, nearTap[k]);
+        crossR += tapGainR[k] * tap (earlyRight, crossTap[k]);
     }
     const double erRight = nearR + 0.35 * crossL;
     const double erLeft = nearL + 0.35 * crossR;

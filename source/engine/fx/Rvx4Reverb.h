@@ -80,6 +80,9 @@ public:
     double midPole = 0.0, bassPole = 0.0;
     double lowMidAmount = 0.0;
     double level = 0.0;
+    // The early taps' delays in samples, for the size they were last worked out for.
+    double tapSamplesPerMs = -1.0;
+    std::int32_t nearTap[tapCount] {}, crossTap[tapCount] {};
     double mix = 0.0, size = 0.5, decay = 2.6, preDelayMs = 16.0;
     double erBalance = 0.38, lowMidDamp = 0.35, highDamp = 0.35, width = 0.85;
     Snapshot snapshot;
