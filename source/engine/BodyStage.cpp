@@ -1,5 +1,6 @@
 #include "engine/BodyStage.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
     haasDelay = (std::int32_t) dsp::clamp (std::trunc (0.00042 * rate), 4.0, 64.0);
 }
 
-BodyStage::Output BodyStage::process (double mono, double left, double right, double shellLeft, double shellRight) noexcept
+VESK_HOT_CLONES BodyStage::Output BodyStage::process (double mono, double left, double right, double shellLeft, double shellRight) noexcept
 {
     dsp::glide (air, airTarget, glide);
     dsp::glide (sheen, sheenTarget, glide);

@@ -1,5 +1,6 @@
 #include "engine/ShellResonator.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 
 #include <algorithm>
@@ -159,7 +160,7 @@ void ShellResonator::update (double shellSize, double decaySec, double hfDamping
     }
 }
 
-ShellResonator::Output ShellResonator::process (double lowIn, double highIn) noexcept
+VESK_HOT_CLONES ShellResonator::Output ShellResonator::process (double lowIn, double highIn) noexcept
 {
     // At rest and without input every mode stays exactly zero; only the noise and the ring move on.
     if (resting != 0 && lowIn == 0.0 && highIn == 0.0)

@@ -1,5 +1,6 @@
 #include "engine/TarafBank.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 #include "engine/TuningState.h"
 
@@ -146,7 +147,30 @@ void TarafBank::updateCoefficients (bool clear) noexcept
     tuned = 1;
 }
 
-void TarafBank::process (double input, double jawari, double mixTarget, double& sumLeft, double& sumRight) noexcept
+template <bool bridge>
+inline void TarafBank::stepLoops (const double* x0, double bias, double strength, double* out, double* feedback) noexcept
+{
+    for (int i = 0; i < stringCount; ++i)
+    {
+        const double a = allpassA2[i] * x0[i] + allpassA1[i] * apIn1[i] + apIn2[i]
+                        - allpassA1[i] * apOut1[i] - allpassA2[i] * apOut2[i];
+        apIn2[i] = apIn1[i];
+        apIn1[i] = x0[i];
+        apOut2[i] = apOut1[i];
+        apOut1[i] = a;
+        double v = 0.84 * a + 0.16 * loopState[i];
+        if (bridge)
+        {
+            const double u = v + bias;
+            v -= strength * (u + std::sqrt (u * u + 0.0004)); // smooth one-sided buzz
+        }
+        loopState[i] = v;
+        out[i] = v;
+        feedback[i] = v * loopGain[i];
+    }
+}
+
+VESK_HOT_CLONES void TarafBank::process (double input, double jawari, double mixTarget, double& sumLeft, double& sumRight) noexcept
 {
     const double target = dsp::clamp (mixTarget, 0.0, 1.0);
     dsp::glide (mix, target, 0.002);
@@ -188,30 +212,23 @@ void TarafBank::process (double input, double jawari, double mixTarget, double& 
     const double bias = 0.065 * j - 0.11;
     const double strength = 0.14 * j;
 
-    double feedback[stringCount];
+    // The reads first, so that the loop filters run across the strings as one vector loop; the
+    // sums after it keep their order.
+    alignas (32) double x0[stringCount], out[stringCount], feedback[stringCount];
+    for (int i = 0; i < stringCount; ++i)
+        x0[i] = lineOf (i)[(std::uint32_t) (writePos[i] - delaySamples[i]) & (std::uint32_t) lineMask];
+    if (bridge)
+        stepLoops<true> (x0, bias, strength, out, feedback);
+    else
+        stepLoops<false> (x0, bias, strength, out, feedback);
+
     double squares = 0.0, left = 0.0, right = 0.0, feedbackSum = 0.0;
     for (int i = 0; i < stringCount; ++i)
     {
-        const float* line = lineOf (i);
-        const double x0 = line[(std::uint32_t) (writePos[i] - delaySamples[i]) & (std::uint32_t) lineMask];
-        const double a = allpassA2[i] * x0 + allpassA1[i] * apIn1[i] + apIn2[i]
-                        - allpassA1[i] * apOut1[i] - allpassA2[i] * apOut2[i];
-        apIn2[i] = apIn1[i];
-        apIn1[i] = x0;
-        apOut2[i] = apOut1[i];
-        apOut1[i] = a;
-
-        double s = 0.84 * a + 0.16 * loopState[i];
-        if (bridge)
-        {
-            const double u = s + bias;
-            s -= strength * (u + std::sqrt (u * u + 0.0004)); // smooth one-sided buzz
-        }
-        loopState[i] = s;
-        feedback[i] = s * loopGain[i];
-        squares += s * s;
-        left += panLeft[i] * s;
-        right += panRight[i] * s;
+        const double v = out[i];
+        squares += v * v;
+        left += panLeft[i] * v;
+        right += panRight[i] * v;
         feedbackSum += feedback[i];
     }
 

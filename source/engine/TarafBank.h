@@ -67,6 +67,10 @@ public:
     static constexpr int intervals[stringCount] = { -5, 0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 19 };
 
 private:
+    // One step of every string's fractional-delay allpass and loop filter (with the bridge buzz
+    // when bridge), from the line reads x0: each string's output and its feedback into the bridge.
+    template <bool bridge>
+    void stepLoops (const double* x0, double bias, double strength, double* out, double* feedback) noexcept;
     void clearString (int i) noexcept;
     double loopGainFor (double f) const noexcept;
 };

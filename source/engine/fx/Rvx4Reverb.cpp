@@ -1,5 +1,6 @@
 #include "engine/fx/Rvx4Reverb.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 #include "engine/fx/RingRead.h"
 
@@ -123,23 +124,34 @@ void Rvx4Reverb::computeCoefficients (bool hq) noexcept
     }
 }
 
-double Rvx4Reverb::runNetwork (Network& net, const double* inSign, const double* outSign, int n, double t,
+VESK_HOT_CLONES double Rvx4Reverb::runNetwork (Network& net, const double* inSign, const double* outSign, int n, double t,
                                double input) noexcept
 {
-    double y[lineCount];
-    double tap = 0.0;
+    // The reads first, so that the filters run across the lines as one vector loop.
+    alignas (32) double r[lineCount];
+    for (int i = 0; i < n; ++i)
+        r[i] = net.lines[i][(std::uint32_t) (net.write[i] - net.length[i]) & lineMask];
+
+    alignas (32) double y[lineCount];
+    double* __restrict highLow = net.highLow;
+    double* __restrict midLow = net.midLow;
+    double* __restrict bass = net.bass;
+    const double* __restrict damp = net.damp;
+    const double* __restrict gain = net.gain;
+    const double hd = highDamp, mp = midPole, bp = bassPole, lm = lowMidAmount;
     for (int i = 0; i < n; ++i)
     {
-        const float* line = net.lines[i].data();
-        const double r = line[(std::uint32_t) (net.write[i] - net.length[i]) & lineMask];
-        net.highLow[i] += (r - net.highLow[i]) * net.damp[i];
-        const double x = r + highDamp * (net.highLow[i] - r);
-        net.midLow[i] += (x - net.midLow[i]) * midPole;
-        net.bass[i] += (net.midLow[i] - net.bass[i]) * bassPole;
+        highLow[i] += (r[i] - highLow[i]) * damp[i];
+        const double x = r[i] + hd * (highLow[i] - r[i]);
+        midLow[i] += (x - midLow[i]) * mp;
+        bass[i] += (midLow[i] - bass[i]) * bp;
         // the band between 170 and 580 Hz is reduced
-        y[i] = (x - lowMidAmount * (net.midLow[i] - net.bass[i])) * net.gain[i];
-        tap += outSign[i] * r;
+        y[i] = (x - lm * (midLow[i] - bass[i])) * gain[i];
     }
+
+    double tap = 0.0;
+    for (int i = 0; i < n; ++i)
+        tap += outSign[i] * r[i];
 
     // fast Walsh-Hadamard transform; times t it is orthonormal
     for (int h = 1; h < n; h *= 2)
@@ -159,7 +171,7 @@ double Rvx4Reverb::runNetwork (Network& net, const double* inSign, const double*
     return tap;
 }
 
-StereoSample Rvx4Reverb::process (double inLeft, double inRight) noexcept
+VESK_HOT_CLONES StereoSample Rvx4Reverb::process (double inLeft, double inRight) noexcept
 {
     const ReverbSettings& s = settings;
     const bool hq = s.hq;
