@@ -68,6 +68,7 @@ void StereoDelay::resetValues() noexcept
     std::fill (std::begin (diffuseLeft), std::end (diffuseLeft), 0.0);
     std::fill (std::begin (diffuseRight), std::end (diffuseRight), 0.0);
     toneLowLeft = toneBandLeft = toneLowRight = toneBandRight = 0.0;
+    toneFor = rotateFor = std::numeric_limits<double>::quiet_NaN();
 }
 
 void StereoDelay::write (double left, double right) noexcept
@@ -153,17 +154,26 @@ StereoSample StereoDelay::process (double inLeft, double inRight) noexcept
         }
     }
 
-    const double fc = tone < 0.0 ? 1600.0 + 12000.0 * (1.0 + tone) : 420.0 + 2800.0 * tone;
-    double f = 2.0 * std::sin (dsp::pi * std::min (fc, 0.42 * rate) / rate);
-    if (f >= 0.65)
-        f = 0.65;
+    if (! (tone == toneFor))
+    {
+        toneFor = tone;
+        const double fc = tone < 0.0 ? 1600.0 + 12000.0 * (1.0 + tone) : 420.0 + 2800.0 * tone;
+        toneCoefficient = std::min (2.0 * std::sin (dsp::pi * std::min (fc, 0.42 * rate) / rate), 0.65);
+    }
+    const double f = toneCoefficient;
     const double tL = toneStep (wetL, f, tone, toneLowLeft, toneBandLeft);
     const double tR = toneStep (wetR, f, tone, toneLowRight, toneBandRight);
 
-    const double theta = rotate * dsp::pi / 2.0;
+    if (! (rotate == rotateFor))
+    {
+        rotateFor = rotate;
+        const double theta = rotate * dsp::pi / 2.0;
+        rotateCos = std::cos (theta);
+        rotateSin = std::sin (theta);
+    }
     const double fbGain = feedback <= 1.0 ? 0.945 * feedback
                                           : (feedback < 1.0 + (0.992 - 0.945) / 0.39 ? 0.945 + 0.39 * (feedback - 1.0) : 0.992);
-    const double c = std::cos (theta), s = std::sin (theta);
+    const double c = rotateCos, s = rotateSin;
     write (inLeft + fbGain * (c * tL - s * tR), inRight + fbGain * (s * tL + c * tR));
 
     level = 0.995 * level + 0.005 * (std::abs (tL) + std::abs (tR));

@@ -3,6 +3,7 @@
 #include "engine/fx/StereoSample.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace vesk
@@ -55,6 +56,10 @@ public:
     double inertiaGlide = 0.0;
     double diffuseLeft[3] {}, diffuseRight[3] {};
     double toneLowLeft = 0.0, toneBandLeft = 0.0, toneLowRight = 0.0, toneBandRight = 0.0;
+    // The tone filter's coefficient and the rotation's cosine and sine, for the tone and rotation
+    // they were last worked out for: they only move while those glide.
+    double toneFor = std::numeric_limits<double>::quiet_NaN(), toneCoefficient = 0.0;
+    double rotateFor = std::numeric_limits<double>::quiet_NaN(), rotateCos = 1.0, rotateSin = 0.0;
     DelaySettings settings;
 
 private:
