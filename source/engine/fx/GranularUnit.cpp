@@ -1,5 +1,6 @@
 #include "engine/fx/GranularUnit.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 #include "engine/fx/RingRead.h"
 
@@ -236,7 +237,7 @@ void GranularUnit::startGrain (int i, bool freeze, int count, double previousInc
     startIndex[i] = (std::int32_t) ((std::uint32_t) (writeIndex - (std::int32_t) offset) & ringMask);
 }
 
-GranularUnit::Output GranularUnit::process (double inLeft, double inRight) noexcept
+VESK_HOT_CLONES GranularUnit::Output GranularUnit::process (double inLeft, double inRight) noexcept
 {
     const GranularSettings& s = settings;
     const bool hq = s.hq, freeze = s.freeze;

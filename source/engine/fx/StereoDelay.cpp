@@ -1,5 +1,6 @@
 #include "engine/fx/StereoDelay.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 #include "engine/fx/RingRead.h"
 
@@ -78,7 +79,7 @@ void StereoDelay::write (double left, double right) noexcept
     writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
 }
 
-StereoSample StereoDelay::process (double inLeft, double inRight) noexcept
+VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight) noexcept
 {
     const DelaySettings& set = settings;
     const bool hq = set.hq;
