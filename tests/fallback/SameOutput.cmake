@@ -1,0 +1,11 @@
+# Runs FIRST and SECOND and fails unless both succeed and print the same lines.
+foreach(program FIRST SECOND)
+    execute_process(COMMAND "${${program}}" RESULT_VARIABLE result OUTPUT_VARIABLE output_${program})
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${${program}} failed: ${result}")
+    endif()
+endforeach()
+message("${output_FIRST}")
+if(NOT output_FIRST STREQUAL output_SECOND)
+    message(FATAL_ERROR "the versions differ:\n${output_SECOND}")
+endif()
