@@ -1,5 +1,5 @@
 // Prints a hash of each shared unit's output over a fixed input, one line a unit. Built once
-// against the engine as shipped and once from the same sources for the baseline x86-64 alone,
+// against the engine as shipped and once against its build for the baseline x86-64 alone,
 // so that the test beside it can hold the run-time dispatch's two versions to the same bits.
 
 #include "OutputHash.h"
