@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up, builds and runs every test: the Release build with the integration tests and the plug-in
-# validators on its bundle, then the unit tests and the damaged-state test through the host under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the thread tests under ThreadSanitizer.
+# validators on its bundle, then the unit, editor and update tests and the damaged-state test
+# through the host under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread tests
+# under ThreadSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
