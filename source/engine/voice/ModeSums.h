@@ -39,4 +39,26 @@ inline double dot (const double* a, const double* b, int begin, int end) noexcep
     return s0 + acc[1];
 }
 
+// dot (a, c, begin, end) and dot (b, c, begin, end) side by side in one vector, each in the
+// order of the additions above.
+inline void dotPair (const double* a, const double* b, const double* c, int begin, int end, double& ac, double& bc) noexcept
+{
+    Quad acc = { 0.0, 0.0, 0.0, 0.0 };
+    int i = begin;
+    for (; i + 1 < end; i += 2)
+    {
+        const Pair cc = loadPair (c + i);
+        const Pair ai = loadPair (a + i), bi = loadPair (b + i);
+        acc += __builtin_shufflevector (ai, bi, 0, 1, 2, 3) * __builtin_shufflevector (cc, cc, 0, 1, 0, 1);
+    }
+    double s0 = acc[0], s2 = acc[2];
+    if (i < end)
+    {
+        s0 += a[i] * c[i];
+        s2 += b[i] * c[i];
+    }
+    ac = s0 + acc[1];
+    bc = s2 + acc[3];
+}
+
 } // namespace vesk::modesums

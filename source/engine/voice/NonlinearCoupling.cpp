@@ -138,15 +138,10 @@ void NonlinearCoupling::refreshTripleScales() noexcept
         end += count[j];
         forceTermEnd[j] = (std::uint8_t) end;
     }
-    // d/dxa = s (xb xc), d/dxb = (s xa) xc, d/dxc = (s xa) xb
+    // Mode a's term of a triple comes before its b term when a = b.
     for (int k = 0; k < activeTripleCount; ++k)
-    {
-        const std::uint8_t a = tripleMode[0][k], b = tripleMode[1][k], c = tripleMode[2][k];
-        const double sk = tripleScale[k];
-        forceTerms[next[a]++] = { sk, b, c, 0 };
-        forceTerms[next[b]++] = { sk, a, c, 1 };
-        forceTerms[next[c]++] = { sk, a, b, 1 };
-    }
+        for (int role = 0; role < 3; ++role)
+            forceTerm[next[tripleMode[role][k]]++] = (std::uint8_t) (role * kTripleSlots + k);
 }
 
 } // namespace vesk

@@ -41,15 +41,10 @@ struct NonlinearCoupling
     // bloomAmount x curvatureAmount x weight of each active triple, 0 past the last one
     alignas (32) double tripleScale[kTripleSlots] {};
     std::uint8_t tripleMode[3][kTripleSlots] {}; // the a, b and c modes of each active triple
-    // The force terms of the triples that each mode adds up, mode after mode in triple order; mode
-    // j's run ends at forceTermEnd[j]. A term is scale x first x second, the scale applied first
-    // or to the product as the potential's gradient has it.
-    struct ForceTerm
-    {
-        double scale;
-        std::uint8_t first, second, scaleFirst;
-    };
-    ForceTerm forceTerms[3 * kTripleSlots] {};
+    // The force terms that each mode adds up, mode after mode in triple order; mode j's run ends at
+    // forceTermEnd[j]. Each names a triple's partial derivative as role x kTripleSlots + triple, the
+    // role 0, 1 or 2 for d/dxa, d/dxb or d/dxc.
+    std::uint8_t forceTerm[3 * kTripleSlots] {};
     std::uint8_t forceTermEnd[16] {};
     std::int32_t couplingProfile = 16;
     double couplingStretch = -99.0, couplingDetune2 = -99.0, couplingDetune3 = -99.0, couplingSplit = -99.0;
@@ -91,34 +86,46 @@ struct NonlinearCoupling
         const double SA = out.SA, SB = out.SB, SC = out.SC;
         const double Vq = 0.25 * (quarticLevel * Q4 + glideAmount * ((SA + 0.4 * SB) * SA + 0.8 * SB * SB + 0.6 * SC * SC));
 
-        // Three-mode products; two partial sums (even and odd triples) keep the additions from
-        // queueing behind each other. Each mode then adds up its own force terms in triple order,
-        // straight from the displacements, so that no sum waits on a store.
-        double Vt0 = 0.0, Vt1 = 0.0;
+        // Three-mode products, four triples a vector: the even and the odd triples each keep a
+        // partial sum (two lanes), so the additions do not queue behind each other. The partial
+        // derivatives come from the same products; each mode then adds up its own in triple order.
+        double Vt = 0.0;
         if (bloomAmount > 0.0)
         {
-            for (int k = 0; k < activeTripleCount; ++k)
+            using modesums::Pair;
+            using modesums::Quad;
+            alignas (32) double term[3 * kTripleSlots]; // role x kTripleSlots + triple
+            Pair sum = { 0.0, 0.0 };
+            // Past the last triple the scale is 0: those lanes add 0 to sums that started at +0.
+            for (int k = 0; k < activeTripleCount; k += 4)
             {
-                const double sab = tripleScale[k] * x[tripleMode[0][k]] * x[tripleMode[1][k]];
-                if (k & 1)
-                    Vt1 += sab * x[tripleMode[2][k]];
-                else
-                    Vt0 += sab * x[tripleMode[2][k]];
+                Quad xa;
+                gatherTriples (xa, x, tripleMode[0] + k);
+                Quad xb;
+                gatherTriples (xb, x, tripleMode[1] + k);
+                Quad xc;
+                gatherTriples (xc, x, tripleMode[2] + k);
+                const Quad s = *reinterpret_cast<const Quad*> (tripleScale + k);
+                const Quad sa = s * xa;
+                const Quad sab = sa * xb;
+                const Quad v = sab * xc;
+                sum += __builtin_shufflevector (v, v, 0, 1);
+                sum += __builtin_shufflevector (v, v, 2, 3);
+                // d/dxa = s (xb xc), d/dxb = (s xa) xc, d/dxc = (s xa) xb
+                *reinterpret_cast<Quad*> (term + k) = s * (xb * xc);
+                *reinterpret_cast<Quad*> (term + kTripleSlots + k) = sa * xc;
+                *reinterpret_cast<Quad*> (term + 2 * kTripleSlots + k) = sab;
             }
+            Vt = sum[0] + sum[1];
             if (tripleForce != nullptr)
                 for (int j = 0, l = 0; j < 16; ++j)
                 {
                     double f = 0.0;
                     for (const int end = forceTermEnd[j]; l < end; ++l)
-                    {
-                        const ForceTerm& t = forceTerms[l];
-                        const double p = x[t.first], q = x[t.second];
-                        f += t.scaleFirst ? (t.scale * p) * q : t.scale * (p * q);
-                    }
+                        f += term[forceTerm[l]];
                     tripleForce[j] = f;
                 }
         }
-        const double Vt = Vt0 + Vt1;
 
         const double W2 = omega * omega;
         out.H = std::max (W2 * (Vq + Vt) + 4.0 * W2, 0.6 * W2);
@@ -232,6 +239,53 @@ struct NonlinearCoupling
     // that gradient by one division instead of a solve; updates the auxiliary variable.
     VESK_HOT_INLINE void step (ModeBank& modes, const double* b1, double U, int n, double hs, double* velocity, double omega) noexcept
     {
+        // The whole low set is the usual case: its loops then run on a fixed count.
+        if (n == 16)
+            stepSet (modes, b1, U, 16, hs, velocity, omega);
+        else
+            stepSet (modes, b1, U, n, hs, velocity, omega);
+    }
+
+    // Re-anchoring of the auxiliary variable on the new state, every eighth sub-step while the
+    // modes ring.
+    void resync (const ModeBank& modes, double omega) noexcept
+    {
+        resyncCounter = (resyncCounter + 1) & 7;
+        if (resyncCounter == 0)
+            aux += 0.115 * (std::sqrt (2.0 * potential (modes, modes.displacement, nullptr, omega).H) - aux);
+    }
+
+    // The nonlinear energy of a 24-mode displacement under the current coupling values.
+    double energy (const ModeBank& modes, const double* x, double omega) const noexcept;
+
+    //==============================================================================================
+    // Configuration (NonlinearCoupling.cpp).
+
+    // The idle clear: no triples, the path awake at full ramp, no sag.
+    void clearToIdle (double omega) noexcept;
+
+    // The pitch sag of a strike, from the pitch glide, the strike level and the register.
+    void armSag (double pitchGlide, double strikeLevel, double noteRegister, double subStepRate) noexcept;
+
+    // Rebuilds the list of mode triples whose ratios nearly add up, when the ratios moved noticeably
+    // since the last build (or full).
+    void rebuildTriples (const VoiceSettings& s, const double* modeRatio, bool full) noexcept;
+
+    // The triples whose three modes all couple.
+    void selectActiveTriples (const std::uint8_t* modeCouplable) noexcept;
+
+    // The coupling amounts from the settings and the note register; quadBloom is the profile's trait.
+    void setAmounts (const VoiceSettings& s, double noteRegister, bool quadBloom) noexcept;
+
+    void refreshTripleScales() noexcept;
+
+private:
+    // Bounded square of the bloom products: -1 below -3/3.1, else the rational soft clip of 3.1 z.
+    static double bloomSat (double z) noexcept { return dsp::softClip (3.1 * z); }
+
+    // The step of the nonlinear set [0, n).
+    VESK_HOT_INLINE void stepSet (ModeBank& modes, const double* b1, double U, int n, double hs, double* velocity, double omega) noexcept
+    {
         using modesums::dot;
         double* const x = modes.displacement;
         double* const xp = modes.previousDisplacement;
@@ -273,7 +327,9 @@ struct NonlinearCoupling
         alignas (16) double gq[16];
         for (int i = 0; i < 16; ++i)
             gq[i] = modes.inputGainQuarter[i] * g[i];
-        const double s = dot (guess, g, 0, n) / (1.0 + dot (gq, g, 0, n));
+        double guessAlong, gqAlong;
+        modesums::dotPair (guess, gq, g, 0, n, guessAlong, gqAlong);
+        const double s = guessAlong / (1.0 + gqAlong);
 
         // Auxiliary update, then the shift.
         alignas (16) double change[16]; // [0, n) only
@@ -288,42 +344,10 @@ struct NonlinearCoupling
         aux += 0.5 * dot (g, change, 0, n);
     }
 
-    // Re-anchoring of the auxiliary variable on the new state, every eighth sub-step while the
-    // modes ring.
-    void resync (const ModeBank& modes, double omega) noexcept
+    static VESK_HOT_INLINE void gatherTriples (modesums::Quad& out, const double* x, const std::uint8_t* mode) noexcept
     {
-        resyncCounter = (resyncCounter + 1) & 7;
-        if (resyncCounter == 0)
-            aux += 0.115 * (std::sqrt (2.0 * potential (modes, modes.displacement, nullptr, omega).H) - aux);
+        out = modesums::Quad { x[mode[0]], x[mode[1]], x[mode[2]], x[mode[3]] };
     }
-
-    // The nonlinear energy of a 24-mode displacement under the current coupling values.
-    double energy (const ModeBank& modes, const double* x, double omega) const noexcept;
-
-    //==============================================================================================
-    // Configuration (NonlinearCoupling.cpp).
-
-    // The idle clear: no triples, the path awake at full ramp, no sag.
-    void clearToIdle (double omega) noexcept;
-
-    // The pitch sag of a strike, from the pitch glide, the strike level and the register.
-    void armSag (double pitchGlide, double strikeLevel, double noteRegister, double subStepRate) noexcept;
-
-    // Rebuilds the list of mode triples whose ratios nearly add up, when the ratios moved noticeably
-    // since the last build (or full).
-    void rebuildTriples (const VoiceSettings& s, const double* modeRatio, bool full) noexcept;
-
-    // The triples whose three modes all couple.
-    void selectActiveTriples (const std::uint8_t* modeCouplable) noexcept;
-
-    // The coupling amounts from the settings and the note register; quadBloom is the profile's trait.
-    void setAmounts (const VoiceSettings& s, double noteRegister, bool quadBloom) noexcept;
-
-    void refreshTripleScales() noexcept;
-
-private:
-    // Bounded square of the bloom products: -1 below -3/3.1, else the rational soft clip of 3.1 z.
-    static double bloomSat (double z) noexcept { return dsp::softClip (3.1 * z); }
 
     void raiseRamp() noexcept { ramp = ramp < 0.996 ? ramp + 0.004 : 1.0; }
 };
