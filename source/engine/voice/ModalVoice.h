@@ -157,6 +157,8 @@ private:
     double strikeMallet (double bowAmount, double& noise) noexcept;
     double modalDrive (double noise, double externalExcitation, double couplingInput, double force) noexcept;
     bool isQuiet() const noexcept;
+    void stepCoupled (bool firstSubStep, const double* b1, double U, double drive, int nonlinearSet, int bank,
+                      double* velocity) noexcept;
     void glideToTargets() noexcept;
     void blendString (const VoiceSettings& settings, double* out, double& lowSend, double& highSend, double gain,
                       double centre, double externalExcitation, double couplingInput, double bowAmount) noexcept;

@@ -65,6 +65,22 @@ inline bool ModalVoice::isQuiet() const noexcept
         && nonlinear.pitchSag < 1e-5;
 }
 
+// The sub-step with the nonlinear coupling of the low set; the upper modes stay linear. A function
+// of its own, so that the linear sub-step keeps a small frame.
+VESK_HOT_CLONES void ModalVoice::stepCoupled (bool firstSubStep, const double* b1, double U, double drive, int nonlinearSet,
+                                              int bank, double* velocity) noexcept
+{
+    const double hs = halfStepsPerRadian;
+    const bool ringing = modes.damping[0] > 1e-9;
+    nonlinear.decaySag();
+    nonlinear.bloom (firstSubStep, ringing, modes, pitchScale, pitchScaleInv, noteRegister);
+    zeroVelocities (velocity, nonlinearSet, 16);
+    nonlinear.step (modes, b1, U, nonlinearSet, hs, velocity, omega);
+    modes.stepLinear (modes.feedback1, 16, bank, drive, hs, velocity);
+    if (ringing)
+        nonlinear.resync (modes, omega);
+}
+
 VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
                                  double& centreOut, double& leftOut, double& rightOut, double& lowOut,
                                  double& highOut) noexcept
@@ -114,15 +130,8 @@ VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double exter
     }
     else
     {
-        const bool ringing = modes.damping[0] > 1e-9;
-        nonlinear.decaySag();
-        nonlinear.bloom (firstSubStep, ringing, modes, pitchScale, pitchScaleInv, noteRegister);
-        zeroVelocities (velocity, nonlinearSet, 16);
-        nonlinear.step (modes, b1, U, nonlinearSet, hs, velocity, omega);
-        modes.stepLinear (modes.feedback1, 16, bank, drive, hs, velocity); // the upper modes stay linear
+        stepCoupled (firstSubStep, b1, U, drive, nonlinearSet, bank, velocity);
         forceTap = force;
-        if (ringing)
-            nonlinear.resync (modes, omega);
     }
 
     zeroVelocities (velocity, upperBegin, kNumModes);

@@ -40,6 +40,13 @@ double NonlinearCoupling::energy (const ModeBank& modes, const double* x, double
     return std::max (H, 0.6 * W * W);
 }
 
+void NonlinearCoupling::wakeUp (const ModeBank& modes, double omega) noexcept
+{
+    dormant = 0;
+    ramp = 0.02;
+    aux = std::sqrt (2.0 * potential (modes, modes.displacement, nullptr, omega).H);
+}
+
 void NonlinearCoupling::clearToIdle (double omega) noexcept
 {
     couplingTripleCount = 0;

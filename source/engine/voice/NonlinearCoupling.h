@@ -173,13 +173,13 @@ struct NonlinearCoupling
             raiseRamp();
         }
         if (wake)
-        {
-            dormant = 0;
-            ramp = 0.02;
-            aux = std::sqrt (2.0 * potential (modes, modes.displacement, nullptr, omega).H);
-        }
+            wakeUp (modes, omega);
         return running;
     }
+
+    // A woken path starts from a small ramp with its auxiliary variable anchored on the current
+    // state; rare, so out of the sub-step's line.
+    void wakeUp (const ModeBank& modes, double omega) noexcept;
 
     // The sag decays only while the nonlinear path runs.
     void decaySag() noexcept
