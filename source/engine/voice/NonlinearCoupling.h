@@ -177,8 +177,7 @@ struct NonlinearCoupling
         return running;
     }
 
-    // A woken path starts from a small ramp with its auxiliary variable anchored on the current
-    // state; rare, so out of the sub-step's line.
+    // The wake of gate(); rare, so out of the sub-step's line.
     void wakeUp (const ModeBank& modes, double omega) noexcept;
 
     // The sag decays only while the nonlinear path runs.
@@ -344,6 +343,7 @@ private:
         aux += 0.5 * dot (g, change, 0, n);
     }
 
+    // The displacements of the a, b or c modes of four triples as one vector.
     static VESK_HOT_INLINE void gatherTriples (modesums::Quad& out, const double* x, const std::uint8_t* mode) noexcept
     {
         out = modesums::Quad { x[mode[0]], x[mode[1]], x[mode[2]], x[mode[3]] };
