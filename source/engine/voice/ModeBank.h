@@ -199,14 +199,26 @@ struct ModeBank
     // offsets (even and odd modes) and the strike's pitch sag, kept inside the stable range.
     void modulatedFeedback (double* b1, double evenOffset, double oddOffset, double sag) const noexcept
     {
+        using modesums::Quad;
         static constexpr double sagWeight[16] = { 0.0, 0.0, 1.7, 1.7, 1.7, 1.7, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9 };
-        const double offsets[2] = { evenOffset, oddOffset };
-        for (int i = 0; i < 16; ++i)
+        const Quad offset = { evenOffset, oddOffset, evenOffset, oddOffset };
+        const Quad chaosLow = { -0.38, -0.38, -0.38, -0.38 }, chaosHigh = { 0.42, 0.42, 0.42, 0.42 };
+        // Four modes a vector; the selects are std::max and std::min lane by lane, so that the
+        // vector loop gives the bits of the scalar one.
+        for (int i = 0; i < 16; i += 4)
         {
-            // min and max in place of the clamps, so that the loop runs on vector lanes
-            const double chaos = std::min (std::max (chaosWeight[i] * offsets[i & 1], -0.38), 0.42);
-            const double shifted = feedback1[i] - (chaos + sagWeight[i] * sag) * poleGap[i];
-            b1[i] = std::min (std::max (shifted, -poleLimit[i]), poleLimit[i]);
+            const Quad& weight = *reinterpret_cast<const Quad*> (chaosWeight + i);
+            const Quad& feedback = *reinterpret_cast<const Quad*> (feedback1 + i);
+            const Quad& sagShare = *reinterpret_cast<const Quad*> (sagWeight + i);
+            const Quad& gap = *reinterpret_cast<const Quad*> (poleGap + i);
+            const Quad& limit = *reinterpret_cast<const Quad*> (poleLimit + i);
+            const Quad weighted = weight * offset;
+            const Quad raised = weighted < chaosLow ? chaosLow : weighted;
+            const Quad chaos = chaosHigh < raised ? chaosHigh : raised;
+            const Quad shifted = feedback - (chaos + sagShare * sag) * gap;
+            const Quad above = shifted < -limit ? -limit : shifted;
+            const Quad b = limit < above ? limit : above;
+            *reinterpret_cast<Quad*> (b1 + i) = b;
         }
     }
 
