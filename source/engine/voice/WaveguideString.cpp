@@ -1,5 +1,6 @@
 #include "engine/voice/WaveguideString.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 
 #include <algorithm>
@@ -15,13 +16,13 @@ using dsp::softClip;
 
 constexpr double restLattice = 3.0 / 17.0;
 
-inline double wrapRead (const std::vector<double>& line, int index) noexcept
+VESK_HOT_INLINE double wrapRead (const std::vector<double>& line, int index) noexcept
 {
     return line[(std::uint32_t) index & (std::uint32_t) WaveguideString::lineMask];
 }
 
 // Bridge penetration force and its antiderivative, smoothed over eps below the contact point.
-inline double contactForceOf (double z, double eps) noexcept
+VESK_HOT_INLINE double contactForceOf (double z, double eps) noexcept
 {
     if (z >= 0.0)
         return 0.0;
@@ -30,7 +31,7 @@ inline double contactForceOf (double z, double eps) noexcept
     return -z - 0.5 * eps;
 }
 
-inline double contactPotential (double z, double eps) noexcept
+VESK_HOT_INLINE double contactPotential (double z, double eps) noexcept
 {
     if (z >= 0.0)
         return 0.0;
@@ -41,7 +42,7 @@ inline double contactPotential (double z, double eps) noexcept
 }
 
 // Antiderivative of the buzz curve g(r) = 0.4 r + 0.45 tanh(12 r) + 1.15 r sin(22 r).
-inline double buzzPotential (double r) noexcept
+VESK_HOT_INLINE double buzzPotential (double r) noexcept
 {
     return 0.2 * r * r
          + 0.45 * (r + (std::log (1.0 + std::exp (-24.0 * r)) - dsp::ln2) / 12.0)
@@ -155,12 +156,8 @@ void WaveguideString::pluck (double strikePos, double level) noexcept
     burstRemaining = burstLength;
 }
 
-double WaveguideString::loopPhaseDelay() noexcept
+void WaveguideString::updatePhaseDelay() noexcept
 {
-    if (frequency == phaseKeyFrequency && dampCoefficient == phaseKeyDamp
-        && stiffness == phaseKeyStiffness && sampleRate == phaseKeyRate)
-        return phaseDelay;
-
     phaseKeyFrequency = frequency;
     phaseKeyDamp = dampCoefficient;
     phaseKeyStiffness = stiffness;
@@ -178,11 +175,10 @@ double WaveguideString::loopPhaseDelay() noexcept
     const double r = loopDcPole;
     const double dcBlocker = std::atan2 (r * sw, 1.0 - r * cw) - 0.5 * (dsp::pi - w);
     phaseDelay = (lowpass + lattice + dispersion + dcBlocker) / w + 0.5;
-    return phaseDelay;
 }
 
-void WaveguideString::process (double excitation, double shellDrive, double bowAmount, double spread,
-                               double& left, double& right, double& shell) noexcept
+VESK_HOT_CLONES void WaveguideString::process (double excitation, double shellDrive, double bowAmount, double spread,
+                                               double& left, double& right, double& shell) noexcept
 {
     if (active == 0 || lineA.empty())
     {
@@ -192,7 +188,10 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
 
     dsp::glide (delay[0], delayTarget[0], 0.025);
     dsp::glide (delay[1], delayTarget[1], 0.025);
-    const double compensation = loopPhaseDelay();
+    if (frequency != phaseKeyFrequency || dampCoefficient != phaseKeyDamp
+        || stiffness != phaseKeyStiffness || sampleRate != phaseKeyRate)
+        updatePhaseDelay();
+    const double compensation = phaseDelay;
 
     // Pluck: a raised-cosine noise burst through a band-pass.
     if (burstRemaining > 0)
@@ -345,7 +344,11 @@ void WaveguideString::process (double excitation, double shellDrive, double bowA
         double shaped;
         if (std::abs (r - rPrevious) > 1e-6)
         {
-            shaped = (buzzPotential (r) - buzzPotential (rPrevious)) / (r - rPrevious);
+            // The last sample's potential is this one's previous: computed once.
+            const double previousPotential = rPrevious == buzzPotentialKey ? buzzPotentialValue : buzzPotential (rPrevious);
+            buzzPotentialValue = buzzPotential (r);
+            buzzPotentialKey = r;
+            shaped = (buzzPotentialValue - previousPotential) / (r - rPrevious);
         }
         else
         {

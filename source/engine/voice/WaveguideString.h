@@ -85,12 +85,13 @@ public:
     std::uint8_t active = 0;
 
 private:
-    // The loop filters' phase delay at the string's pitch, recomputed only when its inputs move.
-    double loopPhaseDelay() noexcept;
+    // The loop filters' phase delay at the string's pitch; process calls it only when its inputs move.
+    void updatePhaseDelay() noexcept;
 
     static constexpr double unset = std::numeric_limits<double>::quiet_NaN();
     double phaseKeyFrequency = unset, phaseKeyDamp = unset, phaseKeyStiffness = unset, phaseKeyRate = unset;
     double phaseDelay = 0.0;
+    double buzzPotentialKey = unset, buzzPotentialValue = 0.0; // buzzPotential (key), the last one computed
 };
 
 } // namespace vesk
