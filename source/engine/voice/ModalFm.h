@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DspHelpers.h"
+#include "engine/SinCos.h"
 
 #include <cmath>
 
@@ -27,7 +28,8 @@ struct ModalFm
             const double m = std::tanh (1.45 * x[0] + 0.75 * x[1]);
             const double theta = phase + 1.45 * D * m;
             const double h = 0.78 * D;
-            const double sn = std::sin (theta), cs = std::cos (theta);
+            double sn, cs;
+            dsp::sinCos (theta, sn, cs);
             const double target[3] = { out[0] * (1.0 - 0.42 * h + 0.62 * h * sn),
                                        out[1] * (1.0 - 0.5 * h) + h * (0.65 * out[0] + out[1]) * sn,
                                        out[2] * (1.0 - 0.5 * h) + h * (0.65 * out[0] + out[2]) * cs };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/CpuDispatch.h"
+
+#include <cmath>
+
+namespace vesk::dsp
+{
+
+// Sine and cosine of one angle, inline, within about an ulp of the library's: a reduction by
+// pi / 2 in three parts (exact for the turns it covers) and the classic minimax kernels on
+// [-pi / 4, pi / 4]. The library call costs a rounding-mode save and restore on every call; this
+// is a few dozen flops. Angles of magnitude sinCosRange and beyond, and non-finite ones, go to
+// the library.
+constexpr double sinCosRange = 1.0e5;
+
+VESK_HOT_INLINE void sinCos (double x, double& sine, double& cosine) noexcept
+{
+    if (! (std::abs (x) < sinCosRange))
+    {
+        sine = std::sin (x);
+        cosine = std::cos (x);
+        return;
+    }
+
+    // Nearest quarter turn: adding and removing 1.5 * 2^52 rounds to an integer.
+    constexpr double twoOverPi = 6.36619772367581382433e-01;
+    constexpr double roundShift = 6755399441055744.0;
+    const double k = (x * twoOverPi + roundShift) - roundShift;
+    const int quadrant = (int) k & 3;
+
+    // pi / 2 as 33 + 33 + 53 bits: k times either of the first two parts is exact for |k| < 2^20.
+    constexpr double pio2Part1 = 1.57079632673412561417e+00;
+    constexpr double pio2Part2 = 6.07710050630396597660e-11;
+    constexpr double pio2Part2Tail = 2.02226624879595063154e-21;
+    const double t = x - k * pio2Part1;
+    const double w = k * pio2Part2;
+    const double r = t - w;
+    const double wt = k * pio2Part2Tail - ((t - r) - w);
+    const double y0 = r - wt;      // the reduced angle, |y0| <= pi / 4 and a hair
+    const double y1 = (r - y0) - wt; // and what it lost to rounding
+
+    const double z = y0 * y0;
+    const double zz = z * z;
+
+    constexpr double s1 = -1.66666666666666324348e-01, s2 = 8.33333333332248946124e-03,
+                     s3 = -1.98412698298579493134e-04, s4 = 2.75573137070700676789e-06,
+                     s5 = -2.50507602534068634195e-08, s6 = 1.58969099521155010221e-10;
+    const double sr = s2 + z * (s3 + z * s4) + z * zz * (s5 + z * s6);
+    const double v = z * y0;
+    const double ks = y0 - ((z * (0.5 * y1 - v * sr) - y1) - v * s1);
+
+    constexpr double c1 = 4.16666666666666019037e-02, c2 = -1.38888888888741095749e-03,
+                     c3 = 2.48015872894767294178e-05, c4 = -2.75573143513906633035e-07,
+                     c5 = 2.08757232129817482790e-09, c6 = -1.13596475577881948265e-11;
+    const double cr = z * (c1 + z * (c2 + z * c3)) + zz * zz * (c4 + z * (c5 + z * c6));
+    const double hz = 0.5 * z;
+    const double one = 1.0 - hz;
+    const double kc = one + (((1.0 - one) - hz) + (z * cr - y0 * y1));
+
+    // Quadrant n: sin = (ks, kc, -ks, -kc)[n], cos = (kc, -ks, -kc, ks)[n].
+    const double sa = (quadrant & 1) != 0 ? kc : ks;
+    const double ca = (quadrant & 1) != 0 ? ks : kc;
+    sine = (quadrant & 2) != 0 ? -sa : sa;
+    cosine = ((quadrant + 1) & 2) != 0 ? -ca : ca;
+}
+
+} // namespace vesk::dsp

@@ -1,0 +1,75 @@
+#include "engine/DspHelpers.h"
+#include "engine/SinCos.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// The inline sine and cosine against the library's: within one ulp over the whole reduced range,
+// at the quadrant edges, at the ends of that range and past them.
+namespace
+{
+double ulpsApart (double value, double reference)
+{
+    const double a = std::abs (reference);
+    const double ulp = std::max (std::nextafter (a, std::numeric_limits<double>::infinity()) - a, DBL_TRUE_MIN);
+    return std::abs (value - reference) / ulp;
+}
+
+void expectWithinAnUlp (double x)
+{
+    double s = 0.0, c = 0.0;
+    vesk::dsp::sinCos (x, s, c);
+    EXPECT_LE (ulpsApart (s, std::sin (x)), 1.0) << "sin " << x;
+    EXPECT_LE (ulpsApart (c, std::cos (x)), 1.0) << "cos " << x;
+}
+} // namespace
+
+TEST (SinCos, WithinAnUlpOfTheLibraryAcrossTheRange)
+{
+    std::uint32_t seed = 0x2468aceu;
+    for (const double span : { 1.0, 8.0, 100.0, 0.999 * vesk::dsp::sinCosRange })
+        for (int i = 0; i < 20000; ++i)
+            expectWithinAnUlp (span * vesk::dsp::bipolar (seed));
+}
+
+TEST (SinCos, WithinAnUlpAtTheQuadrantEdges)
+{
+    // Each multiple of pi / 4 and the doubles either side: where the reduction picks the next
+    // quarter turn or the result crosses zero.
+    for (int k = -64; k <= 64; ++k)
+    {
+        const double edge = k * (vesk::dsp::pi / 4.0);
+        double x = edge;
+        for (int step = 0; step < 3; ++step)
+            x = std::nextafter (x, -1.0e9);
+        for (int step = 0; step < 7; ++step, x = std::nextafter (x, 1.0e9))
+            expectWithinAnUlp (x);
+    }
+    for (const double x : { 0.0, -0.0, DBL_TRUE_MIN, -DBL_MIN, 1.0e-300 })
+        expectWithinAnUlp (x);
+}
+
+TEST (SinCos, TheLibraryTakesOverAtAndPastTheRangeEnd)
+{
+    const double end = vesk::dsp::sinCosRange;
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double x : { std::nextafter (end, 0.0), -std::nextafter (end, 0.0), end, -end, 3.0e7, -1.0e300 })
+    {
+        double s = 0.0, c = 0.0;
+        vesk::dsp::sinCos (x, s, c);
+        EXPECT_LE (ulpsApart (s, std::sin (x)), 1.0) << x;
+        EXPECT_LE (ulpsApart (c, std::cos (x)), 1.0) << x;
+    }
+    for (const double x : { inf, -inf, std::numeric_limits<double>::quiet_NaN() })
+    {
+        double s = 0.0, c = 0.0;
+        vesk::dsp::sinCos (x, s, c);
+        EXPECT_TRUE (std::isnan (s)) << x;
+        EXPECT_TRUE (std::isnan (c)) << x;
+    }
+}
