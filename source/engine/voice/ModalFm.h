@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/DspHelpers.h"
-#include "engine/SinCos.h"
+#include "engine/InlineMath.h"
 
 #include <cmath>
 
@@ -25,7 +25,7 @@ struct ModalFm
             phase += phaseStep;
             if (phase >= dsp::twoPi)
                 phase = std::fmod (phase, dsp::twoPi); // whole turns, for any step size
-            const double m = std::tanh (1.45 * x[0] + 0.75 * x[1]);
+            const double m = dsp::inlineTanh (1.45 * x[0] + 0.75 * x[1]);
             const double theta = phase + 1.45 * D * m;
             const double h = 0.78 * D;
             double sn, cs;

@@ -1,5 +1,5 @@
 #include "engine/DspHelpers.h"
-#include "engine/SinCos.h"
+#include "engine/InlineMath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-// The inline sine and cosine against the library's: within one ulp over the whole reduced range,
+// The inline sine, cosine and tanh against the library's. Sine and cosine: within one ulp over the whole reduced range,
 // at the quadrant edges, at the ends of that range and past them.
 namespace
 {
@@ -72,4 +72,36 @@ TEST (SinCos, TheLibraryTakesOverAtAndPastTheRangeEnd)
         EXPECT_TRUE (std::isnan (s)) << x;
         EXPECT_TRUE (std::isnan (c)) << x;
     }
+}
+
+TEST (InlineTanh, WithinAFewUlpsOfTheLibraryAcrossTheRange)
+{
+    std::uint32_t seed = 0x1357bdfu;
+    for (const double span : { 1.0e-6, 0.1, 1.0, 3.0, 25.0 })
+        for (int i = 0; i < 20000; ++i)
+        {
+            const double x = span * vesk::dsp::bipolar (seed);
+            EXPECT_LE (ulpsApart (vesk::dsp::inlineTanh (x), std::tanh (x)), 3.0) << x;
+        }
+}
+
+TEST (InlineTanh, EdgesOfItsForms)
+{
+    // Either side of the switch between the two expm1 forms and of the saturation at 22, and
+    // the values the library passes through.
+    for (const double edge : { 1.0, -1.0, 22.0, -22.0 })
+    {
+        double x = edge;
+        for (int step = 0; step < 3; ++step)
+            x = std::nextafter (x, -100.0);
+        for (int step = 0; step < 7; ++step, x = std::nextafter (x, 100.0))
+            EXPECT_LE (ulpsApart (vesk::dsp::inlineTanh (x), std::tanh (x)), 3.0) << x;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double x : { 0.0, -0.0, DBL_TRUE_MIN, -1.0e-300, 40.0, -1.0e300, inf, -inf })
+    {
+        EXPECT_EQ (vesk::dsp::inlineTanh (x), std::tanh (x)) << x;
+        EXPECT_EQ (std::signbit (vesk::dsp::inlineTanh (x)), std::signbit (x)) << x;
+    }
+    EXPECT_TRUE (std::isnan (vesk::dsp::inlineTanh (std::numeric_limits<double>::quiet_NaN())));
 }

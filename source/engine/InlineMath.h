@@ -3,6 +3,8 @@
 #include "engine/CpuDispatch.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace vesk::dsp
 {
@@ -63,6 +65,42 @@ VESK_HOT_INLINE void sinCos (double x, double& sine, double& cosine) noexcept
     const double ca = (quadrant & 1) != 0 ? ks : kc;
     sine = (quadrant & 2) != 0 ? -sa : sa;
     cosine = ((quadrant + 1) & 2) != 0 ? -ca : ca;
+}
+
+// Hyperbolic tangent, inline, within a few ulps of the library's: from expm1 of -2 |x| below 1
+// and of 2 |x| above (so that neither form cancels), expm1 by a reduction to |r| <= ln 2 / 2 and
+// its series to r^13, which is exact there to below an ulp. The library's tanh calls expm1 out of
+// line; this is one division and a few dozen flops.
+VESK_HOT_INLINE double inlineTanh (double x) noexcept
+{
+    const double a = std::abs (x);
+    if (! (a < 22.0)) // 1 to the last bit beyond; NaN stays NaN
+        return a == a ? std::copysign (1.0, x) : x;
+
+    const bool small = a < 1.0;
+    const double y = small ? -2.0 * a : 2.0 * a;
+    constexpr double invLn2 = 1.44269504088896338700e+00;
+    constexpr double ln2Hi = 6.93147180369123816490e-01, ln2Lo = 1.90821492927058770002e-10; // 32 + 53 bits
+    constexpr double roundShift = 6755399441055744.0;
+    const double k = (y * invLn2 + roundShift) - roundShift;
+    const double r = (y - k * ln2Hi) - k * ln2Lo;
+
+    // The series' coefficients 1 / n! from n = 2, in pairs, summed in Estrin's order for a short
+    // chain of dependent steps.
+    const double r2 = r * r, r4 = r2 * r2;
+    const double q0 = 0.5 + r * (1.0 / 6.0), q1 = 1.0 / 24.0 + r * (1.0 / 120.0);
+    const double q2 = 1.0 / 720.0 + r * (1.0 / 5040.0), q3 = 1.0 / 40320.0 + r * (1.0 / 362880.0);
+    const double q4 = 1.0 / 3628800.0 + r * (1.0 / 39916800.0), q5 = 1.0 / 479001600.0 + r * (1.0 / 6227020800.0);
+    const double p = (q0 + r2 * q1) + r4 * ((q2 + r2 * q3) + r4 * (q4 + r2 * q5));
+    const double em = r + r * r * p; // expm1 (r)
+
+    // expm1 (y) = 2^k expm1 (r) + 2^k - 1, with |k| <= 64: 2^k built from its exponent bits.
+    const std::uint64_t bits = (std::uint64_t) ((std::int64_t) k + 1023) << 52;
+    double scale;
+    std::memcpy (&scale, &bits, sizeof scale);
+    const double e = scale * em + (scale - 1.0);
+    const double t = small ? -e / (e + 2.0) : 1.0 - 2.0 / (e + 2.0);
+    return std::copysign (t, x);
 }
 
 } // namespace vesk::dsp
