@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <limits>
 
-// The inline sine, cosine and tanh against the library's. Sine and cosine: within one ulp over the whole reduced range,
-// at the quadrant edges, at the ends of that range and past them.
+// The inline sine, cosine and tanh against the library's. Sine and cosine: within one ulp over
+// the whole reduced range, at the quadrant edges, at the ends of that range and past them.
 namespace
 {
 double ulpsApart (double value, double reference)
