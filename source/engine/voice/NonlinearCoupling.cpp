@@ -124,7 +124,6 @@ void NonlinearCoupling::setAmounts (const VoiceSettings& s, double r, bool bloom
 
 void NonlinearCoupling::refreshTripleScales() noexcept
 {
-    int count[16] {};
     for (int k = 0; k < kTripleSlots; ++k)
     {
         const bool live = k < activeTripleCount;
@@ -133,22 +132,22 @@ void NonlinearCoupling::refreshTripleScales() noexcept
         tripleMode[0][k] = t.a;
         tripleMode[1][k] = t.b;
         tripleMode[2][k] = t.c;
-        if (live)
-            for (const int mode : { t.a, t.b, t.c })
-                ++count[mode];
     }
 
-    int next[16];
-    for (int j = 0, end = 0; j < 16; ++j)
-    {
-        next[j] = end;
-        end += count[j];
-        forceTermEnd[j] = (std::uint8_t) end;
-    }
-    // Mode a's term of a triple comes before its b term when a = b.
+    // Each mode's terms in triple order, mode a's before its b term when a = b; the rest of a
+    // group's rows read the zero slot.
+    int row[16] {};
+    for (auto& group : forceTermRow)
+        for (auto& terms : group)
+            std::fill (std::begin (terms), std::end (terms), (std::uint8_t) kZeroTerm);
     for (int k = 0; k < activeTripleCount; ++k)
         for (int role = 0; role < 3; ++role)
-            forceTerm[next[tripleMode[role][k]]++] = (std::uint8_t) (role * kTripleSlots + k);
+        {
+            const int mode = tripleMode[role][k];
+            forceTermRow[mode / 4][row[mode]++][mode % 4] = (std::uint8_t) (role * kTripleSlots + k);
+        }
+    for (int q = 0; q < 4; ++q)
+        forceRows[q] = (std::uint8_t) std::max ({ row[4 * q], row[4 * q + 1], row[4 * q + 2], row[4 * q + 3] });
 }
 
 } // namespace vesk

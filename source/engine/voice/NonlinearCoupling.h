@@ -41,11 +41,15 @@ struct NonlinearCoupling
     // bloomAmount x curvatureAmount x weight of each active triple, 0 past the last one
     alignas (32) double tripleScale[kTripleSlots] {};
     std::uint8_t tripleMode[3][kTripleSlots] {}; // the a, b and c modes of each active triple
-    // The force terms that each mode adds up, mode after mode in triple order; mode j's run ends at
-    // forceTermEnd[j]. Each names a triple's partial derivative as role x kTripleSlots + triple, the
-    // role 0, 1 or 2 for d/dxa, d/dxb or d/dxc.
-    std::uint8_t forceTerm[3 * kTripleSlots] {};
-    std::uint8_t forceTermEnd[16] {};
+    // The force terms that each mode adds up in triple order, laid out for four modes a vector:
+    // row r of group q holds the r-th term of modes 4q..4q+3, and group q has forceRows[q] rows.
+    // Each names a triple's partial derivative as role x kTripleSlots + triple, the role 0, 1 or 2
+    // for d/dxa, d/dxb or d/dxc; a mode with fewer terms reads the zero slot kZeroTerm in the rows
+    // past its own, and adding +0 to a sum that started at +0 leaves its bits alone.
+    static constexpr int kZeroTerm = 3 * kTripleSlots;
+    static constexpr int kForceRows = 2 * kTripleSlots; // a mode is a and b of one triple at most twice
+    std::uint8_t forceTermRow[4][kForceRows][4] {};
+    std::uint8_t forceRows[4] {};
     std::int32_t couplingProfile = 16;
     double couplingStretch = -99.0, couplingDetune2 = -99.0, couplingDetune3 = -99.0, couplingSplit = -99.0;
     alignas (16) double bloomForce[16] {};
@@ -94,7 +98,7 @@ struct NonlinearCoupling
         {
             using modesums::Pair;
             using modesums::Quad;
-            alignas (32) double term[3 * kTripleSlots]; // role x kTripleSlots + triple
+            alignas (32) double term[3 * kTripleSlots + 4]; // role x kTripleSlots + triple, then the zero slot
             Pair sum = { 0.0, 0.0 };
             // Past the last triple the scale is 0: those lanes add 0 to sums that started at +0.
             for (int k = 0; k < activeTripleCount; k += 4)
@@ -118,13 +122,19 @@ struct NonlinearCoupling
             }
             Vt = sum[0] + sum[1];
             if (tripleForce != nullptr)
-                for (int j = 0, l = 0; j < 16; ++j)
+            {
+                term[kZeroTerm] = 0.0;
+                for (int q = 0; q < 4; ++q)
                 {
-                    double f = 0.0;
-                    for (const int end = forceTermEnd[j]; l < end; ++l)
-                        f += term[forceTerm[l]];
-                    tripleForce[j] = f;
+                    Quad f = { 0.0, 0.0, 0.0, 0.0 };
+                    for (int r = 0; r < forceRows[q]; ++r)
+                    {
+                        const std::uint8_t* row = forceTermRow[q][r];
+                        f += Quad { term[row[0]], term[row[1]], term[row[2]], term[row[3]] };
+                    }
+                    *reinterpret_cast<Quad*> (tripleForce + 4 * q) = f;
                 }
+            }
         }
 
         const double W2 = omega * omega;
