@@ -1,6 +1,6 @@
-// The benchmark's cases rendered for 2.5 s each and held against today's fingerprints. Built a
-// second time with VESK_VOICE_CASES_ONLY over the voice cases alone, linked with the baseline
-// build of the engine: the path that CPUs without x86-64-v3 run.
+// The benchmark's cases rendered for 2.5 s each and held against today's fingerprints. Built
+// again with VESK_VOICE_CASES_ONLY over the voice cases alone, linked with the builds of the
+// engine that stop at the baseline and at x86-64-v3: the paths that narrower CPUs run.
 
 #include "BenchCases.h"
 #include "FingerprintCheck.h"

@@ -16,7 +16,7 @@ inline Pair loadPair (const double* p) noexcept
 }
 
 // Four doubles: two lane pairs, so that two of the sums below run side by side in one vector
-// (AVX on the x86-64-v3 build, two SSE2 registers on the baseline) with each keeping its own
+// (AVX on the x86-64-v3 and v4 builds, two SSE2 registers on the baseline) with each keeping its own
 // order of additions. Unaligned, and only ever a local value of an inlined loop.
 typedef double Quad __attribute__ ((vector_size (32), aligned (8)));
 
