@@ -223,20 +223,9 @@ struct ModeBank
     }
 
     // x[n+1] = b1 x[n] + b2 x[n-1] + linearDrive x drive for modes [begin, end), with the velocities.
-    void stepLinear (const double* __restrict b1, int begin, int end, double drive, double hs,
-                     double* __restrict velocity) noexcept
+    void stepLinear (const double* b1, int begin, int end, double drive, double hs, double* velocity) noexcept
     {
-        const double* __restrict b2 = feedback2;
-        const double* __restrict weight = linearDrive;
-        double* __restrict x = displacement;
-        double* __restrict xp = previousDisplacement;
-        for (int i = begin; i < end; ++i)
-        {
-            const double xn = b1[i] * x[i] + b2[i] * xp[i] + weight[i] * drive;
-            velocity[i] = (xn - xp[i]) * hs;
-            xp[i] = x[i];
-            x[i] = xn;
-        }
+        stepTwoPoles (b1, feedback2, linearDrive, displacement, previousDisplacement, velocity, begin, end, drive, hs);
     }
 
     // The output taps of the mode velocities: centre, three bands per side (modes 0..3, 4..9,
@@ -366,6 +355,21 @@ struct ModeBank
 
 private:
     void silenceGains (int i, bool force) noexcept;
+
+    // The loop of stepLinear, with every array a parameter of its own: the compiler then takes
+    // them for apart and needs no overlap tests before the vector loop.
+    static void stepTwoPoles (const double* __restrict b1, const double* __restrict b2, const double* __restrict weight,
+                              double* __restrict x, double* __restrict xp, double* __restrict velocity, int begin, int end,
+                              double drive, double hs) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            const double xn = b1[i] * x[i] + b2[i] * xp[i] + weight[i] * drive;
+            velocity[i] = (xn - xp[i]) * hs;
+            xp[i] = x[i];
+            x[i] = xn;
+        }
+    }
 };
 
 } // namespace vesk
