@@ -356,8 +356,8 @@ struct ModeBank
 private:
     void silenceGains (int i, bool force) noexcept;
 
-    // The loop of stepLinear, with every array a parameter of its own: the compiler then takes
-    // them for apart and needs no overlap tests before the vector loop.
+    // The loop of stepLinear, with every array a restricted parameter of its own: the compiler
+    // then knows that they do not overlap and tests nothing before the vector loop.
     static void stepTwoPoles (const double* __restrict b1, const double* __restrict b2, const double* __restrict weight,
                               double* __restrict x, double* __restrict xp, double* __restrict velocity, int begin, int end,
                               double drive, double hs) noexcept
