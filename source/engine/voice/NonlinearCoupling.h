@@ -47,7 +47,7 @@ struct NonlinearCoupling
     // for d/dxa, d/dxb or d/dxc; a mode with fewer terms reads the zero slot kZeroTerm in the rows
     // past its own, and adding +0 to a sum that started at +0 leaves its bits alone.
     static constexpr int kZeroTerm = 3 * kTripleSlots;
-    static constexpr int kForceRows = 2 * kTripleSlots; // a mode is a and b of one triple at most twice
+    static constexpr int kForceRows = 2 * kTripleSlots; // a mode takes two roles of a triple at most (a = b)
     std::uint8_t forceTermRow[4][kForceRows][4] {};
     std::uint8_t forceRows[4] {};
     std::int32_t couplingProfile = 16;
