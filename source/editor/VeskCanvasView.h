@@ -15,7 +15,7 @@
 #include "editor/widgets/QuietKnob.h"
 #include "editor/widgets/TuningSpectrumWidget.h"
 #include "editor/widgets/VelCurveWidget.h"
-#include "update/UpdatePromptOverlay.h"
+#include "editor/UpdatePromptOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,7 +4,7 @@
 #include "EditorStage.h"
 
 #include "editor/VeskLookAndFeel.h"
-#include "update/UpdatePromptOverlay.h"
+#include "editor/UpdatePromptOverlay.h"
 
 #include <gtest/gtest.h>
 

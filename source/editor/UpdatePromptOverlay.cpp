@@ -1,4 +1,4 @@
-#include "update/UpdatePromptOverlay.h"
+#include "editor/UpdatePromptOverlay.h"
 
 #include "editor/Palette.h"
 
