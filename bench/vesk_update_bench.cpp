@@ -101,11 +101,13 @@ int benchHash (const juce::File& folder, int mib)
 int benchDownload (const juce::File& folder, int mib)
 {
     const auto home = folder.getChildFile ("home");
-    const auto tmp = folder.getChildFile ("tmp");
     home.createDirectory();
-    tmp.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("TMPDIR", tmp.getFullPathName().toRawUTF8(), 1);
+    vesk::UpdateFolders folders;
+    folders.settingsFolder = home.getChildFile (".config/ORVAN/orvan-vesk");
+    folders.updateFolder = home.getChildFile (".cache/OrvanVeskUpdate");
+    folders.downloads = home.getChildFile ("Downloads");
+    folders.downloadsFallback = home.getChildFile ("Documents/Orvan Studio/Updates");
+    folders.installedBinary = home.getChildFile (".vst3/Orvan Vesk.vst3/Contents/x86_64-linux/Orvan Vesk.so");
 
     vesktest::UpdateServiceProcess service (juce::File (VESK_UPDATE_SERVER_SCRIPT), folder.getChildFile ("service"));
     if (service.getStartError().isNotEmpty())
@@ -126,7 +128,7 @@ int benchDownload (const juce::File& folder, int mib)
     vesk::UpdateServiceConfig config;
     config.baseUrl = base;
     config.caFile = service.caFile();
-    vesk::UpdateManager manager (config);
+    vesk::UpdateManager manager (config, folders);
     manager.checkForUpdates (true);
     while (manager.isWorking())
         juce::Thread::sleep (5);

@@ -7,12 +7,12 @@
 namespace vesk
 {
 
-// Writes a new file through a 32 KiB buffer. The file is created exclusively: never over an
-// existing file and never through a symbolic link.
+// Writes a new file through a 32 KiB buffer, with mode 0666 less the umask unless told otherwise.
+// The file is created exclusively: never over an existing file and never through a link.
 class ExclusiveFileWriter
 {
 public:
-    explicit ExclusiveFileWriter (const juce::File& file, int mode = 0644);
+    explicit ExclusiveFileWriter (const juce::File& file, int mode = 0666);
     ~ExclusiveFileWriter();
 
     ExclusiveFileWriter (const ExclusiveFileWriter&) = delete;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <string>
 
 namespace vesk
 {
@@ -26,12 +27,19 @@ bool isRedirectStatus (long status) noexcept
 
 struct Transfer
 {
+    Transfer (CURL* easyIn, HttpsBodySink& sinkIn, const std::function<bool()>& shouldStopIn)
+        : easy (easyIn), sink (sinkIn), shouldStop (shouldStopIn)
+    {
+    }
+
     CURL* easy = nullptr;
     HttpsBodySink& sink;
     const std::function<bool()>& shouldStop;
     bool begun = false;
     bool refused = false;
     bool stopped = false;
+    bool redirected = false; // a redirect's headers ended; its body is never read
+    std::string location;    // the last response's Location header, as sent
     long status = 0;
 
     bool stopAsked()
@@ -50,6 +58,30 @@ struct Transfer
         return ! refused;
     }
 
+    // Ends a redirect at the end of its headers: its body, however long or slow, is not waited for.
+    static size_t onHeader (char* data, size_t size, size_t count, void* user)
+    {
+        auto& t = *static_cast<Transfer*> (user);
+        const auto bytes = size * count;
+        if (t.stopAsked())
+            return 0;
+        const std::string line (data, bytes);
+        if (line.compare (0, 5, "HTTP/") == 0)
+            t.location.clear();
+        else if (line.size() > 9 && juce::String (line.substr (0, 9)).equalsIgnoreCase ("location:"))
+            t.location = juce::String (line.substr (9)).trim().toStdString();
+        if (bytes <= 2)
+        {
+            curl_easy_getinfo (t.easy, CURLINFO_RESPONSE_CODE, &t.status);
+            if (isRedirectStatus (t.status))
+            {
+                t.redirected = true;
+                return 0;
+            }
+        }
+        return bytes;
+    }
+
     static size_t onBody (char* data, size_t size, size_t count, void* user)
     {
         auto& t = *static_cast<Transfer*> (user);
@@ -58,7 +90,7 @@ struct Transfer
             return 0;
         curl_easy_getinfo (t.easy, CURLINFO_RESPONSE_CODE, &t.status);
         if (isRedirectStatus (t.status))
-            return bytes; // the body of a redirect is not wanted
+            return 0;
         if (! t.begun && ! t.beginBody())
             return 0;
         if (! t.sink.write (data, bytes))
@@ -69,6 +101,23 @@ struct Transfer
         return bytes;
     }
 };
+
+// The address a redirect names, resolved against the one that answered with it.
+juce::String resolveRedirect (const juce::String& from, const std::string& location)
+{
+    juce::String resolved;
+    CURLU* url = curl_url();
+    if (url == nullptr || location.empty())
+        return resolved;
+    char* text = nullptr;
+    if (curl_url_set (url, CURLUPART_URL, from.toRawUTF8(), 0) == CURLUE_OK
+        && curl_url_set (url, CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK
+        && curl_url_get (url, CURLUPART_URL, &text, 0) == CURLUE_OK)
+        resolved = juce::String::fromUTF8 (text);
+    curl_free (text);
+    curl_url_cleanup (url);
+    return resolved;
+}
 
 struct EasyHandle
 {
@@ -82,7 +131,8 @@ struct HeaderList
     ~HeaderList() { curl_slist_free_all (list); }
 };
 
-void configure (CURL* easy, const HttpsGetRequest& request, const char* url, curl_slist* headers, Transfer& transfer)
+void configure (CURL* easy, const HttpsGetRequest& request, const char* url, long timeoutMs, curl_slist* headers,
+                Transfer& transfer)
 {
     curl_easy_setopt (easy, CURLOPT_URL, url);
     curl_easy_setopt (easy, CURLOPT_HTTPGET, 1L);
@@ -98,12 +148,14 @@ void configure (CURL* easy, const HttpsGetRequest& request, const char* url, cur
     // A stop during a name lookup leaves the resolver thread to finish alone instead of waiting.
     curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) request.connectTimeoutMs);
-    if (request.totalTimeoutMs > 0)
-        curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, (long) request.totalTimeoutMs);
+    if (timeoutMs > 0)
+        curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     curl_easy_setopt (easy, CURLOPT_BUFFERSIZE, 32768L);
     curl_easy_setopt (easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt (easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt (easy, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt (easy, CURLOPT_WRITEDATA, &transfer);
 }
@@ -161,19 +213,28 @@ HttpsGetResult httpsGet (const HttpsGetRequest& request, HttpsBodySink& sink)
     for (const auto& line : request.headers)
         headers.list = curl_slist_append (headers.list, line.toRawUTF8());
 
+    // One time limit for the whole request, every hop included.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + request.totalTimeoutMs;
     juce::String address = request.url;
     for (int hop = 0; hop <= maxRedirects; ++hop)
     {
         if (! address.startsWithIgnoreCase ("https://")
             || (request.acceptAddress != nullptr && ! request.acceptAddress (address)))
             return { HttpsOutcome::NoResponse, 0 };
+        long timeoutMs = 0;
+        if (request.totalTimeoutMs > 0)
+        {
+            timeoutMs = (long) (deadline - juce::Time::getMillisecondCounterHiRes());
+            if (timeoutMs <= 0)
+                return { HttpsOutcome::NoResponse, 0 };
+        }
 
         EasyHandle easy;
         if (easy.handle == nullptr)
             return { HttpsOutcome::NoResponse, 0 };
 
-        Transfer transfer { easy.handle, sink, request.shouldStop };
-        configure (easy.handle, request, address.toRawUTF8(), headers.list, transfer);
+        Transfer transfer (easy.handle, sink, request.shouldStop);
+        configure (easy.handle, request, address.toRawUTF8(), timeoutMs, headers.list, transfer);
         const auto code = perform (easy.handle, transfer);
         curl_easy_getinfo (easy.handle, CURLINFO_RESPONSE_CODE, &transfer.status);
         const int status = (int) transfer.status;
@@ -183,13 +244,11 @@ HttpsGetResult httpsGet (const HttpsGetRequest& request, HttpsBodySink& sink)
         if (transfer.refused)
             return { HttpsOutcome::Refused, status };
 
-        if (isRedirectStatus (transfer.status) && code == CURLE_OK)
+        if (transfer.redirected || (isRedirectStatus (transfer.status) && code == CURLE_OK))
         {
-            char* next = nullptr;
-            curl_easy_getinfo (easy.handle, CURLINFO_REDIRECT_URL, &next);
-            if (next == nullptr)
+            address = resolveRedirect (address, transfer.location);
+            if (address.isEmpty())
                 return { HttpsOutcome::NoResponse, status };
-            address = juce::String::fromUTF8 (next);
             continue;
         }
 

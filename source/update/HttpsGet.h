@@ -27,7 +27,7 @@ struct HttpsGetRequest
     juce::File caFile;           // empty: the system's certificate store
     juce::StringArray headers;   // extra header lines without line ends
     int connectTimeoutMs = 10000;
-    int totalTimeoutMs = 0;      // 0: none
+    juce::int64 totalTimeoutMs = 0; // for the whole request, redirects included; 0: none
     // Asked for every address before it is requested, the first one and every redirect hop.
     std::function<bool (const juce::String&)> acceptAddress;
     // Polled between waits and before every chunk; true ends the transfer within about 50 ms.
@@ -50,7 +50,9 @@ struct HttpsGetResult
 };
 
 // A GET over HTTPS only, with the peer's certificate and host name verified, following at most
-// three redirects itself so that every hop is checked; every wait can be stopped.
+// three redirects itself so that every hop is checked (a redirect ends with its headers: its
+// body is never read); every wait can be stopped, and a transfer that stalls (no byte for 30 s)
+// or outlasts the time limit ends as Truncated.
 HttpsGetResult httpsGet (const HttpsGetRequest& request, HttpsBodySink& sink);
 
 } // namespace vesk

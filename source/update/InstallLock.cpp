@@ -24,17 +24,16 @@ InstallLock::~InstallLock()
         ::close (fd); // releases the file lock
 }
 
-std::unique_ptr<InstallLock> InstallLock::attempt (const juce::File& updateFolder, bool& failed)
+std::unique_ptr<InstallLock> InstallLock::attempt (const juce::File& lockFile, bool& failed)
 {
     failed = false;
     std::unique_ptr<InstallLock> lock (new InstallLock());
     lock->processLock = std::unique_lock<std::mutex> (processWideInstallMutex(), std::try_to_lock);
     if (! lock->processLock.owns_lock())
         return nullptr;
-    if (updateFolder == juce::File())
-        return lock;
 
-    const auto path = updateFolder.getChildFile ("install.lock").getFullPathName();
+    lockFile.getParentDirectory().createDirectory();
+    const auto path = lockFile.getFullPathName();
     lock->fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock->fd < 0)
     {
@@ -46,12 +45,12 @@ std::unique_ptr<InstallLock> InstallLock::attempt (const juce::File& updateFolde
     return lock;
 }
 
-std::unique_ptr<InstallLock> InstallLock::acquire (const juce::File& updateFolder, const StopCheck& shouldStop)
+std::unique_ptr<InstallLock> InstallLock::acquire (const juce::File& lockFile, const StopCheck& shouldStop)
 {
     for (;;)
     {
         bool failed = false;
-        if (auto lock = attempt (updateFolder, failed))
+        if (auto lock = attempt (lockFile, failed))
             return lock;
         if (failed || (shouldStop != nullptr && shouldStop()))
             return nullptr;
@@ -59,10 +58,10 @@ std::unique_ptr<InstallLock> InstallLock::acquire (const juce::File& updateFolde
     }
 }
 
-std::unique_ptr<InstallLock> InstallLock::tryAcquire (const juce::File& updateFolder)
+std::unique_ptr<InstallLock> InstallLock::tryAcquire (const juce::File& lockFile)
 {
     bool failed = false;
-    return attempt (updateFolder, failed);
+    return attempt (lockFile, failed);
 }
 
 } // namespace vesk

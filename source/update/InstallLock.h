@@ -8,9 +8,10 @@
 namespace vesk
 {
 
-// Keeps the file work of one download (part file, unpacking, the bundle's backup) apart from that
-// of every other plug-in instance: a lock shared by the instances in this process and a lock file
-// in the update folder for those in other processes.
+// Keeps the file work of one download (the update folder, unpacking, the bundle's backup and
+// staged copies) apart from that of every other plug-in instance of the user: a lock shared by
+// the instances in this process and a lock file for those in other processes. The lock file
+// lives with the user's settings, so processes with different temporary folders meet it too.
 class InstallLock
 {
 public:
@@ -20,17 +21,16 @@ public:
     InstallLock& operator= (const InstallLock&) = delete;
 
     // Waits while another instance holds the lock; empty when a stop is asked or the lock file
-    // cannot be opened.
-    static std::unique_ptr<InstallLock> acquire (const juce::File& updateFolder, const StopCheck& shouldStop);
+    // cannot be opened (its folder is created when missing).
+    static std::unique_ptr<InstallLock> acquire (const juce::File& lockFile, const StopCheck& shouldStop);
 
-    // Does not wait. Without an update folder only the process-wide lock is taken, since no
-    // instance can then hold the lock file.
-    static std::unique_ptr<InstallLock> tryAcquire (const juce::File& updateFolder);
+    // Does not wait.
+    static std::unique_ptr<InstallLock> tryAcquire (const juce::File& lockFile);
 
 private:
     InstallLock() = default;
 
-    static std::unique_ptr<InstallLock> attempt (const juce::File& updateFolder, bool& failed);
+    static std::unique_ptr<InstallLock> attempt (const juce::File& lockFile, bool& failed);
 
     std::unique_lock<std::mutex> processLock;
     int fd = -1;

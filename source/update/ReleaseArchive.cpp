@@ -81,7 +81,8 @@ bool ReleaseArchive::isEntryNameSafe (const juce::String& name)
     return true;
 }
 
-bool ReleaseArchive::unpack (const juce::File& archive, const juce::File& destination, const StopCheck& shouldStop)
+bool ReleaseArchive::unpack (const juce::File& archive, const juce::File& destination, const StopCheck& shouldStop,
+                             const std::function<bool()>& beforeEntry)
 {
     juce::ZipFile zip (archive);
     if (! destination.isDirectory() || ! scan (zip, destination))
@@ -94,6 +95,8 @@ bool ReleaseArchive::unpack (const juce::File& archive, const juce::File& destin
         const auto* entry = zip.getEntry (i);
         if (entry == nullptr)
             continue;
+        if (beforeEntry != nullptr && ! beforeEntry())
+            return false;
         const auto target = destination.getChildFile (entry->filename);
         if (entry->filename.endsWithChar ('/'))
         {

@@ -18,8 +18,10 @@ public:
     static bool isEntryNameSafe (const juce::String& name);
 
     // Unpacks into an existing, empty folder. False when the archive has no entries, is refused,
-    // does not unpack to exactly the sizes it declares, a write fails or a stop is asked.
-    static bool unpack (const juce::File& archive, const juce::File& destination, const StopCheck& shouldStop);
+    // does not unpack to exactly the sizes it declares, a write fails, beforeEntry (asked before
+    // each entry, when given) answers false or a stop is asked.
+    static bool unpack (const juce::File& archive, const juce::File& destination, const StopCheck& shouldStop,
+                        const std::function<bool()>& beforeEntry = nullptr);
 };
 
 } // namespace vesk

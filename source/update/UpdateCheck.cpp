@@ -2,7 +2,7 @@
 
 #include "update/BoundedJson.h"
 #include "update/HttpsGet.h"
-#include "update/UpdateFileOps.h"
+#include "update/ReleaseManifest.h"
 
 namespace vesk
 {
@@ -10,7 +10,6 @@ namespace vesk
 namespace
 {
 constexpr const char* productSlug = "orvan-vesk";
-constexpr const char* platformKey = "linux";
 
 // Keeps the body of a 200 answer up to the manifest limit.
 class ManifestSink : public HttpsBodySink
@@ -21,48 +20,28 @@ public:
         status = statusIn;
         if (status != 200)
             return false;
-        tooLarge = contentLength > (juce::int64) UpdateManager::manifestSizeLimit;
-        return ! tooLarge;
+        return contentLength <= (juce::int64) UpdateManager::manifestSizeLimit;
     }
 
     bool write (const char* data, size_t size) override
     {
         if (body.getSize() + size > UpdateManager::manifestSizeLimit)
-        {
-            tooLarge = true;
             return false;
-        }
         body.append (data, size);
         return true;
     }
 
+    // The whole body as text; empty when it did not arrive whole.
+    juce::String text (HttpsOutcome outcome) const
+    {
+        if (outcome != HttpsOutcome::Complete)
+            return {};
+        return juce::String::fromUTF8 (static_cast<const char*> (body.getData()), (int) body.getSize());
+    }
+
     int status = 0;
-    bool tooLarge = false;
     juce::MemoryBlock body;
 };
-
-juce::String textOf (const juce::var& value)
-{
-    return value.toString().trim();
-}
-
-juce::String changeNotesOf (const juce::var& changelog)
-{
-    if (auto* notes = changelog.getDynamicObject())
-    {
-        const auto english = textOf (notes->getProperty ("en"));
-        if (english.isNotEmpty())
-            return english;
-        for (const auto& property : notes->getProperties())
-        {
-            const auto text = textOf (property.value);
-            if (text.isNotEmpty())
-                return text;
-        }
-        return {};
-    }
-    return changelog.isString() ? textOf (changelog) : juce::String();
-}
 } // namespace
 
 juce::String UpdateManager::getManifestUrl() const
@@ -86,140 +65,109 @@ void UpdateManager::runCheck (bool manual)
     if (result.outcome == HttpsOutcome::Stopped || shouldStop())
         return;
     const juce::int64 nowMs = juce::Time::currentTimeMillis();
-    const auto runningVersion = getCurrentVersion();
-
-    // An automatic check keeps its failures to itself.
-    auto fail = [this, manual] (UpdateState manualState, const juce::String& manualText)
-    {
-        publish ([&] (UpdateStatus& s)
-                 {
-                     if (manual)
-                     {
-                         s.state = manualState;
-                         s.statusText = manualText;
-                     }
-                     else if (s.state == UpdateState::Checking)
-                     {
-                         s.state = UpdateState::Idle;
-                         s.statusText = {};
-                     }
-                 });
-    };
 
     if (result.outcome == HttpsOutcome::NoResponse || sink.status != 200)
     {
         if (sink.status == 404)
-            fail (UpdateState::UpToDate, "Up to date (no newer release published)");
+            publishCheckFailure (manual, UpdateState::UpToDate, "Up to date (no newer release published)");
         else
-            fail (UpdateState::Error, "Unable to reach " + service.getHost());
+            publishCheckFailure (manual, UpdateState::Error, "Unable to reach " + service.getHost());
         return;
     }
 
-    const auto root = result.outcome == HttpsOutcome::Complete
-                          ? parseJsonObject (juce::String::fromUTF8 (static_cast<const char*> (sink.body.getData()),
-                                                                     (int) sink.body.getSize()))
-                          : juce::var();
-    if (! isJsonObject (root))
+    const auto reading = readReleaseManifest (sink.text (result.outcome), service, getCurrentVersion());
+    if (reading.verdict == ManifestReading::Verdict::NotAnObject)
     {
-        fail (UpdateState::Error, "Invalid update response");
+        publishCheckFailure (manual, UpdateState::Error, "Invalid update response");
         return;
     }
+    const auto dismissed = rememberCheck (nowMs / 1000);
+    publishCheckResult (reading, dismissed, manual);
+}
 
-    juce::String dismissed;
-    {
-        const juce::ScopedLock sl (getSettingsLock());
-        dismissed = loadSettings().dismissedVersion;
-        if (dismissed.isNotEmpty() && ! isNewer (parseVersion (dismissed), parseVersion (runningVersion)))
-            dismissed = {};
-        saveSettings (nowMs / 1000, dismissed);
-    }
+// Every answer that is a JSON object counts as a check; a dismissal is kept only while it names a
+// valid version newer than the running one. Gives the dismissed version kept.
+juce::String UpdateManager::rememberCheck (juce::int64 nowSeconds)
+{
+    const juce::ScopedLock sl (getSettingsLock());
+    auto dismissed = loadSettings (getSettingsFile()).dismissedVersion;
+    if (dismissed.isNotEmpty() && ! isNewer (parseVersion (dismissed), parseVersion (getCurrentVersion())))
+        dismissed = {};
+    saveSettings (getSettingsFile(), nowSeconds, dismissed);
+    return dismissed;
+}
 
-    const auto upToDateText = manual ? "Up to date (v" + runningVersion + ")" : juce::String();
-    const auto latest = textOf (root["version"]);
-    if (! isNewer (parseVersion (latest), parseVersion (runningVersion)))
+// An automatic check keeps its failures to itself.
+void UpdateManager::publishCheckFailure (bool manual, UpdateState manualState, const juce::String& manualText)
+{
+    publish ([&] (UpdateStatus& s)
+             {
+                 if (manual)
+                 {
+                     s.state = manualState;
+                     s.statusText = manualText;
+                 }
+                 else if (s.state == UpdateState::Checking)
+                 {
+                     s.state = UpdateState::Idle;
+                     s.statusText = {};
+                 }
+             });
+}
+
+void UpdateManager::publishCheckResult (const ManifestReading& reading, const juce::String& dismissedVersion, bool manual)
+{
+    using Verdict = ManifestReading::Verdict;
+    const auto upToDateText = manual ? "Up to date (v" + getCurrentVersion() + ")" : juce::String();
+    auto nothingForUs = [&] (bool clearRelease, const juce::String& text)
     {
         publish ([&] (UpdateStatus& s)
                  {
                      s.state = UpdateState::UpToDate;
-                     s.release = {};
-                     s.showPrompt = false;
-                     s.latestIsDismissed = false;
-                     s.statusText = upToDateText;
-                 });
-        return;
-    }
-
-    auto nothingForUs = [&] (const juce::String& text)
-    {
-        publish ([&] (UpdateStatus& s)
-                 {
-                     s.state = UpdateState::UpToDate;
+                     if (clearRelease)
+                         s.release = {};
                      s.showPrompt = false;
                      s.latestIsDismissed = false;
                      s.statusText = text;
                  });
     };
 
-    const auto platforms = root["platforms"];
-    if (! isJsonObject (platforms))
+    switch (reading.verdict)
     {
-        nothingForUs (upToDateText);
-        return;
-    }
-    juce::var entry = platforms[platformKey];
-    if (! isJsonObject (entry))
-        entry = platforms["universal"];
-    if (! isJsonObject (entry))
-    {
-        nothingForUs (manual ? "No build available for " + juce::String (platformKey) : juce::String());
-        return;
-    }
-
-    ReleaseInfo release;
-    release.url = textOf (entry["url"]);
-    release.fileName = textOf (entry["fileName"]);
-    release.sha256 = textOf (entry["sha256"]).toLowerCase();
-    const bool accepted = service.covers (release.url) && isSafeReleaseFileName (release.fileName)
-                          && isSha256Text (release.sha256);
-    if (! accepted)
-    {
-        publish ([&] (UpdateStatus& s)
-                 {
-                     if (manual)
+        case Verdict::NotAnObject:
+        case Verdict::NotNewer:
+            nothingForUs (true, upToDateText);
+            return;
+        case Verdict::NoPlatforms:
+            nothingForUs (false, upToDateText);
+            return;
+        case Verdict::NoBuild:
+            nothingForUs (false, manual ? "No build available for " + juce::String (releasePlatformKey) : juce::String());
+            return;
+        case Verdict::Rejected:
+            publish ([&] (UpdateStatus& s)
                      {
-                         s.state = UpdateState::Error;
-                         s.statusText = "Rejected unsafe or incomplete release manifest";
-                     }
-                 });
-        return;
+                         if (manual)
+                         {
+                             s.state = UpdateState::Error;
+                             s.statusText = "Rejected unsafe or incomplete release manifest";
+                         }
+                     });
+            return;
+        case Verdict::Release:
+            break;
     }
 
-    release.slug = textOf (root["slug"]);
-    release.version = latest;
-    release.releasedAt = textOf (root["releasedAt"]);
-    release.changelog = changeNotesOf (root["changelog"]);
-    release.fileName = juce::File::createLegalFileName (release.fileName);
-    release.signature = textOf (entry["signature"]);
-    release.fileSize = juce::jmax ((juce::int64) 0, jsonToInt64 (entry["fileSize"]));
-    release.available = true;
-
-    const bool isDismissed = dismissed.isNotEmpty() && dismissed == latest;
+    const auto& release = reading.release;
+    const bool isDismissed = dismissedVersion.isNotEmpty() && dismissedVersion == release.version;
     publish ([&] (UpdateStatus& s)
              {
                  s.release = release;
                  s.state = UpdateState::UpdateAvailable;
-                 s.statusText = "Update v" + latest + " available";
+                 s.statusText = "Update v" + release.version + " available";
                  s.latestIsDismissed = isDismissed;
                  s.showPrompt = isDismissed ? manual : true;
              });
-}
-
-juce::File UpdateManager::getSettingsFile()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("ORVAN")
-        .getChildFile ("orvan-vesk")
-        .getChildFile ("settings.json");
 }
 
 juce::CriticalSection& UpdateManager::getSettingsLock()
@@ -228,40 +176,39 @@ juce::CriticalSection& UpdateManager::getSettingsLock()
     return settingsLock;
 }
 
-UpdateManager::Settings UpdateManager::loadSettings()
+UpdateManager::Settings UpdateManager::loadSettings (const juce::File& settingsFile)
 {
     Settings settings;
-    const auto file = getSettingsFile();
-    if (! file.existsAsFile())
+    if (! settingsFile.existsAsFile())
         return settings;
-    const auto root = parseJsonObject (file.loadFileAsString());
+    const auto root = parseJsonObject (settingsFile.loadFileAsString());
     if (auto* object = root.getDynamicObject())
     {
         if (object->hasProperty ("lastCheckedTimestamp"))
             settings.lastCheckedTimestamp = jsonToInt64 (object->getProperty ("lastCheckedTimestamp"));
         if (object->hasProperty ("dismissedVersion"))
-            settings.dismissedVersion = textOf (object->getProperty ("dismissedVersion"));
+            settings.dismissedVersion = object->getProperty ("dismissedVersion").toString().trim();
     }
     return settings;
 }
 
-void UpdateManager::saveSettings (juce::int64 lastCheckedTimestamp, const juce::String& dismissedVersion)
+void UpdateManager::saveSettings (const juce::File& settingsFile, juce::int64 lastCheckedTimestamp,
+                                  const juce::String& dismissedVersion)
 {
-    const auto file = getSettingsFile();
-    file.getParentDirectory().createDirectory();
+    settingsFile.getParentDirectory().createDirectory();
     auto object = std::make_unique<juce::DynamicObject>();
     object->setProperty ("lastCheckedTimestamp", lastCheckedTimestamp);
     object->setProperty ("dismissedVersion", dismissedVersion);
     const auto text = juce::JSON::toString (juce::var (object.release()), false, 15);
-    file.replaceWithText (text, false, false, "\r\n");
+    settingsFile.replaceWithText (text, false, false, "\r\n");
 }
 
 void UpdateManager::clearDismissedVersion()
 {
     const juce::ScopedLock sl (getSettingsLock());
-    const auto settings = loadSettings();
+    const auto settings = loadSettings (getSettingsFile());
     if (settings.dismissedVersion.isNotEmpty())
-        saveSettings (settings.lastCheckedTimestamp, {});
+        saveSettings (getSettingsFile(), settings.lastCheckedTimestamp, {});
 }
 
 } // namespace vesk

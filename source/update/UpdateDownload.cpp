@@ -5,11 +5,12 @@
 #include "update/HttpsGet.h"
 #include "update/InstallLock.h"
 #include "update/ReleaseArchive.h"
+#include "update/UpdateWorkspace.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstring>
 
 namespace vesk
 {
@@ -18,6 +19,11 @@ namespace
 {
 constexpr juce::int64 progressStepBytes = 65535;
 constexpr juce::int64 minimumBundledBinaryBytes = 65536;
+
+constexpr const char* downloadFailedText = "Download failed (could not connect to server)";
+constexpr const char* noTemporaryFolderText = "Cannot write to temporary folder";
+constexpr const char* savedNote = "Saved to Downloads.";
+constexpr const char* notSavedText = "Could not save the update to the Downloads folder";
 
 enum class ReleaseKind { Installer, Archive, Binary, Other };
 
@@ -51,6 +57,14 @@ void removePath (const juce::File& path)
         ::unlink (path.getFullPathName().toRawUTF8());
 }
 
+// An installation's failure text without its note of the saved copy.
+juce::String installCauseOf (const juce::String& text)
+{
+    if (text.endsWith (savedNote))
+        return text.dropLastCharacters ((int) std::strlen (savedNote)).trim();
+    return text == "Saved to Downloads" ? juce::String() : text;
+}
+
 // True when the binary lies in a "*.vst3" folder below the unpacked root.
 bool liesInReleaseBundle (const juce::File& binary, const juce::File& unpackedRoot)
 {
@@ -62,37 +76,48 @@ bool liesInReleaseBundle (const juce::File& binary, const juce::File& unpackedRo
 }
 } // namespace
 
+// How a step of the download job ended: on to the next step, or the job's end.
+struct UpdateManager::JobEnd
+{
+    enum class Kind
+    {
+        Next,      // the next step follows
+        Published, // the step published the job's result itself
+        Failed,    // an Error with the text
+        Cancelled  // back to UpdateAvailable
+    };
+
+    Kind kind = Kind::Next;
+    juce::String text;
+
+    static JobEnd next() { return {}; }
+    static JobEnd published() { return { Kind::Published, {} }; }
+    static JobEnd failed (const juce::String& text) { return { Kind::Failed, text }; }
+    static JobEnd cancelled() { return { Kind::Cancelled, {} }; }
+    bool goesOn() const { return kind == Kind::Next; }
+};
+
 // Streams the release into the part file; the first bytes of a good answer open it.
 class UpdateManager::DownloadSink : public HttpsBodySink
 {
 public:
-    DownloadSink (UpdateManager& ownerIn, const ReleaseInfo& releaseIn) : owner (ownerIn), release (releaseIn) {}
-
-    ~DownloadSink() override { discard(); }
+    DownloadSink (UpdateManager& ownerIn, const ReleaseInfo& releaseIn, const juce::File& partIn)
+        : owner (ownerIn), release (releaseIn), part (partIn)
+    {
+    }
 
     bool begin (int status, juce::int64 contentLength) override
     {
         if (status != 200)
-            return refuse ("Download failed (could not connect to server)");
+            return refuse (downloadFailedText);
         expected = contentLength > 0 ? contentLength : release.fileSize;
         if (expected > downloadSizeLimit)
             return refuse ("Download rejected (file exceeds safety limit)");
-
-        folder = prepareUpdateFolder();
-        if (folder == juce::File())
-            return refuse ("Cannot write to temporary folder");
-        installLock = InstallLock::acquire (folder, [this] { return owner.shouldStop(); });
-        if (installLock == nullptr)
-            return owner.shouldStop() ? false : refuse ("Cannot write to temporary folder");
-
-        part = folder.getChildFile (release.fileName + ".part");
-        removePath (part);
-        writer = std::make_unique<ExclusiveFileWriter> (part, 0600);
+        writer = std::make_unique<ExclusiveFileWriter> (part);
         if (! writer->isOpen())
         {
             writer.reset();
-            part = juce::File();
-            return refuse ("Cannot write to temporary folder");
+            return refuse (noTemporaryFolderText);
         }
         return true;
     }
@@ -101,7 +126,7 @@ public:
     {
         if (written + (juce::int64) size > downloadSizeLimit)
             return refuse ("Download exceeded safety limit");
-        if (! writer->write (data, size))
+        if (! owner.step (UpdateStep::WritePart) || ! writer->write (data, size))
             return refuse ("Disk write failed while downloading update");
         written += (juce::int64) size;
         if (written - lastPublished > progressStepBytes)
@@ -109,6 +134,19 @@ public:
         return true;
     }
 
+    // Closes the part file; false when the last writes failed.
+    bool finish()
+    {
+        publishProgress();
+        const bool ok = writer != nullptr && writer->finish();
+        writer.reset();
+        return ok;
+    }
+
+    juce::String failure;
+    juce::int64 written = 0;
+
+private:
     void publishProgress()
     {
         lastPublished = written;
@@ -121,44 +159,17 @@ public:
                        });
     }
 
-    // Closes the part file; false when the last writes failed.
-    bool finish()
-    {
-        publishProgress();
-        const bool ok = writer != nullptr && writer->finish();
-        writer.reset();
-        return ok;
-    }
-
-    void discard()
-    {
-        writer.reset();
-        if (part != juce::File())
-            ::unlink (part.getFullPathName().toRawUTF8());
-        part = juce::File();
-    }
-
-    juce::File takePart()
-    {
-        auto file = part;
-        part = juce::File();
-        return file;
-    }
-
-    UpdateManager& owner;
-    const ReleaseInfo release;
-    juce::String failure;
-    juce::File folder, part;
-    juce::int64 expected = 0, written = 0, lastPublished = 0;
-    std::unique_ptr<ExclusiveFileWriter> writer;
-    std::unique_ptr<InstallLock> installLock; // held until the job's file work is done
-
-private:
     bool refuse (const juce::String& text)
     {
         failure = text;
         return false;
     }
+
+    UpdateManager& owner;
+    const ReleaseInfo release;
+    const juce::File part;
+    juce::int64 expected = 0, lastPublished = 0;
+    std::unique_ptr<ExclusiveFileWriter> writer;
 };
 
 void UpdateManager::publishCancelled (const juce::String& version)
@@ -178,102 +189,99 @@ void UpdateManager::runDownload()
         const juce::ScopedLock sl (lock);
         release = current.release;
     }
-    auto fail = [this] (const juce::String& text)
-    {
+    const auto end = downloadRelease (release);
+    if (end.kind == JobEnd::Kind::Cancelled)
+        publishCancelled (release.version);
+    else if (end.kind == JobEnd::Kind::Failed)
         publish ([&] (UpdateStatus& s)
                  {
                      s.state = UpdateState::Error;
-                     s.statusText = text;
+                     s.statusText = end.text;
                  });
-    };
+}
 
+UpdateManager::JobEnd UpdateManager::downloadRelease (const ReleaseInfo& release)
+{
     if (! service.hasService() || ! release.available || ! service.covers (release.url)
         || ! isSha256Text (release.sha256) || ! isSafeReleaseFileName (release.fileName))
-    {
-        fail ("Invalid download parameters");
-        return;
-    }
+        return JobEnd::failed ("Invalid download parameters");
 
-    DownloadSink sink (*this, release);
+    // The whole job holds the install lock, and its workspace takes every file of the job away
+    // when it ends, whichever way.
+    const auto installLock = InstallLock::acquire (folders.lockFile(), [this] { return shouldStop(); });
+    if (installLock == nullptr)
+        return shouldStop() ? JobEnd::cancelled() : JobEnd::failed (noTemporaryFolderText);
+    const UpdateWorkspace work (folders.updateFolder);
+    if (! work.isReady())
+        return JobEnd::failed (noTemporaryFolderText);
+
+    juce::int64 written = 0;
+    auto end = fetchRelease (release, work, written);
+    if (end.goesOn())
+        end = verifyRelease (release, work, written);
+    if (end.goesOn())
+        end = deliverRelease (release, work);
+    return end;
+}
+
+UpdateManager::JobEnd UpdateManager::fetchRelease (const ReleaseInfo& release, const UpdateWorkspace& work,
+                                                   juce::int64& written)
+{
+    DownloadSink sink (*this, release, work.partFile (release.fileName));
     HttpsGetRequest request;
     request.url = release.url;
     request.caFile = service.caFile;
     request.connectTimeoutMs = 10000;
+    request.totalTimeoutMs = getDownloadTimeLimitMs (release.fileSize, service.downloadTimeFloorMs);
+    // Every hop stays under the service's address, as the manifest's own address must.
+    request.acceptAddress = [this] (const juce::String& address) { return service.covers (address); };
     request.shouldStop = [this] { return shouldStop(); };
     const auto result = httpsGet (request, sink);
 
     if (result.outcome == HttpsOutcome::Stopped || shouldStop())
-    {
-        sink.discard();
-        publishCancelled (release.version);
-        return;
-    }
-    if (result.outcome == HttpsOutcome::NoResponse)
-    {
-        fail ("Download failed (could not connect to server)");
-        return;
-    }
+        return JobEnd::cancelled();
     if (result.outcome == HttpsOutcome::Refused)
-    {
-        sink.discard();
-        fail (sink.failure);
-        return;
-    }
-
-    // Complete, or broken off: what arrived is verified, and a short file fails the checksum.
-    const auto written = sink.written;
+        return JobEnd::failed (sink.failure);
+    // Broken off, stalled or out of time: a failed download, whatever part of it arrived.
+    if (result.outcome != HttpsOutcome::Complete)
+        return JobEnd::failed (downloadFailedText);
+    written = sink.written;
     if (! sink.finish())
-    {
-        sink.discard();
-        fail ("Disk write failed while downloading update");
-        return;
-    }
+        return JobEnd::failed ("Disk write failed while downloading update");
+    return JobEnd::next();
+}
+
+UpdateManager::JobEnd UpdateManager::verifyRelease (const ReleaseInfo& release, const UpdateWorkspace& work,
+                                                    juce::int64 written)
+{
     publish ([] (UpdateStatus& s)
              {
                  s.state = UpdateState::Verifying;
                  s.statusText = "Verifying SHA-256 checksum...";
              });
-
-    const auto part = sink.takePart();
+    const auto part = work.partFile (release.fileName);
     const auto hash = computeFileSha256 (part, written, [this] { return shouldStop(); });
     if (shouldStop())
-    {
-        ::unlink (part.getFullPathName().toRawUTF8());
-        publishCancelled (release.version);
-        return;
-    }
+        return JobEnd::cancelled();
     if (hash.isEmpty() || hash != release.sha256.toLowerCase())
-    {
-        ::unlink (part.getFullPathName().toRawUTF8());
-        fail ("SHA-256 verification failed. File deleted for safety.");
-        return;
-    }
+        return JobEnd::failed ("SHA-256 verification failed. File deleted for safety.");
+    if (! step (UpdateStep::MoveVerified) || ! part.moveFileTo (work.verifiedFile (release.fileName)))
+        return JobEnd::failed ("Could not finalize verified update file");
+    return JobEnd::next();
+}
 
-    const auto downloaded = sink.folder.getChildFile (release.fileName);
-    removePath (downloaded);
-    if (! part.moveFileTo (downloaded))
-    {
-        ::unlink (part.getFullPathName().toRawUTF8());
-        fail ("Could not finalize verified update file");
-        return;
-    }
-
+UpdateManager::JobEnd UpdateManager::deliverRelease (const ReleaseInfo& release, const UpdateWorkspace& work)
+{
+    const auto downloaded = work.verifiedFile (release.fileName);
     const auto kind = kindOf (release.fileName);
-    const auto unpacked = sink.folder.getChildFile ("unpacked");
-    auto cleanUp = [&]
-    {
-        removePath (unpacked);
-        removePath (downloaded);
-    };
-
     if (kind == ReleaseKind::Installer)
     {
         finishWithSavedFile (downloaded, release, true, false, "SHA-256 verified");
-        cleanUp();
-        return;
+        return JobEnd::published();
     }
 
     juce::File newBinary;
+    const auto unpacked = work.unpackedFolder();
     if (kind == ReleaseKind::Archive)
     {
         if (extractZipSafely (downloaded, unpacked))
@@ -284,18 +292,13 @@ void UpdateManager::runDownload()
         newBinary = downloaded;
     }
     if (shouldStop())
-    {
-        cleanUp();
-        publishCancelled (release.version);
-        return;
-    }
+        return JobEnd::cancelled();
 
-    const auto target = findInstalledBinary();
+    const auto target = folders.installedBinary;
     if (newBinary == juce::File() || ! newBinary.existsAsFile() || target == juce::File())
     {
         finishWithSavedFile (downloaded, release, false, false, "SHA-256 verified");
-        cleanUp();
-        return;
+        return JobEnd::published();
     }
 
     publish ([&] (UpdateStatus& s)
@@ -303,37 +306,39 @@ void UpdateManager::runDownload()
                  s.state = UpdateState::Installing;
                  s.statusText = "Installing Orvan Vesk v" + release.version + "...";
              });
-    juce::String error;
-    const bool bringsResources = kind == ReleaseKind::Archive && liesInReleaseBundle (newBinary, unpacked);
-    if (installBinary (newBinary, target, bringsResources, error))
+    juce::File resources;
+    if (kind == ReleaseKind::Archive && liesInReleaseBundle (newBinary, unpacked))
+        if (const auto r = newBinary.getParentDirectory().getParentDirectory().getChildFile ("Resources"); r.isDirectory())
+            resources = r;
+
+    const auto installed = installBinary (newBinary, target, resources);
+    switch (installed.outcome)
     {
-        cleanUp();
-        clearDismissedVersion();
-        publish ([&] (UpdateStatus& s)
-                 {
-                     s.state = UpdateState::Installed;
-                     s.installedBinary = target;
-                     s.statusText = "Updated to v" + release.version + " - restart DAW";
-                     s.showPrompt = true;
-                     s.latestIsDismissed = false;
-                 });
-        return;
-    }
-    if (shouldStop())
-    {
-        cleanUp();
-        publishCancelled (release.version);
-        return;
+        case BundleInstaller::Outcome::Installed:
+            clearDismissedVersion();
+            publish ([&] (UpdateStatus& s)
+                     {
+                         s.state = UpdateState::Installed;
+                         s.installedBinary = target;
+                         s.statusText = "Updated to v" + release.version + " - restart DAW";
+                         s.showPrompt = true;
+                         s.latestIsDismissed = false;
+                     });
+            return JobEnd::published();
+        case BundleInstaller::Outcome::Stopped:
+            return JobEnd::cancelled();
+        case BundleInstaller::Outcome::Failed:
+            break;
     }
     finishWithSavedFile (downloaded, release, false, kind == ReleaseKind::Archive,
-                         error.isEmpty() ? juce::String ("Saved to Downloads") : error);
-    cleanUp();
+                         installed.error.isEmpty() ? juce::String ("Saved to Downloads") : installed.error, true);
+    return JobEnd::published();
 }
 
 // Moves the verified file into Downloads under a fresh name and, when asked, unpacks the archive
 // beside it into a fresh folder.
 void UpdateManager::finishWithSavedFile (const juce::File& file, const ReleaseInfo& release, bool isInstaller,
-                                         bool unpackArchive, const juce::String& text)
+                                         bool unpackArchive, const juce::String& text, bool afterFailedInstall)
 {
     const auto stop = [this] { return shouldStop(); };
     const auto downloads = getDownloadsFolder();
@@ -341,13 +346,18 @@ void UpdateManager::finishWithSavedFile (const juce::File& file, const ReleaseIn
     if (saved == juce::File())
     {
         if (shouldStop())
+        {
             publishCancelled (release.version);
-        else
-            publish ([] (UpdateStatus& s)
-                     {
-                         s.state = UpdateState::Error;
-                         s.statusText = "Could not save the update to the Downloads folder";
-                     });
+            return;
+        }
+        // The installation's own cause stays in front, without its promise of a saved copy.
+        const auto cause = afterFailedInstall ? installCauseOf (text) : juce::String();
+        const auto errorText = cause.isEmpty() ? juce::String (notSavedText) : cause + " " + notSavedText;
+        publish ([&] (UpdateStatus& s)
+                 {
+                     s.state = UpdateState::Error;
+                     s.statusText = errorText;
+                 });
         return;
     }
 
@@ -382,7 +392,8 @@ bool UpdateManager::extractZipSafely (const juce::File& archive, const juce::Fil
     removePath (destination);
     if (! destination.createDirectory())
         return false;
-    if (ReleaseArchive::unpack (archive, destination, [this] { return shouldStop(); }))
+    if (ReleaseArchive::unpack (archive, destination, [this] { return shouldStop(); },
+                                [this] { return step (UpdateStep::Unpack); }))
         return true;
     destination.deleteRecursively (false);
     return false;
@@ -405,51 +416,16 @@ juce::File UpdateManager::findBinaryInFolder (const juce::File& folder)
     return firstBinaryIn (folder);
 }
 
-bool UpdateManager::installBinary (const juce::File& newBinary, const juce::File& targetIn, bool bringsResources,
-                                   juce::String& error)
+BundleInstaller::Result UpdateManager::installBinary (const juce::File& newBinary, const juce::File& targetIn,
+                                                      const juce::File& newResources)
 {
     if (! newBinary.existsAsFile() || targetIn == juce::File())
-    {
-        error = "Missing target VST3 path";
-        return false;
-    }
+        return { BundleInstaller::Outcome::Failed, "Missing target VST3 path" };
     auto target = targetIn;
     if (target.isDirectory() && hasExtension (target, ".vst3"))
         target = target.getChildFile ("Contents").getChildFile ("x86_64-linux").getChildFile ("Orvan Vesk.so");
-
-    const auto stop = [this] { return shouldStop(); };
-    const auto binaryFolder = target.getParentDirectory();
-    if (! binaryFolder.isDirectory() && ! binaryFolder.createDirectory())
-    {
-        error = "No write permission to VST3 folder. Saved to Downloads.";
-        return false;
-    }
-
-    if (bringsResources)
-    {
-        const auto resources = newBinary.getParentDirectory().getParentDirectory().getChildFile ("Resources");
-        if (resources.isDirectory())
-            copyFolderInto (resources, binaryFolder.getParentDirectory().getChildFile ("Resources"), stop);
-    }
-
-    const auto backup = target.getSiblingFile (target.getFileName() + ".old");
-    removePath (backup);
-    if (target.existsAsFile() && std::rename (target.getFullPathName().toRawUTF8(), backup.getFullPathName().toRawUTF8()) != 0)
-    {
-        error = "No write permission to replace VST3. Saved to Downloads.";
-        return false;
-    }
-
-    if (copyToNewFile (newBinary, target, stop, 0755) == CopyResult::Done)
-    {
-        target.setExecutePermission (true);
-        ::unlink (backup.getFullPathName().toRawUTF8());
-        return true;
-    }
-    if (backup.existsAsFile())
-        std::rename (backup.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8());
-    error = "Could not copy updated VST3 into bundle. Saved to Downloads.";
-    return false;
+    BundleInstaller installer (target, stepHook, [this] { return shouldStop(); });
+    return installer.install (newBinary, newResources);
 }
 
 void UpdateManager::runOpenInstaller()
@@ -476,45 +452,6 @@ void UpdateManager::runOpenInstaller()
         return;
     }
     openWithDesktop (saved, installerOpener);
-}
-
-juce::File UpdateManager::findInstalledBinary()
-{
-    const auto module = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    if (module.existsAsFile() && hasExtension (module, ".so")
-        && hasExtension (module.getParentDirectory().getParentDirectory().getParentDirectory(), ".vst3"))
-        return module;
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile (".vst3")
-        .getChildFile ("Orvan Vesk.vst3")
-        .getChildFile ("Contents")
-        .getChildFile ("x86_64-linux")
-        .getChildFile ("Orvan Vesk.so");
-}
-
-juce::File UpdateManager::getDownloadsFolder()
-{
-    const auto downloads = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
-    if (downloads.isDirectory() || downloads.createDirectory().wasOk())
-        return downloads;
-    const auto updates = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                             .getChildFile ("Orvan Studio")
-                             .getChildFile ("Updates");
-    updates.createDirectory();
-    return updates;
-}
-
-void UpdateManager::removeStaleBackup()
-{
-    const auto target = findInstalledBinary();
-    if (target == juce::File())
-        return;
-    const auto backup = target.getSiblingFile (target.getFileName() + ".old");
-    if (! backup.existsAsFile())
-        return;
-    // An installation running in another instance still needs its backup.
-    if (const auto lock = InstallLock::tryAcquire (findValidUpdateFolder()))
-        backup.deleteFile();
 }
 
 } // namespace vesk

@@ -33,11 +33,17 @@ bool lstatPath (const juce::File& file, struct stat& info)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
-bool isPrivateFolder (const juce::File& folder)
+juce::uint64 read16 (const unsigned char* p)
 {
-    struct stat info {};
-    return lstatPath (folder, info) && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid()
-           && (info.st_mode & 07777) == 0700;
+    return (juce::uint64) p[0] | ((juce::uint64) p[1] << 8);
+}
+
+juce::uint64 read64 (const unsigned char* p)
+{
+    juce::uint64 value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
 }
 
 // Moves without replacing: the rename fails when the target name exists.
@@ -77,14 +83,14 @@ bool isSha256Text (const juce::String& text)
     return text.length() == 64 && text.containsOnly ("0123456789abcdefABCDEF");
 }
 
-juce::File getUpdateFolderLocation()
+juce::File prepareUpdateFolder (const juce::File& folder)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("OrvanVeskUpdate");
-}
-
-juce::File prepareUpdateFolder()
-{
-    const auto folder = getUpdateFolderLocation();
+    const auto parent = folder.getParentDirectory();
+    if (! parent.isDirectory())
+    {
+        parent.getParentDirectory().createDirectory();
+        ::mkdir (parent.getFullPathName().toRawUTF8(), 0700);
+    }
     if (::mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0)
         ::chmod (folder.getFullPathName().toRawUTF8(), 0700); // whatever the umask took away
     else if (errno != EEXIST)
@@ -92,10 +98,11 @@ juce::File prepareUpdateFolder()
     return isPrivateFolder (folder) ? folder : juce::File();
 }
 
-juce::File findValidUpdateFolder()
+bool isPrivateFolder (const juce::File& folder)
 {
-    const auto folder = getUpdateFolderLocation();
-    return isPrivateFolder (folder) ? folder : juce::File();
+    struct stat info {};
+    return lstatPath (folder, info) && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid()
+           && (info.st_mode & 07777) == 0700;
 }
 
 bool isElfX86_64SharedObject (const juce::File& file)
@@ -103,19 +110,52 @@ bool isElfX86_64SharedObject (const juce::File& file)
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    unsigned char header[20] {};
-    const auto got = ::read (fd, header, sizeof (header));
+    const bool result = isElfX86_64SharedObject (fd);
     ::close (fd);
-    if (got != (ssize_t) sizeof (header))
-        return false;
+    return result;
+}
 
+bool isElfX86_64SharedObject (int fd)
+{
+    struct stat info {};
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+        return false;
+    const auto size = (juce::uint64) info.st_size;
+
+    unsigned char header[64] {};
+    if (::pread (fd, header, sizeof (header), 0) != (ssize_t) sizeof (header))
+        return false;
     const bool magic = header[0] == 0x7f && header[1] == 'E' && header[2] == 'L' && header[3] == 'F';
     const bool class64 = header[4] == 2;  // ELFCLASS64
     const bool little = header[5] == 1;   // ELFDATA2LSB
     const bool version = header[6] == 1;  // EV_CURRENT
-    const int type = header[16] | (header[17] << 8);
-    const int machine = header[18] | (header[19] << 8);
-    return magic && class64 && little && version && type == 3 /* ET_DYN */ && machine == 62 /* EM_X86_64 */;
+    if (! magic || ! class64 || ! little || ! version || read16 (header + 16) != 3 /* ET_DYN */
+        || read16 (header + 18) != 62 /* EM_X86_64 */)
+        return false;
+
+    // count entries of entrySize bytes at offset, inside the file
+    auto fits = [size] (juce::uint64 offset, juce::uint64 count, juce::uint64 entrySize)
+    { return offset <= size && (entrySize == 0 || count <= (size - offset) / entrySize); };
+
+    const auto programOffset = read64 (header + 32);
+    const auto sectionOffset = read64 (header + 40);
+    const auto programEntry = read16 (header + 54);
+    const auto programCount = read16 (header + 56);
+    const auto sectionEntry = read16 (header + 58);
+    const auto sectionCount = read16 (header + 60);
+    if ((programCount > 0 && (programEntry < 56 || ! fits (programOffset, programCount, programEntry)))
+        || (sectionCount > 0 && (sectionEntry < 64 || ! fits (sectionOffset, sectionCount, sectionEntry))))
+        return false;
+
+    for (juce::uint64 i = 0; i < programCount; ++i)
+    {
+        unsigned char entry[56] {};
+        const auto at = (off_t) (programOffset + i * programEntry);
+        if (::pread (fd, entry, sizeof (entry), at) != (ssize_t) sizeof (entry)
+            || ! fits (read64 (entry + 8), 1, read64 (entry + 32))) // p_offset, p_filesz
+            return false;
+    }
+    return true;
 }
 
 CopyResult copyToNewFile (const juce::File& source, const juce::File& target, const StopCheck& shouldStop, int mode)
@@ -200,40 +240,12 @@ juce::File createFreshFolder (const juce::File& parent, const juce::String& name
     for (int i = 1; i <= maxFreshNameTries; ++i)
     {
         const auto folder = parent.getChildFile (freshCandidate (name, i, false));
-        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0)
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0)
             return folder;
         if (errno != EEXIST)
             return {};
     }
     return {};
-}
-
-bool copyFolderInto (const juce::File& source, const juce::File& target, const StopCheck& shouldStop)
-{
-    if (! target.isDirectory() && ! target.createDirectory())
-        return false;
-    for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
-    {
-        if (shouldStop != nullptr && shouldStop())
-            return false;
-        const auto& item = entry.getFile();
-        struct stat info {};
-        if (! lstatPath (item, info))
-            return false;
-        const auto destination = target.getChildFile (item.getFileName());
-        if (S_ISDIR (info.st_mode))
-        {
-            if (! copyFolderInto (item, destination, shouldStop))
-                return false;
-        }
-        else if (S_ISREG (info.st_mode))
-        {
-            ::unlink (destination.getFullPathName().toRawUTF8());
-            if (copyToNewFile (item, destination, shouldStop) != CopyResult::Done)
-                return false;
-        }
-    }
-    return true;
 }
 
 } // namespace vesk

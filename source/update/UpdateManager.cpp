@@ -1,5 +1,8 @@
 #include "update/UpdateManager.h"
 
+#include "update/InstallLock.h"
+#include "update/UpdateWorkspace.h"
+
 #include <limits>
 
 namespace vesk
@@ -18,10 +21,32 @@ private:
 
 UpdateManager::UpdateManager() : UpdateManager (UpdateServiceConfig::builtIn()) {}
 
-UpdateManager::UpdateManager (const UpdateServiceConfig& config) : service (config)
+UpdateManager::UpdateManager (const UpdateServiceConfig& config)
+    : UpdateManager (config, UpdateFolders::fromEnvironment())
+{
+}
+
+UpdateManager::UpdateManager (const UpdateServiceConfig& config, const UpdateFolders& foldersIn,
+                              UpdateStepHook stepHookIn)
+    : service (config), folders (foldersIn), stepHook (std::move (stepHookIn))
 {
     worker = std::make_unique<WorkerThread> (*this);
     removeStaleBackup();
+}
+
+void UpdateManager::removeStaleBackup()
+{
+    BundleInstaller installer (folders.installedBinary, stepHook, nullptr);
+    const bool bundleLeftovers = folders.installedBinary != juce::File() && installer.hasLeftovers();
+    if (! bundleLeftovers && ! UpdateWorkspace::hasLeftovers (folders.updateFolder))
+        return;
+    // A job running in another instance still needs what it left.
+    if (const auto held = InstallLock::tryAcquire (folders.lockFile()))
+    {
+        if (bundleLeftovers)
+            installer.recover();
+        UpdateWorkspace::removeLeftovers (folders.updateFolder);
+    }
 }
 
 UpdateManager::~UpdateManager()
@@ -118,7 +143,7 @@ void UpdateManager::checkForUpdates (bool manual)
     Settings settings;
     {
         const juce::ScopedLock sl (getSettingsLock());
-        settings = loadSettings();
+        settings = loadSettings (getSettingsFile());
     }
     const juce::int64 now = juce::Time::currentTimeMillis() / 1000;
     const auto last = settings.lastCheckedTimestamp;
@@ -190,10 +215,10 @@ void UpdateManager::dismissUpdate()
     if (version.isNotEmpty())
     {
         const juce::ScopedLock sl (getSettingsLock());
-        const auto settings = loadSettings();
+        const auto settings = loadSettings (getSettingsFile());
         const auto timestamp = settings.lastCheckedTimestamp >= 1 ? settings.lastCheckedTimestamp
                                                                   : juce::Time::currentTimeMillis() / 1000;
-        saveSettings (timestamp, version);
+        saveSettings (getSettingsFile(), timestamp, version);
     }
     ++changeCounter;
 }
@@ -240,7 +265,22 @@ void UpdateManager::openWithDesktop (const juce::File& fileOrFolder, std::unique
         process->isRunning(); // reaps a finished opener
     // An argument list, never a shell: the path is one argument whatever it holds.
     process = std::make_unique<juce::ChildProcess>();
-    process->start (juce::StringArray { "xdg-open", fileOrFolder.getFullPathName() }, 0);
+    process->start (juce::StringArray { folders.opener, fileOrFolder.getFullPathName() }, 0);
+}
+
+juce::File UpdateManager::getDownloadsFolder() const
+{
+    if (folders.downloads.isDirectory() || folders.downloads.createDirectory().wasOk())
+        return folders.downloads;
+    folders.downloadsFallback.createDirectory();
+    return folders.downloadsFallback;
+}
+
+juce::int64 UpdateManager::getDownloadTimeLimitMs (juce::int64 expectedBytes, juce::int64 floorMs)
+{
+    constexpr juce::int64 leastBytesPerSecond = 32768;
+    const auto bytes = expectedBytes > 0 ? juce::jmin (expectedBytes, downloadSizeLimit) : downloadSizeLimit;
+    return floorMs + bytes * 1000 / leastBytesPerSecond;
 }
 
 UpdateStatus UpdateManager::getStatus() const

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "update/BundleInstaller.h"
+#include "update/UpdateFolders.h"
 #include "update/UpdateServiceConfig.h"
 #include "update/UpdateStatus.h"
+#include "update/UpdateStep.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,6 +14,9 @@
 namespace vesk
 {
 
+struct ManifestReading;
+class UpdateWorkspace;
+
 // Keeps the plug-in up to date: asks the update service for a newer release, downloads it when
 // the user agrees, verifies its SHA-256 and installs it into the plug-in's bundle or saves it to
 // Downloads. All network and file work runs as one job at a time on a worker thread; the editor
@@ -18,10 +24,12 @@ namespace vesk
 class UpdateManager
 {
 public:
-    // The service this build was configured with.
+    // The service this build was configured with, and the user's own folders.
     UpdateManager();
     // Another service, such as a local test server with its own certificate authority.
     explicit UpdateManager (const UpdateServiceConfig& config);
+    // Other folders as well, and a hook asked at every step of a download (tests only).
+    UpdateManager (const UpdateServiceConfig& config, const UpdateFolders& folders, UpdateStepHook stepHook = {});
     ~UpdateManager();
 
     UpdateManager (const UpdateManager&) = delete;
@@ -65,16 +73,18 @@ public:
         juce::String dismissedVersion;
     };
 
-    static juce::File getSettingsFile();
+    juce::File getSettingsFile() const { return folders.settingsFile(); }
     static juce::CriticalSection& getSettingsLock();
-    static Settings loadSettings();                                                   // holding the settings lock
-    static void saveSettings (juce::int64 lastCheckedTimestamp, const juce::String& dismissedVersion); // likewise
+    static Settings loadSettings (const juce::File& settingsFile); // holding the settings lock
+    static void saveSettings (const juce::File& settingsFile, juce::int64 lastCheckedTimestamp,
+                              const juce::String& dismissedVersion); // likewise
 
-    static juce::File findInstalledBinary();
-    static juce::File getDownloadsFolder();
-    // Deletes a ".old" copy of the plug-in binary left by an earlier installation, unless an
-    // installation is running now.
-    static void removeStaleBackup();
+    // The Downloads folder, else documents / "Orvan Studio" / "Updates" (created when missing).
+    juce::File getDownloadsFolder() const;
+
+    // How long a download of that many bytes may take at most: the floor, and one second for
+    // every 32 KiB (of the size limit when the size is not known).
+    static juce::int64 getDownloadTimeLimitMs (juce::int64 expectedBytes, juce::int64 floorMs);
 
     static constexpr juce::int64 downloadSizeLimit = 536870912;
     static constexpr size_t manifestSizeLimit = 1 << 20;
@@ -82,6 +92,7 @@ public:
 private:
     class WorkerThread;
     class DownloadSink;
+    struct JobEnd;
 
     template <typename Change>
     void publish (Change&& change)
@@ -98,22 +109,38 @@ private:
     bool shouldStop() const;
     juce::String getManifestUrl() const;
 
-    // Worker side.
+    // At start: ends an installation that a crash interrupted and removes what killed downloads
+    // left in the update folder, unless another instance's job holds the install lock.
+    void removeStaleBackup();
+
+    // The check job and its steps.
     void runCheck (bool manual);
+    juce::String rememberCheck (juce::int64 nowSeconds);
+    void publishCheckFailure (bool manual, UpdateState manualState, const juce::String& manualText);
+    void publishCheckResult (const ManifestReading& reading, const juce::String& dismissedVersion, bool manual);
     void clearDismissedVersion();
+
+    // The download job and its steps.
     void runDownload();
-    void runOpenInstaller();
+    JobEnd downloadRelease (const ReleaseInfo& release);
+    JobEnd fetchRelease (const ReleaseInfo& release, const UpdateWorkspace& work, juce::int64& written);
+    JobEnd verifyRelease (const ReleaseInfo& release, const UpdateWorkspace& work, juce::int64 written);
+    JobEnd deliverRelease (const ReleaseInfo& release, const UpdateWorkspace& work);
     void publishCancelled (const juce::String& version);
     void finishWithSavedFile (const juce::File& file, const ReleaseInfo& release, bool isInstaller,
-                              bool unpackArchive, const juce::String& text);
+                              bool unpackArchive, const juce::String& text, bool afterFailedInstall = false);
     bool extractZipSafely (const juce::File& archive, const juce::File& destination);
-    bool installBinary (const juce::File& newBinary, const juce::File& target, bool bringsResources,
-                        juce::String& error);
+    BundleInstaller::Result installBinary (const juce::File& newBinary, const juce::File& target,
+                                           const juce::File& newResources);
     static juce::File findBinaryInFolder (const juce::File& folder);
+    bool step (UpdateStep s) const { return stepHook == nullptr || stepHook (s); }
 
+    void runOpenInstaller();
     void openWithDesktop (const juce::File& fileOrFolder, std::unique_ptr<juce::ChildProcess>& process);
 
     const UpdateServiceConfig service;
+    const UpdateFolders folders;
+    const UpdateStepHook stepHook;
     juce::CriticalSection lock;
     UpdateStatus current;
     UpdateJob pendingJob = UpdateJob::None;

@@ -11,6 +11,8 @@ struct UpdateServiceConfig
 {
     juce::String baseUrl; // "https://..." ending in "/"; empty when the build sets no service
     juce::File caFile;    // trusted certificates in place of the system's; empty for the system's
+    // The least time a download is given before it counts as failed (tests shorten it).
+    juce::int64 downloadTimeFloorMs = 120000;
 
     // The service compiled into this build.
     static UpdateServiceConfig builtIn();

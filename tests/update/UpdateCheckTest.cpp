@@ -43,7 +43,7 @@ TEST_F (UpdateCheck, FindsANewerReleaseAndRemembersTheCheck)
     auto m = manifest ("v2.8.0");
     m.getDynamicObject()->setProperty ("changelog", "  New bells.  ");
     server.putManifest (prefix, m);
-    auto manager = makeManager (prefix);
+    auto manager = makeManager (box, prefix);
     const auto before = manager->getChangeCounter();
 
     const auto s = check (*manager, false);
@@ -68,14 +68,13 @@ TEST_F (UpdateCheck, FindsANewerReleaseAndRemembersTheCheck)
     ASSERT_EQ (requests.size(), 1);
     EXPECT_EQ (requests[0], "main GET /" + prefix + "/" + manifestPath + " application/json");
 
-    const auto settings = vesk::UpdateManager::getSettingsFile();
-    EXPECT_EQ (settings, box.home.getChildFile (".config/ORVAN/orvan-vesk/settings.json"));
+    const auto settings = box.settingsFile();
     const auto text = settings.loadFileAsString();
     EXPECT_TRUE (text.contains ("\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
     EXPECT_LT (text.indexOf ("lastCheckedTimestamp"), text.indexOf ("dismissedVersion"));
     const juce::ScopedLock sl (vesk::UpdateManager::getSettingsLock());
-    EXPECT_NEAR ((double) vesk::UpdateManager::loadSettings().lastCheckedTimestamp, (double) nowSeconds(), 5.0);
+    EXPECT_NEAR ((double) vesk::UpdateManager::loadSettings (box.settingsFile()).lastCheckedTimestamp, (double) nowSeconds(), 5.0);
 }
 
 // Each answer of the service, as a manual check reports it and as an automatic one keeps quiet.
@@ -251,8 +250,8 @@ TEST_F (UpdateCheck, OutcomesOfManualAndAutomaticChecks)
             SCOPED_TRACE (manual ? "manual" : "automatic");
             const auto p = UpdateServer::newPrefix();
             c.serve (p);
-            vesk::UpdateManager::getSettingsFile().deleteFile();
-            auto manager = makeManager (p, c.listener);
+            box.settingsFile().deleteFile();
+            auto manager = makeManager (box, p, c.listener);
             const auto s = check (*manager, manual);
             EXPECT_EQ (s.state, manual ? c.manualState : c.autoState);
             EXPECT_EQ (s.statusText, manual ? c.manualText
@@ -271,7 +270,7 @@ TEST_F (UpdateCheck, ManifestValuesAreNormalised)
     auto m = withEntry (withEntry (manifest(), "sha256", goodSha.toUpperCase()), "fileSize", -5);
     m.getDynamicObject()->setProperty ("changelog", makeObject ({ { "en", "  " }, { "de", "" }, { "fr", " Cloches. " } }));
     server.putManifest (prefix, m);
-    auto manager = makeManager (prefix);
+    auto manager = makeManager (box, prefix);
     auto s = check (*manager, true);
     EXPECT_EQ (s.state, UpdateState::UpdateAvailable);
     EXPECT_EQ (s.release.sha256, goodSha);
@@ -290,7 +289,7 @@ TEST_F (UpdateCheck, ManifestValuesAreNormalised)
 TEST_F (UpdateCheck, AutomaticChecksAreThrottledToOneIn300Seconds)
 {
     server.putManifest (prefix, manifest());
-    auto manager = makeManager (prefix);
+    auto manager = makeManager (box, prefix);
 
     struct Case
     {
@@ -300,7 +299,7 @@ TEST_F (UpdateCheck, AutomaticChecksAreThrottledToOneIn300Seconds)
     for (const auto c : { Case { 100, false }, Case { 299, false }, Case { 300, true }, Case { -600, true }, Case { 0, false } })
     {
         SCOPED_TRACE (c.secondsAgo);
-        writeSettings (nowSeconds() - c.secondsAgo, {});
+        writeSettings (box, nowSeconds() - c.secondsAgo, {});
         const auto before = server.requests (prefix).size();
         const auto counter = manager->getChangeCounter();
         manager->checkForUpdates (false);
@@ -314,7 +313,7 @@ TEST_F (UpdateCheck, AutomaticChecksAreThrottledToOneIn300Seconds)
     }
 
     // A manual check is never throttled.
-    writeSettings (nowSeconds(), {});
+    writeSettings (box, nowSeconds(), {});
     const auto before = server.requests (prefix).size();
     EXPECT_EQ (check (*manager, true).state, UpdateState::UpdateAvailable);
     EXPECT_EQ (server.requests (prefix).size(), before + 1);
@@ -322,22 +321,22 @@ TEST_F (UpdateCheck, AutomaticChecksAreThrottledToOneIn300Seconds)
 
 TEST_F (UpdateCheck, OnlyJsonObjectAnswersAreRememberedAsChecks)
 {
-    auto manager = makeManager (prefix);
+    auto manager = makeManager (box, prefix);
     server.rule (prefix, manifestPath, makeObject ({ { "status", 404 } }));
     check (*manager, true);
-    EXPECT_FALSE (vesk::UpdateManager::getSettingsFile().exists());
+    EXPECT_FALSE (box.settingsFile().exists());
 
     server.rule (prefix, manifestPath, makeObject ({}));
     server.putManifest (prefix, manifest ("2.7.5"));
     EXPECT_EQ (check (*manager, true).state, UpdateState::UpToDate);
-    EXPECT_TRUE (vesk::UpdateManager::getSettingsFile().existsAsFile());
+    EXPECT_TRUE (box.settingsFile().existsAsFile());
 }
 
 TEST_F (UpdateCheck, UnreadableSettingsReadAsNoCheckYet)
 {
     server.putManifest (prefix, manifest());
-    auto manager = makeManager (prefix);
-    const auto settings = vesk::UpdateManager::getSettingsFile();
+    auto manager = makeManager (box, prefix);
+    const auto settings = box.settingsFile();
     for (const auto& broken : { juce::String ("{not json"), juce::String ("[1, 2]"),
                                 juce::String ("{\"lastCheckedTimestamp\": \"soon\"}") })
     {
@@ -353,7 +352,7 @@ TEST_F (UpdateCheck, UnreadableSettingsReadAsNoCheckYet)
 TEST_F (UpdateCheck, DismissedReleaseStaysQuietUntilAManualCheck)
 {
     server.putManifest (prefix, manifest());
-    auto manager = makeManager (prefix);
+    auto manager = makeManager (box, prefix);
     ASSERT_EQ (check (*manager, false).state, UpdateState::UpdateAvailable);
 
     const auto counter = manager->getChangeCounter();
@@ -364,12 +363,12 @@ TEST_F (UpdateCheck, DismissedReleaseStaysQuietUntilAManualCheck)
     EXPECT_EQ (manager->getChangeCounter(), counter + 1);
     {
         const juce::ScopedLock sl (vesk::UpdateManager::getSettingsLock());
-        const auto stored = vesk::UpdateManager::loadSettings();
+        const auto stored = vesk::UpdateManager::loadSettings (box.settingsFile());
         EXPECT_EQ (stored.dismissedVersion, "2.8.0");
         EXPECT_NEAR ((double) stored.lastCheckedTimestamp, (double) nowSeconds(), 5.0) << "the check's time is kept";
     }
 
-    writeSettings (nowSeconds() - 1000, "2.8.0");
+    writeSettings (box, nowSeconds() - 1000, "2.8.0");
     s = check (*manager, false);
     EXPECT_EQ (s.state, UpdateState::UpdateAvailable);
     EXPECT_TRUE (s.latestIsDismissed);
@@ -383,8 +382,8 @@ TEST_F (UpdateCheck, DismissedReleaseStaysQuietUntilAManualCheck)
 TEST_F (UpdateCheck, ASkippedCheckTakesOverAnotherInstancesDismissal)
 {
     server.putManifest (prefix, manifest());
-    auto first = makeManager (prefix);
-    auto second = makeManager (prefix);
+    auto first = makeManager (box, prefix);
+    auto second = makeManager (box, prefix);
     ASSERT_TRUE (check (*first, false).showPrompt);
     ASSERT_TRUE (check (*second, true).showPrompt);
 
@@ -400,7 +399,7 @@ TEST_F (UpdateCheck, ASkippedCheckTakesOverAnotherInstancesDismissal)
     first->checkForUpdates (false);
     EXPECT_EQ (first->getChangeCounter(), counter + 1) << "nothing changed the second time";
 
-    writeSettings (nowSeconds(), "");
+    writeSettings (box, nowSeconds(), "");
     first->checkForUpdates (false);
     EXPECT_FALSE (first->getStatus().latestIsDismissed);
     EXPECT_FALSE (first->getStatus().showPrompt) << "the prompt is not brought back by a skipped check";
@@ -409,23 +408,23 @@ TEST_F (UpdateCheck, ASkippedCheckTakesOverAnotherInstancesDismissal)
 TEST_F (UpdateCheck, DismissalOfTheRunningVersionOrOlderIsForgotten)
 {
     server.putManifest (prefix, manifest ("2.7.5"));
-    auto manager = makeManager (prefix);
+    auto manager = makeManager (box, prefix);
     for (const auto* dismissed : { "2.7.5", "2.1", "nonsense" })
     {
-        writeSettings (0, dismissed);
+        writeSettings (box, 0, dismissed);
         check (*manager, true);
         const juce::ScopedLock sl (vesk::UpdateManager::getSettingsLock());
-        EXPECT_EQ (vesk::UpdateManager::loadSettings().dismissedVersion, "") << dismissed;
+        EXPECT_EQ (vesk::UpdateManager::loadSettings (box.settingsFile()).dismissedVersion, "") << dismissed;
     }
-    writeSettings (0, "9.0.0");
+    writeSettings (box, 0, "9.0.0");
     check (*manager, true);
     const juce::ScopedLock sl (vesk::UpdateManager::getSettingsLock());
-    EXPECT_EQ (vesk::UpdateManager::loadSettings().dismissedVersion, "9.0.0");
+    EXPECT_EQ (vesk::UpdateManager::loadSettings (box.settingsFile()).dismissedVersion, "9.0.0");
 }
 
 TEST_F (UpdateCheck, WithoutAServiceNothingIsEverRequested)
 {
-    vesk::UpdateManager manager (vesk::UpdateServiceConfig {});
+    vesk::UpdateManager manager (vesk::UpdateServiceConfig {}, box.folders());
     const auto counter = manager.getChangeCounter();
     manager.checkForUpdates (false);
     EXPECT_FALSE (manager.isWorking());
@@ -441,7 +440,7 @@ TEST_F (UpdateCheck, WithoutAServiceNothingIsEverRequested)
 
     manager.startDownload();
     EXPECT_FALSE (manager.isWorking());
-    EXPECT_FALSE (vesk::UpdateManager::getSettingsFile().exists());
+    EXPECT_FALSE (box.settingsFile().exists());
     EXPECT_EQ (box.listAll().joinIntoString (" "), "bin bin/xdg-open home tmp") << "nothing was written";
 }
 
@@ -449,7 +448,7 @@ TEST_F (UpdateCheck, RequestsWhileAJobRunsAreDropped)
 {
     server.putManifest (prefix, manifest());
     server.rule (prefix, manifestPath, makeObject ({ { "trickle", 0.2 } }));
-    auto manager = makeManager (prefix);
+    auto manager = makeManager (box, prefix);
     manager->checkForUpdates (true);
     ASSERT_TRUE (manager->isWorking());
     const auto counter = manager->getChangeCounter();
@@ -471,7 +470,7 @@ TEST_F (UpdateCheck, DestructionEndsAHangingOrTricklingCheckPromptly)
     for (const auto* listener : { "hanging", "main" })
     {
         SCOPED_TRACE (listener);
-        auto manager = makeManager (prefix, listener);
+        auto manager = makeManager (box, prefix, listener);
         manager->checkForUpdates (true);
         juce::Thread::sleep (300);
         ASSERT_TRUE (manager->isWorking());

@@ -21,13 +21,10 @@ protected:
         if (withService)
             args.addArray ({ "--base-url", server.baseUrl (prefix), "--ca-file", server.caFile().getFullPathName() });
         args.addArray (commandArgs);
-        juce::ChildProcess p;
+        const auto ran = runWithEnvironment (box.environment(), args, 60000);
         CliRun result;
-        if (! p.start (args, juce::ChildProcess::wantStdOut))
-            return result;
-        result.output = p.readAllProcessOutput();
-        p.waitForProcessToFinish (60000);
-        result.exitCode = (int) p.getExitCode();
+        result.exitCode = ran.exitCode;
+        result.output = ran.output;
         juce::StringArray lines;
         lines.addLines (result.output.trim());
         result.status = juce::JSON::parse (lines[lines.size() - 1]);

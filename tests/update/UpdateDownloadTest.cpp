@@ -20,7 +20,7 @@ TEST_F (UpdateDownload, InstallsABinaryIntoTheBundleWithProgress)
     box.installBundle (oldBinarySource());
     offerFile ("Orvan Vesk 2.8.0.vst3", newBinarySource());
     server.rule (prefix, pathOf ("Orvan Vesk 2.8.0.vst3"), makeObject ({ { "pace", 0.02 } }));
-    writeSettings (0, "2.8.0");
+    writeSettings (box, 0, "2.8.0");
     auto manager = checkedManager();
 
     manager->startDownload();
@@ -48,7 +48,7 @@ TEST_F (UpdateDownload, InstallsABinaryIntoTheBundleWithProgress)
     EXPECT_TRUE (leftInUpdateFolder().isEmpty()) << leftInUpdateFolder().joinIntoString (", ");
     EXPECT_TRUE (inDownloads().isEmpty());
     const juce::ScopedLock sl (vesk::UpdateManager::getSettingsLock());
-    EXPECT_EQ (vesk::UpdateManager::loadSettings().dismissedVersion, "");
+    EXPECT_EQ (vesk::UpdateManager::loadSettings (box.settingsFile()).dismissedVersion, "");
 }
 
 TEST_F (UpdateDownload, InstalledOrSavedStopsAutomaticChecksButNotManualOnes)
@@ -58,7 +58,7 @@ TEST_F (UpdateDownload, InstalledOrSavedStopsAutomaticChecksButNotManualOnes)
     auto manager = checkedManager();
     ASSERT_EQ (download (*manager).state, UpdateState::Installed);
 
-    vesk::UpdateManager::getSettingsFile().deleteFile();
+    box.settingsFile().deleteFile();
     const auto counter = manager->getChangeCounter();
     manager->checkForUpdates (false);
     EXPECT_FALSE (manager->isWorking());
@@ -86,7 +86,7 @@ TEST_F (UpdateDownload, InstallsAZipBundleWithItsResources)
     EXPECT_TRUE (sameBytes (box.installedBinary(), newBinarySource()));
     EXPECT_EQ (installedResources.getChildFile ("moduleinfo.json").loadFileAsString(), "{\"Version\": \"2.8.0\"}");
     EXPECT_EQ (installedResources.getChildFile ("fonts/readme.txt").loadFileAsString(), "fonts");
-    EXPECT_TRUE (installedResources.getChildFile ("keep.txt").exists());
+    EXPECT_FALSE (installedResources.getChildFile ("keep.txt").exists()) << "the resources are wholly the release's";
     EXPECT_TRUE (leftInUpdateFolder().isEmpty()) << leftInUpdateFolder().joinIntoString (", ");
 }
 
@@ -251,8 +251,7 @@ TEST_F (UpdateDownload, AnswersToTheFileRequest)
           -1, UpdateState::Error, "Download rejected (file exceeds safety limit)" },
         { "manifest size over the limit, no length", makeObject ({ { "chunked", true } }), limit + 1, UpdateState::Error,
           "Download rejected (file exceeds safety limit)" },
-        { "cut short", makeObject ({ { "send", 100000 } }), -1, UpdateState::Error,
-          "SHA-256 verification failed. File deleted for safety." },
+        { "cut short", makeObject ({ { "send", 100000 } }), -1, UpdateState::Error, failed },
         { "chunked with no size known", makeObject ({ { "chunked", true } }), 0, UpdateState::Installed,
           "Updated to v2.8.0 - restart DAW" },
         { "redirect within https", makeObject ({ { "redirect", "moved.vst3" }, { "code", 307 } }), -1,
@@ -305,7 +304,7 @@ TEST_F (UpdateDownload, CancelLeavesNothingAndAFreshDownloadWorks)
     server.rule (prefix, pathOf ("r.vst3"), makeObject ({ { "trickle", 1.0 } }));
     auto manager = checkedManager();
     manager->startDownload();
-    ASSERT_TRUE (waitForStatus (*manager, [&] (const auto&) { return box.updateFolder().getChildFile ("r.vst3.part").exists(); }));
+    ASSERT_TRUE (waitForStatus (*manager, [&] (const auto&) { return box.updateFolder().getChildFile ("partial/r.vst3.part").exists(); }));
     manager->cancelDownload();
     ASSERT_TRUE (waitForJob (*manager, 2000)) << "a cancel ends even a trickling read at once";
 
@@ -344,6 +343,7 @@ TEST_F (UpdateDownload, ALinkInPlaceOfTheUpdateFolderIsRefused)
     const auto target = box.root.getChildFile ("attacker");
     target.createDirectory();
     ::chmod (target.getFullPathName().toRawUTF8(), 0700);
+    box.updateFolder().getParentDirectory().createDirectory();
     ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), box.updateFolder().getFullPathName().toRawUTF8()), 0);
     auto manager = checkedManager();
     const auto s = download (*manager);
@@ -370,19 +370,19 @@ TEST_F (UpdateDownload, StaleBackupIsRemovedAtStartUnlessAnInstallationRuns)
     const auto backup = box.installedBinary().getSiblingFile ("Orvan Vesk.so.old");
     backup.replaceWithText ("left over");
     {
-        const auto held = vesk::InstallLock::tryAcquire (vesk::prepareUpdateFolder());
+        const auto held = vesk::InstallLock::tryAcquire (box.folders().lockFile());
         ASSERT_NE (held, nullptr);
-        vesk::UpdateManager during (vesk::UpdateServiceConfig {});
+        vesk::UpdateManager during (vesk::UpdateServiceConfig {}, box.folders());
         EXPECT_TRUE (backup.exists()) << "another instance's installation still needs it";
     }
-    vesk::UpdateManager after (vesk::UpdateServiceConfig {});
+    vesk::UpdateManager after (vesk::UpdateServiceConfig {}, box.folders());
     EXPECT_FALSE (backup.exists());
     EXPECT_TRUE (sameBytes (box.installedBinary(), oldBinarySource()));
 }
 
 TEST_F (UpdateDownload, StartDownloadNeedsAKnownRelease)
 {
-    auto manager = makeManager (prefix);
+    auto manager = makeManager (box, prefix);
     const auto counter = manager->getChangeCounter();
     manager->startDownload();
     EXPECT_FALSE (manager->isWorking());

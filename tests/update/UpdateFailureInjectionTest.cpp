@@ -141,7 +141,7 @@ TEST_F (UpdateFailureInjection, AFullDiskDuringTheDownloadDeletesThePartFile)
 {
     VESK_NEEDS_PRIVATE_MOUNTS (true)
     MountGuard guard;
-    ASSERT_TRUE (mountTmpfs (box.tmp, "256k", guard));
+    ASSERT_TRUE (mountTmpfs (box.updateFolder().getParentDirectory(), "256k", guard));
     box.installBundle (oldBinarySource());
     offerFile ("r.vst3", newBinarySource());
 

@@ -90,31 +90,32 @@ TEST (UpdateFiles, UpdateFolderMustBePrivate)
 {
     UpdateSandbox box;
     const auto folder = box.updateFolder();
-    EXPECT_EQ (vesk::findValidUpdateFolder(), juce::File());
-    EXPECT_EQ (vesk::prepareUpdateFolder(), folder);
+    EXPECT_FALSE (vesk::isPrivateFolder (folder));
+    EXPECT_EQ (vesk::prepareUpdateFolder (folder), folder);
     EXPECT_EQ (modeOf (folder), 0700u);
-    EXPECT_EQ (vesk::findValidUpdateFolder(), folder);
+    EXPECT_EQ (modeOf (folder.getParentDirectory()), 0700u) << "a cache folder made for it is the user's alone";
+    EXPECT_TRUE (vesk::isPrivateFolder (folder));
 
     ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
-    EXPECT_EQ (vesk::prepareUpdateFolder(), juce::File());
+    EXPECT_EQ (vesk::prepareUpdateFolder (folder), juce::File());
     folder.deleteRecursively();
 
     // A link planted in its place, even to a private folder of the user's own.
     const auto elsewhere = box.root.getChildFile ("elsewhere");
     ::mkdir (elsewhere.getFullPathName().toRawUTF8(), 0700);
     ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), folder.getFullPathName().toRawUTF8()), 0);
-    EXPECT_EQ (vesk::prepareUpdateFolder(), juce::File());
+    EXPECT_EQ (vesk::prepareUpdateFolder (folder), juce::File());
     ::unlink (folder.getFullPathName().toRawUTF8());
 
     folder.replaceWithText ("a file");
-    EXPECT_EQ (vesk::prepareUpdateFolder(), juce::File());
+    EXPECT_EQ (vesk::prepareUpdateFolder (folder), juce::File());
     folder.deleteFile();
 
     if (::geteuid() == 0)
     {
         ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);
         ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), 65534, 65534), 0);
-        EXPECT_EQ (vesk::prepareUpdateFolder(), juce::File()) << "a folder owned by someone else";
+        EXPECT_EQ (vesk::prepareUpdateFolder (folder), juce::File()) << "a folder owned by someone else";
     }
 }
 
@@ -166,15 +167,15 @@ TEST (UpdateFiles, CopyToNewFileRefusesExistingNamesAndLinks)
 TEST (UpdateFiles, InstallLockKeepsInstancesApart)
 {
     UpdateSandbox box;
-    const auto folder = vesk::prepareUpdateFolder();
-    ASSERT_NE (folder, juce::File());
-    auto first = vesk::InstallLock::tryAcquire (folder);
+    const auto lockFile = box.folders().lockFile();
+    auto first = vesk::InstallLock::tryAcquire (lockFile);
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (vesk::InstallLock::tryAcquire (folder), nullptr);
-    EXPECT_EQ (vesk::InstallLock::tryAcquire (juce::File()), nullptr) << "the process-wide part alone";
-    EXPECT_EQ (vesk::InstallLock::acquire (folder, [] { return true; }), nullptr) << "a stop ends the wait";
+    EXPECT_TRUE (lockFile.existsAsFile()) << "its folder is made for it";
+    EXPECT_EQ (vesk::InstallLock::tryAcquire (lockFile), nullptr);
+    EXPECT_EQ (vesk::InstallLock::tryAcquire (box.tmp.getChildFile ("other.lock")), nullptr) << "the process-wide part alone";
+    EXPECT_EQ (vesk::InstallLock::acquire (lockFile, [] { return true; }), nullptr) << "a stop ends the wait";
     first.reset();
-    EXPECT_NE (vesk::InstallLock::tryAcquire (folder), nullptr);
+    EXPECT_NE (vesk::InstallLock::tryAcquire (lockFile), nullptr);
 }
 
 // Archives against the unpacking rules; each refused archive leaves the folder empty.

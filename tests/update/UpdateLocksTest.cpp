@@ -48,7 +48,7 @@ TEST_F (UpdateLocks, ANewInstanceLeavesARunningInstallationsBackupAlone)
 
     const auto backup = box.installedBinary().getSiblingFile ("Orvan Vesk.so.old");
     backup.replaceWithText ("as if moved aside a moment ago");
-    auto another = makeManager (prefix);
+    auto another = makeManager (box, prefix);
     EXPECT_TRUE (backup.exists());
 
     ASSERT_TRUE (waitForJob (*installing));
@@ -64,7 +64,7 @@ TEST_F (UpdateLocks, StatusAndSettingsStayWholeAcrossThreads)
     offerFile ("r.vst3", newBinarySource());
     std::vector<std::unique_ptr<vesk::UpdateManager>> managers;
     for (int i = 0; i < 3; ++i)
-        managers.push_back (makeManager (prefix));
+        managers.push_back (makeManager (box, prefix));
 
     std::atomic<bool> done { false };
     std::atomic<int> reads { 0 };
@@ -101,7 +101,7 @@ TEST_F (UpdateLocks, StatusAndSettingsStayWholeAcrossThreads)
     reader.join();
     EXPECT_GT (reads.load(), 0);
 
-    const auto text = vesk::UpdateManager::getSettingsFile().loadFileAsString();
+    const auto text = box.settingsFile().loadFileAsString();
     const auto parsed = juce::JSON::parse (text);
     ASSERT_TRUE (parsed.getDynamicObject() != nullptr) << text;
     EXPECT_TRUE (parsed.hasProperty ("lastCheckedTimestamp"));

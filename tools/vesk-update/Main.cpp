@@ -1,9 +1,13 @@
 // vesk-update: drives the plug-in's update manager against a given service, for the integration
-// tests and for anyone trying a service. HOME decides where the settings, Downloads and the
-// ~/.vst3 fallback target are, exactly as in the plug-in.
+// tests and for anyone trying a service. The user's environment decides where the settings, the
+// update folder, Downloads and the ~/.vst3 fallback target are, exactly as in the plug-in.
 #include "update/UpdateManager.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <iostream>
+#include <map>
 
 namespace
 {
@@ -13,8 +17,58 @@ void printUsage()
                  "  vesk-update --base-url URL [--ca-file FILE] check [--manual]\n"
                  "  vesk-update --base-url URL [--ca-file FILE] download\n"
                  "  vesk-update --base-url URL [--ca-file FILE] status\n"
-                 "URL begins with https:// and ends with /. The last line printed is the final status as JSON.\n";
+                 "URL begins with https:// and ends with /. The last line printed is the final status as JSON.\n"
+                 "For crash tests, at the Nth time (default 1) a step of the job is reached:\n"
+                 "  --kill-at STEP[:N]               the process kills itself (SIGKILL)\n"
+                 "  --fail-at STEP[:N]               the step fails as on a full disk\n"
+                 "  --pause-at STEP[:N] --until FILE creates FILE.reached, then waits until FILE exists\n"
+                 "STEP: WritePart, MoveVerified, Unpack, MakeBackup, CopyBinary, SyncBinary, CopyResources,\n"
+                 "ReplaceBinary, MoveOldResources, PlaceResources, RemoveOldResources, RemoveBackup,\n"
+                 "RestoreBackup, RestoreResources.\n";
 }
+
+// A step and the how-manieth time it is reached.
+struct StepMark
+{
+    vesk::UpdateStep step {};
+    int count = 0; // 0: never
+};
+
+bool parseStepMark (const juce::String& text, StepMark& mark)
+{
+    mark.count = text.containsChar (':') ? text.fromLastOccurrenceOf (":", false, false).getIntValue() : 1;
+    return mark.count > 0 && vesk::findUpdateStep (text.upToLastOccurrenceOf (":", false, false), mark.step);
+}
+
+// Counts the steps of the job and acts at the marked ones.
+class StepActions
+{
+public:
+    StepMark killAt, failAt, pauseAt;
+    juce::File until;
+
+    bool operator() (vesk::UpdateStep step)
+    {
+        const int count = ++reached[step];
+        const auto at = [&] (const StepMark& m) { return m.count == count && m.step == step; };
+        const auto name = vesk::getUpdateStepName (step) + ":" + juce::String (count);
+        if (at (killAt))
+        {
+            std::cout << "killed at " << name << std::endl;
+            ::kill (::getpid(), SIGKILL);
+        }
+        if (at (pauseAt))
+        {
+            until.getSiblingFile (until.getFileName() + ".reached").create();
+            while (! until.exists())
+                juce::Thread::sleep (10);
+        }
+        return ! at (failAt);
+    }
+
+private:
+    std::map<vesk::UpdateStep, int> reached;
+};
 
 juce::var toJson (const vesk::ReleaseInfo& r)
 {
@@ -79,11 +133,21 @@ int main (int argc, char* argv[])
     vesk::UpdateServiceConfig config;
     juce::String command;
     bool manual = false;
+    auto actions = std::make_shared<StepActions>();
+    bool marksValid = true;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a (juce::CharPointer_UTF8 (argv[i]));
         const bool hasValue = i + 1 < argc;
-        if (a == "--base-url" && hasValue)
+        if (a == "--kill-at" && hasValue)
+            marksValid = parseStepMark (juce::String (juce::CharPointer_UTF8 (argv[++i])), actions->killAt) && marksValid;
+        else if (a == "--fail-at" && hasValue)
+            marksValid = parseStepMark (juce::String (juce::CharPointer_UTF8 (argv[++i])), actions->failAt) && marksValid;
+        else if (a == "--pause-at" && hasValue)
+            marksValid = parseStepMark (juce::String (juce::CharPointer_UTF8 (argv[++i])), actions->pauseAt) && marksValid;
+        else if (a == "--until" && hasValue)
+            actions->until = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (juce::CharPointer_UTF8 (argv[++i])));
+        else if (a == "--base-url" && hasValue)
             config.baseUrl = juce::String (juce::CharPointer_UTF8 (argv[++i]));
         else if (a == "--ca-file" && hasValue)
             config.caFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (juce::CharPointer_UTF8 (argv[++i])));
@@ -98,7 +162,8 @@ int main (int argc, char* argv[])
             return 2;
         }
     }
-    if (command.isEmpty() || ! config.hasService() || (manual && command != "check"))
+    if (command.isEmpty() || ! config.hasService() || (manual && command != "check") || ! marksValid
+        || ((actions->pauseAt.count > 0) != (actions->until != juce::File())))
     {
         printUsage();
         return 2;
@@ -109,7 +174,8 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    vesk::UpdateManager manager (config);
+    vesk::UpdateManager manager (config, vesk::UpdateFolders::fromEnvironment(),
+                                 [actions] (vesk::UpdateStep step) { return (*actions) (step); });
     auto last = manager.getStatus();
     if (command == "check" || command == "download")
     {

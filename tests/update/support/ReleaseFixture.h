@@ -65,7 +65,7 @@ protected:
 
     std::unique_ptr<vesk::UpdateManager> checkedManager() const
     {
-        auto m = makeManager (prefix);
+        auto m = makeManager (box, prefix);
         m->checkForUpdates (true);
         EXPECT_TRUE (waitForJob (*m));
         EXPECT_EQ (m->getStatus().state, vesk::UpdateState::UpdateAvailable) << m->getStatus().statusText;
@@ -79,13 +79,12 @@ protected:
         return m.getStatus();
     }
 
-    // What the job left in the update folder besides its lock file.
+    // What the job left in the update folder.
     juce::StringArray leftInUpdateFolder() const
     {
         juce::StringArray names;
-        for (const auto& f : box.updateFolder().findChildFiles (juce::File::findFilesAndDirectories, false))
-            if (f.getFileName() != "install.lock")
-                names.add (f.getFileName());
+        for (const auto& f : box.updateFolder().findChildFiles (juce::File::findFilesAndDirectories, true))
+            names.add (f.getRelativePathFrom (box.updateFolder()));
         return names;
     }
 

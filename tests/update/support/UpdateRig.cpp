@@ -33,14 +33,6 @@ juce::String runAndRead (const juce::StringArray& args)
     return out;
 }
 
-void setOrUnset (const char* name, bool had, const juce::String& value)
-{
-    if (had)
-        ::setenv (name, value.toRawUTF8(), 1);
-    else
-        ::unsetenv (name);
-}
-
 // The variables that would send the tests' requests elsewhere or move their folders.
 void clearForeignEnvironment()
 {
@@ -185,26 +177,37 @@ UpdateSandbox::UpdateSandbox()
                             + root.getChildFile ("opened.log").getFullPathName() + "\"; done\n",
                             false, false, nullptr);
     opener.setExecutePermission (true);
-
-    hadHome = ::getenv ("HOME") != nullptr;
-    hadTmp = ::getenv ("TMPDIR") != nullptr;
-    savedHome = hadHome ? juce::String::fromUTF8 (::getenv ("HOME")) : juce::String();
-    savedTmp = hadTmp ? juce::String::fromUTF8 (::getenv ("TMPDIR")) : juce::String();
-    savedPath = juce::String::fromUTF8 (::getenv ("PATH") != nullptr ? ::getenv ("PATH") : "/usr/bin:/bin");
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("TMPDIR", tmp.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("PATH", (bin.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
 }
 
 UpdateSandbox::~UpdateSandbox()
 {
-    setOrUnset ("HOME", hadHome, savedHome);
-    setOrUnset ("TMPDIR", hadTmp, savedTmp);
-    ::setenv ("PATH", savedPath.toRawUTF8(), 1);
     // Folders a test made read-only must become writable again to be removed.
-    for (const auto& f : root.findChildFiles (juce::File::findDirectories, true))
+    for (const auto& f : root.findChildFiles (juce::File::findDirectories, true, "*", juce::File::FollowSymlinks::no))
         f.setReadOnly (false);
     root.deleteRecursively();
+}
+
+vesk::UpdateFolders UpdateSandbox::folders() const
+{
+    vesk::UpdateFolders f;
+    f.settingsFolder = home.getChildFile (".config/ORVAN/orvan-vesk");
+    f.updateFolder = updateFolder();
+    f.downloads = downloads();
+    f.downloadsFallback = home.getChildFile ("Documents/Orvan Studio/Updates");
+    f.installedBinary = installedBinary();
+    f.opener = bin.getChildFile ("xdg-open").getFullPathName();
+    return f;
+}
+
+juce::StringArray UpdateSandbox::environment() const
+{
+    juce::StringArray env { "HOME=" + home.getFullPathName(), "TMPDIR=" + tmp.getFullPathName(),
+                            "PATH=" + bin.getFullPathName() + ":/usr/bin:/bin" };
+    // A sanitizer build's settings reach the tool as well.
+    for (auto* name : { "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "LSAN_OPTIONS" })
+        if (const char* value = ::getenv (name))
+            env.add (juce::String (name) + "=" + value);
+    return env;
 }
 
 juce::File UpdateSandbox::installedBinary() const
@@ -304,18 +307,39 @@ bool waitForStatus (vesk::UpdateManager& manager, const std::function<bool (cons
     return true;
 }
 
-std::unique_ptr<vesk::UpdateManager> makeManager (const juce::String& prefix, const juce::String& listener)
+std::unique_ptr<vesk::UpdateManager> makeManager (const UpdateSandbox& box, const juce::String& prefix,
+                                                  const juce::String& listener, vesk::UpdateStepHook hook)
 {
     vesk::UpdateServiceConfig config;
     config.baseUrl = UpdateServer::get().baseUrl (prefix, listener);
     config.caFile = UpdateServer::get().caFile();
-    return std::make_unique<vesk::UpdateManager> (config);
+    return std::make_unique<vesk::UpdateManager> (config, box.folders(), std::move (hook));
 }
 
-void writeSettings (juce::int64 lastCheckedTimestamp, const juce::String& dismissedVersion)
+void writeSettings (const UpdateSandbox& box, juce::int64 lastCheckedTimestamp, const juce::String& dismissedVersion)
 {
     const juce::ScopedLock sl (vesk::UpdateManager::getSettingsLock());
-    vesk::UpdateManager::saveSettings (lastCheckedTimestamp, dismissedVersion);
+    vesk::UpdateManager::saveSettings (box.settingsFile(), lastCheckedTimestamp, dismissedVersion);
+}
+
+ProgramRun runWithEnvironment (const juce::StringArray& environment, const juce::StringArray& args, int timeoutMs)
+{
+    juce::StringArray all { "/usr/bin/env", "-i" };
+    all.addArray (environment);
+    all.addArray (args);
+    ProgramRun run;
+    juce::ChildProcess p;
+    if (! p.start (all, juce::ChildProcess::wantStdOut))
+        return run;
+    run.output = p.readAllProcessOutput();
+    if (! p.waitForProcessToFinish (timeoutMs))
+    {
+        p.kill();
+        return run;
+    }
+    // A process ended by a signal reports no exit code of its own.
+    run.exitCode = run.output.contains ("killed at ") ? -1 : (int) p.getExitCode();
+    return run;
 }
 
 juce::int64 nowSeconds()

@@ -47,8 +47,10 @@ private:
     std::unique_ptr<UpdateServiceProcess> service;
 };
 
-// A fresh HOME and TMPDIR for one test, and a stand-in xdg-open first on PATH that records its
-// arguments; the previous values come back when it ends.
+// A fresh home folder for one test, with the folders of the update manager laid out in it as a
+// user's environment gives them, and a stand-in xdg-open that records its arguments. Nothing of
+// the test process's own environment is changed: managers get the folders handed in, and the
+// command-line tool gets the environment of its run.
 class UpdateSandbox
 {
 public:
@@ -57,21 +59,21 @@ public:
 
     juce::File root, home, tmp, bin;
 
+    vesk::UpdateFolders folders() const;
     juce::File installedBinary() const;
     juce::File downloads() const { return home.getChildFile ("Downloads"); }
-    juce::File updateFolder() const { return tmp.getChildFile ("OrvanVeskUpdate"); }
+    juce::File updateFolder() const { return home.getChildFile (".cache/OrvanVeskUpdate"); }
+    juce::File settingsFile() const { return folders().settingsFile(); }
     // Places a copy of the file as the plug-in binary of a bundle in ~/.vst3.
     void installBundle (const juce::File& binary) const;
     // One line per argument that xdg-open was given.
     juce::StringArray opened() const;
     // Every file below the sandbox's root, as paths relative to it.
     juce::StringArray listAll() const;
-
-private:
-    juce::String savedHome, savedTmp, savedPath;
-    bool hadHome = false, hadTmp = false;
+    // "NAME=VALUE" lines of a command-line run in the sandbox: HOME, TMPDIR, and PATH with the
+    // stand-in xdg-open first.
+    juce::StringArray environment() const;
 };
-
 // Real ELF x86-64 shared objects of this system: the old and the new plug-in binary of the tests.
 juce::File oldBinarySource();
 juce::File newBinarySource();
@@ -91,11 +93,22 @@ bool waitForJob (vesk::UpdateManager& manager, int timeoutMs = 20000);
 bool waitForStatus (vesk::UpdateManager& manager, const std::function<bool (const vesk::UpdateStatus&)>& condition,
                     int timeoutMs = 20000);
 
-// A manager for the local service under the prefix.
-std::unique_ptr<vesk::UpdateManager> makeManager (const juce::String& prefix, const juce::String& listener = "main");
+// A manager for the local service under the prefix, with the sandbox's folders.
+std::unique_ptr<vesk::UpdateManager> makeManager (const UpdateSandbox& box, const juce::String& prefix,
+                                                  const juce::String& listener = "main", vesk::UpdateStepHook hook = {});
 
-// Writes the settings file (in the sandbox's HOME).
-void writeSettings (juce::int64 lastCheckedTimestamp, const juce::String& dismissedVersion);
+// Writes the sandbox's settings file.
+void writeSettings (const UpdateSandbox& box, juce::int64 lastCheckedTimestamp, const juce::String& dismissedVersion);
+
+// Runs a program with exactly the given environment; its output, and its exit code (-1 when it
+// did not end normally, as after SIGKILL).
+struct ProgramRun
+{
+    int exitCode = -1;
+    juce::String output;
+};
+ProgramRun runWithEnvironment (const juce::StringArray& environment, const juce::StringArray& args,
+                               int timeoutMs = 120000);
 
 juce::int64 nowSeconds();
 
