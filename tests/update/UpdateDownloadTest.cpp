@@ -390,3 +390,84 @@ TEST_F (UpdateDownload, StartDownloadNeedsAKnownRelease)
     EXPECT_EQ (manager->getStatus().state, UpdateState::Idle);
     EXPECT_TRUE (server.requests (prefix).isEmpty());
 }
+
+// Every hop of the download stays under the service's address: a redirect anywhere else is not
+// followed, whatever it would bring.
+TEST_F (UpdateDownload, RedirectsOffTheServiceAreRefused)
+{
+    const auto elsewhere = UpdateServer::newPrefix();
+    server.putFile (elsewhere, "r.vst3", newBinarySource());
+    const juce::String cases[] = {
+        server.url (elsewhere, "r.vst3"),                       // another path on the same host
+        "../../" + elsewhere + "/r.vst3",                        // a relative path climbing out
+        "%2E%2E/%2E%2E/" + elsewhere + "/r.vst3",                // the same with encoded dots
+        "https://127.0.0.1:" + juce::String (server.port ("untrusted")) + "/" + prefix + "/files/r.vst3", // another port
+    };
+    for (const auto& location : cases)
+    {
+        SCOPED_TRACE (location);
+        prefix = UpdateServer::newPrefix();
+        box.installBundle (oldBinarySource());
+        offerFile ("r.vst3", newBinarySource());
+        server.rule (prefix, pathOf ("r.vst3"), makeObject ({ { "redirect", location } }));
+        auto manager = checkedManager();
+        const auto s = download (*manager);
+        EXPECT_EQ (s.state, UpdateState::Error);
+        EXPECT_EQ (s.statusText, "Download failed (could not connect to server)");
+        EXPECT_TRUE (sameBytes (box.installedBinary(), oldBinarySource()));
+        EXPECT_TRUE (leftInUpdateFolder().isEmpty()) << leftInUpdateFolder().joinIntoString (", ");
+    }
+    EXPECT_TRUE (server.requests (elsewhere).isEmpty()) << server.requests (elsewhere).joinIntoString ("\n");
+}
+
+// A download has a time limit (a floor, shortened here, and time for its size): a trickle, a
+// stall midway or before the answer ends as the failed download it is, not as a checksum failure.
+TEST_F (UpdateDownload, ASlowOrStalledDownloadFailsWithinItsTime)
+{
+    struct Case
+    {
+        const char* label;
+        juce::var rule;
+        juce::int64 manifestSize;
+    };
+    const Case cases[] = {
+        { "64 bytes a second", makeObject ({ { "trickle", 1.0 / 64 } }), -1 },
+        { "a stall midway", makeObject ({ { "generate", 200000 }, { "send", 100000 }, { "hold", 60 } }), 1000 },
+        { "a stall before the answer", makeObject ({ { "stall", 60 } }), -1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        prefix = UpdateServer::newPrefix();
+        server.put (prefix, pathOf ("r.vst3"), juce::String::repeatedString ("z", 2000));
+        offer ("r.vst3", {}, c.manifestSize);
+        server.rule (prefix, pathOf ("r.vst3"), c.rule);
+
+        vesk::UpdateServiceConfig config;
+        config.baseUrl = server.baseUrl (prefix);
+        config.caFile = server.caFile();
+        config.downloadTimeFloorMs = 1500;
+        vesk::UpdateManager manager (config, box.folders());
+        manager.checkForUpdates (true);
+        ASSERT_TRUE (waitForJob (manager));
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto s = download (manager);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 8000.0);
+        EXPECT_EQ (s.state, UpdateState::Error);
+        EXPECT_EQ (s.statusText, "Download failed (could not connect to server)");
+        EXPECT_TRUE (leftInUpdateFolder().isEmpty()) << leftInUpdateFolder().joinIntoString (", ");
+    }
+}
+
+TEST_F (UpdateDownload, ARedirectsBodyIsNotWaitedFor)
+{
+    box.installBundle (oldBinarySource());
+    server.putFile (prefix, pathOf ("moved.vst3"), newBinarySource());
+    offerFile ("r.vst3", newBinarySource());
+    server.rule (prefix, pathOf ("r.vst3"), makeObject ({ { "redirect", "moved.vst3" }, { "trickleBody", 1.0 } }));
+    auto manager = checkedManager();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (download (*manager).state, UpdateState::Installed);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+    EXPECT_TRUE (sameBytes (box.installedBinary(), newBinarySource()));
+}

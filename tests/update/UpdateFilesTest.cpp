@@ -57,6 +57,37 @@ TEST (UpdateFiles, OnlyX86_64SharedObjectsCountAsBinaries)
     text.replaceWithText ("#!/bin/sh\necho not a plug-in\n");
     EXPECT_FALSE (vesk::isElfX86_64SharedObject (text));
     EXPECT_FALSE (vesk::isElfX86_64SharedObject (box.tmp.getChildFile ("missing.so")));
+
+    // Tables that point past the end of the file.
+    auto withTable = [&] (const char* name, int offsetField, int countField, int entryField, int entrySize)
+    {
+        unsigned char copy[64];
+        std::memcpy (copy, header, sizeof (copy));
+        copy[16] = 3;
+        copy[18] = 62;
+        copy[offsetField] = 64;
+        copy[countField] = 1;
+        copy[entryField] = (unsigned char) entrySize;
+        return writeBytes (box.tmp.getChildFile (name), copy, sizeof (copy));
+    };
+    EXPECT_FALSE (vesk::isElfX86_64SharedObject (withTable ("programs-past-end.so", 32, 56, 54, 56)));
+    EXPECT_FALSE (vesk::isElfX86_64SharedObject (withTable ("sections-past-end.so", 40, 60, 58, 64)));
+}
+
+// A binary cut short anywhere, as a copy killed midway leaves it, is no binary.
+TEST (UpdateFiles, ACutBinaryIsNoBinary)
+{
+    UpdateSandbox box;
+    juce::MemoryBlock data;
+    ASSERT_TRUE (newBinarySource().loadFileAsData (data));
+    const auto size = (juce::int64) data.getSize();
+    for (const auto length : { (juce::int64) 0, (juce::int64) 63, (juce::int64) 64, (juce::int64) 4096, size / 2, size * 37 / 100,
+                               size - 1, size })
+    {
+        const auto cut = box.tmp.getChildFile ("cut.so");
+        cut.replaceWithData (data.getData(), (size_t) length);
+        EXPECT_EQ (vesk::isElfX86_64SharedObject (cut), length == size) << length << " of " << size;
+    }
 }
 
 TEST (UpdateFiles, Sha256OfWholeFilesOnly)

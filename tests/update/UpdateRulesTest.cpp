@@ -1,5 +1,6 @@
 // The pure rules of the update manager: versions, release file names and archive entry names.
 #include "update/ReleaseArchive.h"
+#include "update/ReleaseManifest.h"
 #include "update/UpdateFileOps.h"
 #include "update/UpdateManager.h"
 
@@ -136,4 +137,105 @@ TEST (UpdateService, AddressesUnderTheBaseUrl)
     for (const auto& c : cases)
         EXPECT_EQ (config.covers (c.url), c.covered) << c.url;
     EXPECT_FALSE (vesk::UpdateServiceConfig {}.covers ("https://updates.example/svc/r.zip")) << "no service covers nothing";
+}
+
+// The manifest reader on its own: every verdict and the values it keeps, from text alone.
+TEST (UpdateManifest, ReadTable)
+{
+    using Verdict = vesk::ManifestReading::Verdict;
+    vesk::UpdateServiceConfig service;
+    service.baseUrl = "https://updates.example/svc/";
+    const juce::String sha = juce::String::repeatedString ("ab", 32);
+    auto manifest = [&] (const juce::String& version, const juce::String& entry, const juce::String& extra = {})
+    {
+        return "{\"version\": " + version + ", \"slug\": \" orvan-vesk \", \"releasedAt\": \"2025-01-02\"" + extra
+               + ", \"platforms\": {" + entry + "}}";
+    };
+    auto entry = [&] (const juce::String& key, const juce::String& url, const juce::String& fileName,
+                      const juce::String& checksum, const juce::String& size = "1234")
+    {
+        return "\"" + key + "\": {\"url\": \"" + url + "\", \"fileName\": \"" + fileName + "\", \"sha256\": \"" + checksum
+               + "\", \"fileSize\": " + size + ", \"signature\": \" sig \"}";
+    };
+    const auto good = entry ("linux", "https://updates.example/svc/files/r.zip", "r.zip", sha);
+
+    struct Case
+    {
+        const char* label;
+        juce::String text;
+        Verdict verdict;
+        const char* version = "";
+        const char* changelog = "";
+        juce::int64 fileSize = 0;
+    };
+    const Case cases[] = {
+        { "not JSON", "<html>", Verdict::NotAnObject },
+        { "an array", "[{\"version\": \"9.0.0\"}]", Verdict::NotAnObject },
+        { "too deep", "{\"a\":" + juce::String::repeatedString ("[", 100) + "}", Verdict::NotAnObject },
+        { "same version", manifest ("\"2.7.5\"", good), Verdict::NotNewer },
+        { "older", manifest ("\"2.7.4\"", good), Verdict::NotNewer },
+        { "no version", "{\"platforms\": {" + good + "}}", Verdict::NotNewer },
+        { "not a version", manifest ("\"2.x\"", good), Verdict::NotNewer },
+        { "no platforms", "{\"version\": \"2.8.0\"}", Verdict::NoPlatforms },
+        { "platforms as an array", "{\"version\": \"2.8.0\", \"platforms\": []}", Verdict::NoPlatforms },
+        { "no build for linux", manifest ("\"2.8.0\"", entry ("windows", "https://updates.example/svc/r.zip", "r.zip", sha)),
+          Verdict::NoBuild },
+        { "universal", manifest ("\"2.8.0\"", "\"linux\": 1, " + entry ("universal", "https://updates.example/svc/u.zip", "u.zip", sha)),
+          Verdict::Release, "2.8.0", "", 1234 },
+        { "another host", manifest ("\"2.8.0\"", entry ("linux", "https://elsewhere.example/svc/r.zip", "r.zip", sha)),
+          Verdict::Rejected },
+        { "climbing out", manifest ("\"2.8.0\"", entry ("linux", "https://updates.example/svc/%2e%2e/x/r.zip", "r.zip", sha)),
+          Verdict::Rejected },
+        { "short checksum", manifest ("\"2.8.0\"", entry ("linux", "https://updates.example/svc/r.zip", "r.zip", sha.substring (1))),
+          Verdict::Rejected },
+        { "blank file name", manifest ("\"2.8.0\"", entry ("linux", "https://updates.example/svc/r.zip", "  ", sha)),
+          Verdict::Rejected },
+        { "file name with a path", manifest ("\"2.8.0\"", entry ("linux", "https://updates.example/svc/r.zip", "../r.zip", sha)),
+          Verdict::Rejected },
+        { "a newer release", manifest ("\" v2.8.0 \"", good, ", \"changelog\": \"  New bells. \""), Verdict::Release,
+          "v2.8.0", "New bells.", 1234 },
+        { "a number as the version, notes by language, a negative size",
+          manifest ("3.1", entry ("linux", "https://updates.example/svc/r.zip", "r.zip", sha.toUpperCase(), "-5"),
+                    ", \"changelog\": {\"en\": \" \", \"de\": \"\", \"fr\": \" Cloches. \"}"),
+          Verdict::Release, "3.1", "Cloches.", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto reading = vesk::readReleaseManifest (c.text, service, "2.7.5");
+        EXPECT_EQ (reading.verdict, c.verdict);
+        const auto& r = reading.release;
+        EXPECT_EQ (r.available, c.verdict == Verdict::Release);
+        if (c.verdict != Verdict::Release)
+            continue;
+        EXPECT_EQ (r.version, c.version);
+        EXPECT_EQ (r.changelog, c.changelog);
+        EXPECT_EQ (r.fileSize, c.fileSize);
+        EXPECT_EQ (r.sha256, sha) << "lower-cased";
+        EXPECT_EQ (r.slug, "orvan-vesk");
+        EXPECT_EQ (r.releasedAt, "2025-01-02");
+        EXPECT_EQ (r.signature, "sig");
+        EXPECT_TRUE (r.url.startsWith (service.baseUrl));
+    }
+}
+
+TEST (UpdateService, DownloadTimeLimitGrowsWithTheSize)
+{
+    using vesk::UpdateManager;
+    const juce::int64 floor = 120000;
+    struct Case
+    {
+        juce::int64 bytes, limitMs;
+    };
+    const Case cases[] = {
+        { 0, floor + 16384000 },                          // unknown: as for the size limit
+        { -1, floor + 16384000 },
+        { 1000, floor + 30 },
+        { 32768, floor + 1000 },
+        { 30 * 1048576, floor + 960000 },                 // 30 MiB: 16 minutes more
+        { UpdateManager::downloadSizeLimit, floor + 16384000 },
+        { UpdateManager::downloadSizeLimit * 4, floor + 16384000 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (UpdateManager::getDownloadTimeLimitMs (c.bytes, floor), c.limitMs) << c.bytes;
 }

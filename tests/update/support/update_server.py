@@ -12,10 +12,12 @@
       Every request is appended to WORKDIR/requests.log as "LISTENER METHOD PATH ACCEPT".
       A file PATH.rule.json beside a served path changes the answer:
         {"status": 404}                 that status with a short body
-        {"redirect": URL, "code": 302}  a redirect
+        {"redirect": URL, "code": 302}  a redirect; with "trickleBody": S it announces a long body
+                                        and sends one byte of it every S seconds
         {"generate": N}                 N bytes of a fixed pattern in place of the file
         {"length": N}                   announces N bytes whatever is sent
         {"send": N}                     sends only the first N bytes, then closes
+        {"hold": S}                     keeps the connection open S seconds after the last byte
         {"chunked": true}               chunked transfer encoding, no length
         {"trickle": S}                  one byte every S seconds
         {"pace": S}                     waits S seconds after every 64 KiB
@@ -113,8 +115,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "redirect" in rule:
             self.send_response(rule.get("code", 302))
             self.send_header("Location", rule["redirect"])
-            self.send_header("Content-Length", "0")
+            trickle_body = float(rule.get("trickleBody", 0))
+            self.send_header("Content-Length", "1000000" if trickle_body > 0 else "0")
             self.end_headers()
+            try:
+                for _ in range(1000000 if trickle_body > 0 else 0):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(trickle_body)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                pass
             return
 
         if "generate" in rule:
@@ -155,6 +165,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if chunked and to_send == size:
                 self.wfile.write(b"0\r\n\r\n")
             self.wfile.flush()
+            time.sleep(float(rule.get("hold", 0)))
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
             pass
         if to_send < size:
