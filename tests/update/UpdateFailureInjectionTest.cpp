@@ -1,5 +1,5 @@
 // Installation failures made real: a bundle folder that cannot be written and a disk that fills
-// up. As root (as in CI) permissions do not stop anything, so these tests run again, alone, in a
+// up (during the download, the binary's copy and the resources' copy). As root (as in CI) permissions do not stop anything, so these tests run again, alone, in a
 // private mount namespace, where a read-only bind mount or a small tmpfs does the job; without
 // that they say plainly why they were skipped.
 #include "ReleaseFixture.h"
@@ -151,4 +151,31 @@ TEST_F (UpdateFailureInjection, AFullDiskDuringTheDownloadDeletesThePartFile)
     EXPECT_EQ (s.statusText, "Disk write failed while downloading update");
     EXPECT_TRUE (leftInUpdateFolder().isEmpty()) << leftInUpdateFolder().joinIntoString (", ");
     EXPECT_TRUE (sameBytes (box.installedBinary(), oldBinarySource()));
+}
+
+// The disk fills up while the new Resources folder is copied beside the old one, after the new
+// binary was copied: the old release stays whole and nothing staged is left.
+TEST_F (UpdateFailureInjection, AFullDiskDuringTheResourcesCopyKeepsTheOldRelease)
+{
+    VESK_NEEDS_PRIVATE_MOUNTS (true)
+    MountGuard guard;
+    const auto contents = box.installedBinary().getParentDirectory().getParentDirectory();
+    ASSERT_TRUE (mountTmpfs (contents, "1536k", guard));
+    installBundleWithResources();
+    const auto oldTree = treeOf (installedResources());
+    ASSERT_LT (oldBinarySource().getSize() + newBinarySource().getSize(), 1536 * 1024) << "both binaries must fit";
+
+    auto entries = newBundleEntries();
+    entries.getArray()->add (textEntry ("Orvan Vesk.vst3/Contents/Resources/big.bin", juce::String::repeatedString ("x", 2 << 20)));
+    server.makeZip (server.fileFor (prefix, pathOf ("r.zip")), entries);
+    offer ("r.zip");
+
+    auto manager = checkedManager();
+    const auto s = download (*manager);
+    EXPECT_EQ (s.state, UpdateState::SavedToDownloads);
+    EXPECT_EQ (s.statusText, "Could not copy updated VST3 into bundle. Saved to Downloads.");
+    EXPECT_TRUE (sameBytes (box.installedBinary(), oldBinarySource()));
+    EXPECT_EQ (treeOf (installedResources()), oldTree);
+    EXPECT_TRUE (bundleLeftovers().isEmpty()) << bundleLeftovers().joinIntoString (", ");
+    EXPECT_TRUE (sameBytes (s.savedFile, server.fileFor (prefix, pathOf ("r.zip"))));
 }
