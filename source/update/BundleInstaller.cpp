@@ -52,6 +52,25 @@ bool writeAll (int fd, const char* data, size_t size)
     return true;
 }
 
+// Copies one open file into another; beforeChunk (when given) is asked before each chunk is
+// written, and false fails the copy.
+bool copyAll (int in, int out, const std::function<bool()>& beforeChunk)
+{
+    std::vector<char> buffer (copyChunkBytes);
+    for (;;)
+    {
+        const auto got = ::read (in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if ((beforeChunk != nullptr && ! beforeChunk()) || ! writeAll (out, buffer.data(), (size_t) got))
+            return false;
+    }
+}
+
 bool exists (const FolderHandle& folder, const juce::String& name)
 {
     return folder.kindOf (name) != FolderHandle::Kind::Missing;
@@ -204,25 +223,29 @@ bool BundleInstaller::stageBinary (const Bundle& b, const juce::File& newBinary)
     Descriptor out { b.binaries.createFile (stagedName, 0777) };
     if (out.fd < 0)
         return false;
+    return copyAll (in.fd, out.fd, [this] { return ! stopped() && step (UpdateStep::CopyBinary); })
+           && step (UpdateStep::SyncBinary) && ::fsync (out.fd) == 0 && out.close()
+           && isCompleteBinary (b.binaries, stagedName);
+}
 
-    std::vector<char> buffer (copyChunkBytes);
-    for (;;)
-    {
-        if (stopped())
-            return false;
-        const auto got = ::read (in.fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        if (! step (UpdateStep::CopyBinary) || ! writeAll (out.fd, buffer.data(), (size_t) got))
-            return false;
-    }
-    if (! step (UpdateStep::SyncBinary) || ::fsync (out.fd) != 0 || ! out.close())
+bool BundleInstaller::makeBackup (const Bundle& b)
+{
+    if (exists (b.binaries, backupName) || ! step (UpdateStep::MakeBackup))
         return false;
-    return isCompleteBinary (b.binaries, stagedName);
+    if (! b.binaries.link (binaryName, backupName))
+    {
+        // A file system without hard links: a flushed copy.
+        Descriptor in { b.binaries.openForReading (binaryName) };
+        Descriptor out { in.fd >= 0 ? b.binaries.createFile (backupName, 0777) : -1 };
+        if (out.fd < 0)
+            return false;
+        if (! copyAll (in.fd, out.fd, nullptr) || ::fsync (out.fd) != 0 || ! out.close())
+        {
+            b.binaries.removeFile (backupName);
+            return false;
+        }
+    }
+    return b.binaries.sync();
 }
 
 bool BundleInstaller::copyTree (const FolderHandle& from, const FolderHandle& to)
@@ -247,22 +270,7 @@ bool BundleInstaller::copyTree (const FolderHandle& from, const FolderHandle& to
                 return false;
             Descriptor in { from.openForReading (name) };
             Descriptor out { to.createFile (name, 0666) };
-            if (in.fd < 0 || out.fd < 0)
-                return false;
-            std::vector<char> buffer (copyChunkBytes);
-            for (;;)
-            {
-                const auto got = ::read (in.fd, buffer.data(), buffer.size());
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0)
-                    return false;
-                if (got == 0)
-                    break;
-                if (! writeAll (out.fd, buffer.data(), (size_t) got))
-                    return false;
-            }
-            if (::fsync (out.fd) != 0 || ! out.close())
+            if (in.fd < 0 || out.fd < 0 || ! copyAll (in.fd, out.fd, nullptr) || ::fsync (out.fd) != 0 || ! out.close())
                 return false;
         }
         // The unpacked release holds no links; anything else is not copied.
@@ -320,39 +328,8 @@ BundleInstaller::Result BundleInstaller::install (const juce::File& newBinary, c
     const bool hasOld = kind == FolderHandle::Kind::File;
 
     // 1. The backup.
-    if (hasOld)
-    {
-        if (exists (b.binaries, backupName) || ! step (UpdateStep::MakeBackup))
-            return failure (noReplaceText);
-        if (! b.binaries.link (binaryName, backupName))
-        {
-            // A file system without hard links: a flushed copy.
-            Descriptor in { b.binaries.openForReading (binaryName) };
-            Descriptor out { in.fd >= 0 ? b.binaries.createFile (backupName, 0777) : -1 };
-            const bool created = out.fd >= 0;
-            bool copied = created;
-            std::vector<char> buffer (copyChunkBytes);
-            while (copied)
-            {
-                const auto got = ::read (in.fd, buffer.data(), buffer.size());
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                {
-                    copied = got == 0 && ::fsync (out.fd) == 0 && out.close();
-                    break;
-                }
-                copied = writeAll (out.fd, buffer.data(), (size_t) got);
-            }
-            if (! copied)
-            {
-                if (created)
-                    b.binaries.removeFile (backupName);
-                return failure (noReplaceText);
-            }
-        }
-        b.binaries.sync();
-    }
+    if (hasOld && ! makeBackup (b))
+        return failure (noReplaceText);
 
     // Back to the old release before anything is in place: the staged resources go before the
     // staged binary, which marks the installation unfinished until then.

@@ -51,6 +51,7 @@ private:
 
     Opening openBundle (Bundle& bundle, bool create) const;
     void recoverIn (const Bundle& bundle);
+    bool makeBackup (const Bundle& bundle);
     bool stageBinary (const Bundle& bundle, const juce::File& newBinary);
     bool stageResources (const Bundle& bundle, const juce::File& newResources);
     bool placeResources (const Bundle& bundle);

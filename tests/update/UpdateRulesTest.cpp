@@ -1,4 +1,5 @@
-// The pure rules of the update manager: versions, release file names and archive entry names.
+// The pure rules of the update manager: versions, release file names, archive entry names, the
+// manifest reader and the download time limit.
 #include "update/ReleaseArchive.h"
 #include "update/ReleaseManifest.h"
 #include "update/UpdateFileOps.h"
