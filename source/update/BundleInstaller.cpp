@@ -369,7 +369,8 @@ BundleInstaller::Result BundleInstaller::install (const juce::File& newBinary, c
         {
             b.binaries.link (backupName, stagedName);
             b.binaries.sync();
-            b.binaries.rename (backupName, binaryName);
+            if (! b.binaries.rename (backupName, binaryName))
+                return failure (copyFailedText); // the next start takes it back from the backup
         }
         else
         {

@@ -106,8 +106,8 @@ struct Transfer
 juce::String resolveRedirect (const juce::String& from, const std::string& location)
 {
     juce::String resolved;
-    CURLU* url = curl_url();
-    if (url == nullptr || location.empty())
+    CURLU* url = location.empty() ? nullptr : curl_url();
+    if (url == nullptr)
         return resolved;
     char* text = nullptr;
     if (curl_url_set (url, CURLUPART_URL, from.toRawUTF8(), 0) == CURLUE_OK

@@ -133,7 +133,7 @@ bool isElfX86_64SharedObject (int fd)
         || read16 (header + 18) != 62 /* EM_X86_64 */)
         return false;
 
-    // count entries of entrySize bytes at offset, inside the file
+    // True when count entries of entrySize bytes from offset lie inside the file.
     auto fits = [size] (juce::uint64 offset, juce::uint64 count, juce::uint64 entrySize)
     { return offset <= size && (entrySize == 0 || count <= (size - offset) / entrySize); };
 

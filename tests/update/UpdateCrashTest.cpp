@@ -78,6 +78,14 @@ protected:
         return runWithEnvironment (box.environment(), cli (commandArgs));
     }
 
+    // The sandbox's environment with another temporary folder.
+    juce::StringArray environmentWithTmp (const juce::File& tmp) const
+    {
+        auto env = box.environment();
+        env.set (env.indexOf ("TMPDIR=" + box.tmp.getFullPathName()), "TMPDIR=" + tmp.getFullPathName());
+        return env;
+    }
+
     static juce::StringArray withEnvironment (const juce::StringArray& environment, const juce::StringArray& args)
     {
         juce::StringArray all { "/usr/bin/env", "-i" };
@@ -172,16 +180,10 @@ TEST_F (UpdateCrash, KilledAtEveryStepTheNextStartFindsOneWholeRelease)
 TEST_F (UpdateCrash, ProcessesWithOtherTemporaryFoldersShareTheLock)
 {
     installBundleWithResources();
-    auto environmentWithTmp = [this] (const char* name)
-    {
-        const auto tmp = box.tmp.getChildFile (name);
-        tmp.createDirectory();
-        auto env = box.environment();
-        env.set (env.indexOf ("TMPDIR=" + box.tmp.getFullPathName()), "TMPDIR=" + tmp.getFullPathName());
-        return env;
-    };
-    const auto first = environmentWithTmp ("a");
-    const auto second = environmentWithTmp ("b");
+    box.tmp.getChildFile ("a").createDirectory();
+    box.tmp.getChildFile ("b").createDirectory();
+    const auto first = environmentWithTmp (box.tmp.getChildFile ("a"));
+    const auto second = environmentWithTmp (box.tmp.getChildFile ("b"));
     const auto go = box.root.getChildFile ("go");
 
     BackgroundRun installing (withEnvironment (first, cli ({ "--pause-at", "ReplaceBinary", "--until", go.getFullPathName(), "download" })));
@@ -255,8 +257,7 @@ TEST_F (UpdateCrash, TwoUsersUpdateAtOnceAndNeitherBlocksTheOther)
 
     server.rule (prefix, pathOf ("r.zip"), makeObject ({ { "pace", 0.01 } }));
     installBundleWithResources();
-    auto mine = box.environment();
-    mine.set (mine.indexOf ("TMPDIR=" + box.tmp.getFullPathName()), "TMPDIR=" + sharedTmp.getFullPathName());
+    const auto mine = environmentWithTmp (sharedTmp);
 
     juce::StringArray theirs (asOther, 4);
     theirs.addArray (withEnvironment ({ "HOME=" + otherHome.getFullPathName(), "TMPDIR=" + sharedTmp.getFullPathName(),

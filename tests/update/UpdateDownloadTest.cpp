@@ -362,6 +362,16 @@ TEST_F (UpdateDownload, AMissingBundleFolderThatCannotBeMadeSavesToDownloads)
     EXPECT_EQ (s.statusText, "No write permission to VST3 folder. Saved to Downloads.");
     EXPECT_EQ (s.savedFile, box.downloads().getChildFile ("r.vst3"));
     EXPECT_TRUE (sameBytes (s.savedFile, newBinarySource()));
+
+    // When the save fails as well, the installation's cause stays in the message.
+    box.downloads().deleteRecursively();
+    box.downloads().replaceWithText ("a file where Downloads belongs");
+    box.home.getChildFile ("Documents").replaceWithText ("a file where Documents belongs");
+    manager = checkedManager();
+    const auto failed = download (*manager);
+    EXPECT_EQ (failed.state, UpdateState::Error);
+    EXPECT_EQ (failed.statusText, "No write permission to VST3 folder. Could not save the update to the Downloads folder");
+    EXPECT_TRUE (leftInUpdateFolder().isEmpty());
 }
 
 TEST_F (UpdateDownload, StaleBackupIsRemovedAtStartUnlessAnInstallationRuns)

@@ -333,16 +333,3 @@ TEST_F (UpdateInstall, AReleaseFileNameMeetsNothingOfTheJob)
         EXPECT_EQ (installedBinaryRelease(), "old");
     }
 }
-
-TEST_F (UpdateInstall, AFailedSaveAfterAFailedInstallationKeepsItsCause)
-{
-    box.home.getChildFile (".vst3").replaceWithText ("a file where the folder belongs");
-    box.downloads().replaceWithText ("a file where Downloads belongs");
-    box.home.getChildFile ("Documents").replaceWithText ("a file where Documents belongs");
-    offerFile ("r.vst3", newBinarySource());
-    auto manager = checkedManager();
-    const auto s = download (*manager);
-    EXPECT_EQ (s.state, UpdateState::Error);
-    EXPECT_EQ (s.statusText, "No write permission to VST3 folder. Could not save the update to the Downloads folder");
-    EXPECT_TRUE (leftInUpdateFolder().isEmpty());
-}
