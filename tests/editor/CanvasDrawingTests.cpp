@@ -160,7 +160,7 @@ TEST_F (CanvasDrawing, WhileTheUserHasTheUpdateOverlayOpenOnlyTheHeaderIsDrawnOv
 
 TEST (LicenceNotice, AHeadingAndAParagraphWithinFiveLinesOfItsBox)
 {
-    const auto notice = VeskCanvasView::licenceNotice();
+    const auto notice = vesk::InfoPage::licenceNotice();
     EXPECT_EQ (juce::StringArray::fromLines (notice).size(), 3); // heading, empty line, paragraph
     EXPECT_TRUE (juce::StringArray::fromLines (notice)[1].isEmpty());
     EXPECT_TRUE (notice.contains ("GNU General Public License version 3"));
