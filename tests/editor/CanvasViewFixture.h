@@ -109,16 +109,14 @@ inline bool shownInView (const juce::Component& c, const vesk::VeskCanvasView& v
 namespace vesktest
 {
 
-// A view on a processor of its own, with HOME in a fresh temporary folder, optionally shown in a
-// window of its own on the test display.
-class CanvasViewTest : public ::testing::Test
+// A processor of its own and the editor's look-and-feel, with HOME in a fresh temporary folder.
+class EditorProcessorTest : public ::testing::Test
 {
 public:
     juce::File home;
     juce::String previousHome;
     std::unique_ptr<vesk::VeskEngineProcessor> processor;
     std::unique_ptr<vesk::VeskLookAndFeel> lookAndFeel;
-    std::unique_ptr<vesk::VeskCanvasView> view;
 
     void SetUp() override
     {
@@ -129,16 +127,46 @@ public:
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         processor = std::make_unique<vesk::VeskEngineProcessor>();
         lookAndFeel = std::make_unique<vesk::VeskLookAndFeel>();
-        makeView();
+    }
+
+    void TearDown() override
+    {
+        lookAndFeel.reset();
+        processor.reset();
+        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    float plain (const char* id) const
+    {
+        auto* p = processor->parameterState.getParameter (id);
+        return p != nullptr ? p->convertFrom0to1 (p->getValue()) : -1.0f;
+    }
+
+    void setPlain (const char* id, float value) const
+    {
+        if (auto* p = processor->parameterState.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+};
+
+// A view on a processor of its own, optionally shown in a window of its own on the test display.
+class CanvasViewTest : public EditorProcessorTest
+{
+public:
+    std::unique_ptr<vesk::VeskCanvasView> view;
+
+    void SetUp() override
+    {
+        EditorProcessorTest::SetUp();
+        if (! HasFatalFailure())
+            makeView();
     }
 
     void TearDown() override
     {
         view.reset();
-        lookAndFeel.reset();
-        processor.reset();
-        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
+        EditorProcessorTest::TearDown();
     }
 
     void makeView()
@@ -161,18 +189,6 @@ public:
     ViewParts inspect() const { return { *view }; }
 
     juce::File presetFolder() const { return home.getChildFile ("Documents/Orvan Studio/Orvan Vesk/Presets"); }
-
-    float plain (const char* id) const
-    {
-        auto* p = processor->parameterState.getParameter (id);
-        return p != nullptr ? p->convertFrom0to1 (p->getValue()) : -1.0f;
-    }
-
-    void setPlain (const char* id, float value) const
-    {
-        if (auto* p = processor->parameterState.getParameter (id))
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
 };
 
 } // namespace vesktest
