@@ -158,7 +158,6 @@ KnobGroup& CanvasPanel::group (const juce::String& title, const KnobGroupLayout&
 juce::TextButton& CanvasPanel::toggle (const juce::String& id, const juce::String& text, const juce::String& paramID,
                                        std::optional<juce::Colour> onColour, LayoutBox box, const juce::String& tooltip)
 {
-    auto o = std::make_unique<Owned>();
     auto b = std::make_unique<juce::TextButton> (text);
     b->setWantsKeyboardFocus (false);
     b->setClickingTogglesState (true);
@@ -171,12 +170,8 @@ juce::TextButton& CanvasPanel::toggle (const juce::String& id, const juce::Strin
     }
     b->getProperties().set ("ledToggle", true);
     b->setTooltip (tooltip);
-    o->buttonAttachment = std::make_unique<ButtonAttachment> (parameterState, paramID, *b);
-    addAndMakeVisible (*b);
-    place (id, *b, box);
     auto& result = *b;
-    o->component = std::move (b);
-    owned.push_back (std::move (o));
+    keep (id, std::move (b), box).buttonAttachment = std::make_unique<ButtonAttachment> (parameterState, paramID, result);
     return result;
 }
 
@@ -229,17 +224,12 @@ juce::TextButton& CanvasPanel::fileButton (const juce::String& id, const juce::S
 juce::ComboBox& CanvasPanel::box (const juce::String& id, const juce::String& paramID, LayoutBox bounds, const juce::String& tooltip,
                                   const std::function<void (juce::ComboBox&)>& addItems)
 {
-    auto o = std::make_unique<Owned>();
     auto b = std::make_unique<juce::ComboBox>();
     b->setWantsKeyboardFocus (false);
     addItems (*b);
     b->setTooltip (tooltip);
-    o->boxAttachment = std::make_unique<ComboBoxAttachment> (parameterState, paramID, *b);
-    addAndMakeVisible (*b);
-    place (id, *b, bounds);
     auto& result = *b;
-    o->component = std::move (b);
-    owned.push_back (std::move (o));
+    keep (id, std::move (b), bounds).boxAttachment = std::make_unique<ComboBoxAttachment> (parameterState, paramID, result);
     return result;
 }
 
@@ -274,13 +264,17 @@ void CanvasPanel::widget (const juce::String& id, juce::Component& component, La
 
 juce::Component& CanvasPanel::adopt (const juce::String& id, std::unique_ptr<juce::Component> component, LayoutBox box)
 {
-    auto o = std::make_unique<Owned>();
+    return *keep (id, std::move (component), box).component;
+}
+
+CanvasPanel::Owned& CanvasPanel::keep (const juce::String& id, std::unique_ptr<juce::Component> component, LayoutBox box)
+{
     addAndMakeVisible (*component);
     place (id, *component, box);
-    auto& result = *component;
+    auto o = std::make_unique<Owned>();
     o->component = std::move (component);
     owned.push_back (std::move (o));
-    return result;
+    return *owned.back();
 }
 
 //==============================================================================

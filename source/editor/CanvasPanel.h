@@ -104,6 +104,8 @@ private:
     juce::ComboBox& box (const juce::String& id, const juce::String& paramID, LayoutBox box, const juce::String& tooltip,
                          const std::function<void (juce::ComboBox&)>& addItems);
     void place (const juce::String& id, juce::Component& component, LayoutBox box);
+    // Shows, places and keeps a control the panel made; its attachment, if any, goes in the answer.
+    Owned& keep (const juce::String& id, std::unique_ptr<juce::Component> component, LayoutBox box);
 
     std::vector<std::unique_ptr<Owned>> owned;
     std::vector<std::unique_ptr<QuietKnob>> singleKnobs;
