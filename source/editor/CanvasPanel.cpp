@@ -103,7 +103,7 @@ std::vector<QuietKnob*> CanvasPanel::getKnobs() const
     return knobs;
 }
 
-void CanvasPanel::place (const juce::String& id, juce::Component& component, LayoutBox box)
+void CanvasPanel::place (Text id, juce::Component& component, LayoutBox box)
 {
     placed.push_back ({ id, &component, box });
 }
@@ -111,37 +111,35 @@ void CanvasPanel::place (const juce::String& id, juce::Component& component, Lay
 //==============================================================================
 // Rows
 
-QuietKnob& CanvasPanel::knob (const juce::String& id, const KnobRow& row, LayoutBox box, bool compact)
+std::unique_ptr<QuietKnob> CanvasPanel::makeKnob (const KnobRow& row)
 {
     auto k = std::make_unique<QuietKnob> (parameterState, row.paramID, row.label, colourOf (row.tint), row.bipolar,
                                           row.bypassZero);
+    const auto tooltip = juce::String::fromUTF8 (row.tooltip);
+    if (tooltip.isNotEmpty())
+        k->setTooltip (tooltip);
+    addAndMakeVisible (*k);
+    return k;
+}
+
+QuietKnob& CanvasPanel::knob (Text id, const KnobRow& row, LayoutBox box, bool compact)
+{
+    auto k = makeKnob (row);
     if (compact)
         k->setCompact (true);
-    k->setTooltip (juce::String::fromUTF8 (row.tooltip));
-    addAndMakeVisible (*k);
     place (id, *k, box);
     singleKnobs.push_back (std::move (k));
     return *singleKnobs.back();
 }
 
-KnobGroup& CanvasPanel::group (const juce::String& title, const KnobGroupLayout& layout, const KnobRow* rows, int count,
-                               int style)
+KnobGroup& CanvasPanel::group (Text title, const KnobGroupLayout& layout, const KnobRow* rows, int count, int style)
 {
     auto g = std::make_unique<KnobGroup>();
     g->title = title;
     g->layout = layout;
     g->captioned = (style & uncaptioned) == 0;
     for (int i = 0; i < count; ++i)
-    {
-        const auto& r = rows[i];
-        auto k = std::make_unique<QuietKnob> (parameterState, r.paramID, r.label, colourOf (r.tint), r.bipolar,
-                                              r.bypassZero);
-        const auto tooltip = juce::String::fromUTF8 (r.tooltip);
-        if (tooltip.isNotEmpty())
-            k->setTooltip (tooltip);
-        addAndMakeVisible (*k);
-        g->knobs.push_back (std::move (k));
-    }
+        g->knobs.push_back (makeKnob (rows[i]));
     if ((style & heroKnob) != 0 && ! g->knobs.empty())
     {
         auto& slider = g->knobs.front()->getSlider();
@@ -155,8 +153,8 @@ KnobGroup& CanvasPanel::group (const juce::String& title, const KnobGroupLayout&
     return *groups.back();
 }
 
-juce::TextButton& CanvasPanel::toggle (const juce::String& id, const juce::String& text, const juce::String& paramID,
-                                       std::optional<juce::Colour> onColour, LayoutBox box, const juce::String& tooltip)
+juce::TextButton& CanvasPanel::toggle (Text id, Text text, Text paramID, std::optional<juce::Colour> onColour,
+                                       LayoutBox box, Text tooltip)
 {
     auto b = std::make_unique<juce::TextButton> (text);
     b->setWantsKeyboardFocus (false);
@@ -171,23 +169,23 @@ juce::TextButton& CanvasPanel::toggle (const juce::String& id, const juce::Strin
     b->getProperties().set ("ledToggle", true);
     b->setTooltip (tooltip);
     auto& result = *b;
-    keep (id, std::move (b), box).buttonAttachment = std::make_unique<ButtonAttachment> (parameterState, paramID, result);
+    keep (id, std::move (b), box).buttonAttachment
+        = std::make_unique<ButtonAttachment> (parameterState, paramID, result);
     return result;
 }
 
-juce::TextButton& CanvasPanel::ledToggle (const juce::String& id, const juce::String& text, const juce::String& paramID, juce::Colour onColour,
-                                          LayoutBox box, const juce::String& tooltip)
+juce::TextButton& CanvasPanel::ledToggle (Text id, Text text, Text paramID, juce::Colour onColour, LayoutBox box,
+                                          Text tooltip)
 {
     return toggle (id, text, paramID, onColour, box, tooltip);
 }
 
-juce::TextButton& CanvasPanel::ledToggle (const juce::String& id, const juce::String& text, const juce::String& paramID, LayoutBox box,
-                                          const juce::String& tooltip)
+juce::TextButton& CanvasPanel::ledToggle (Text id, Text text, Text paramID, LayoutBox box, Text tooltip)
 {
     return toggle (id, text, paramID, std::nullopt, box, tooltip);
 }
 
-juce::TextButton& CanvasPanel::button (const juce::String& id, const juce::String& text, LayoutBox box)
+juce::TextButton& CanvasPanel::button (Text id, Text text, LayoutBox box)
 {
     auto b = std::make_unique<juce::TextButton> (text);
     b->setWantsKeyboardFocus (false);
@@ -196,7 +194,7 @@ juce::TextButton& CanvasPanel::button (const juce::String& id, const juce::Strin
     return result;
 }
 
-juce::TextButton& CanvasPanel::actionButton (const juce::String& id, const juce::String& text, LayoutBox box, const juce::String& tooltip,
+juce::TextButton& CanvasPanel::actionButton (Text id, Text text, LayoutBox box, Text tooltip,
                                              std::function<void()> action)
 {
     auto& b = button (id, text, box);
@@ -207,7 +205,7 @@ juce::TextButton& CanvasPanel::actionButton (const juce::String& id, const juce:
     return b;
 }
 
-juce::TextButton& CanvasPanel::fileButton (const juce::String& id, const juce::String& text, LayoutBox box, const juce::String& tooltip,
+juce::TextButton& CanvasPanel::fileButton (Text id, Text text, LayoutBox box, Text tooltip,
                                            std::function<void()> action)
 {
     auto& b = button (id, text, box);
@@ -221,7 +219,7 @@ juce::TextButton& CanvasPanel::fileButton (const juce::String& id, const juce::S
     return b;
 }
 
-juce::ComboBox& CanvasPanel::box (const juce::String& id, const juce::String& paramID, LayoutBox bounds, const juce::String& tooltip,
+juce::ComboBox& CanvasPanel::box (Text id, Text paramID, LayoutBox bounds, Text tooltip,
                                   const std::function<void (juce::ComboBox&)>& addItems)
 {
     auto b = std::make_unique<juce::ComboBox>();
@@ -229,23 +227,25 @@ juce::ComboBox& CanvasPanel::box (const juce::String& id, const juce::String& pa
     addItems (*b);
     b->setTooltip (tooltip);
     auto& result = *b;
-    keep (id, std::move (b), bounds).boxAttachment = std::make_unique<ComboBoxAttachment> (parameterState, paramID, result);
+    keep (id, std::move (b), bounds).boxAttachment
+        = std::make_unique<ComboBoxAttachment> (parameterState, paramID, result);
     return result;
 }
 
-juce::ComboBox& CanvasPanel::choiceBox (const juce::String& id, const juce::String& paramID, LayoutBox bounds, const juce::String& tooltip)
+juce::ComboBox& CanvasPanel::choiceBox (Text id, Text paramID, LayoutBox bounds, Text tooltip)
 {
     return box (id, paramID, bounds, tooltip,
                 [this, paramID] (juce::ComboBox& b)
                 {
-                    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameterState.getParameter (paramID)))
+                    auto* parameter = parameterState.getParameter (paramID);
+                    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
                         for (int i = 0; i < choice->choices.size(); ++i)
                             b.addItem (choice->choices[i], i + 1);
                 });
 }
 
-juce::ComboBox& CanvasPanel::choiceBox (const juce::String& id, const juce::String& paramID, const juce::StringArray& items,
-                                        LayoutBox bounds, const juce::String& tooltip)
+juce::ComboBox& CanvasPanel::choiceBox (Text id, Text paramID, const juce::StringArray& items, LayoutBox bounds,
+                                        Text tooltip)
 {
     return box (id, paramID, bounds, tooltip,
                 [&items] (juce::ComboBox& b)
@@ -255,19 +255,19 @@ juce::ComboBox& CanvasPanel::choiceBox (const juce::String& id, const juce::Stri
                 });
 }
 
-void CanvasPanel::widget (const juce::String& id, juce::Component& component, LayoutBox box)
+void CanvasPanel::widget (Text id, juce::Component& component, LayoutBox box)
 {
     component.setWantsKeyboardFocus (false);
     addAndMakeVisible (component);
     place (id, component, box);
 }
 
-juce::Component& CanvasPanel::adopt (const juce::String& id, std::unique_ptr<juce::Component> component, LayoutBox box)
+juce::Component& CanvasPanel::adopt (Text id, std::unique_ptr<juce::Component> component, LayoutBox box)
 {
     return *keep (id, std::move (component), box).component;
 }
 
-CanvasPanel::Owned& CanvasPanel::keep (const juce::String& id, std::unique_ptr<juce::Component> component, LayoutBox box)
+CanvasPanel::Owned& CanvasPanel::keep (Text id, std::unique_ptr<juce::Component> component, LayoutBox box)
 {
     addAndMakeVisible (*component);
     place (id, *component, box);
@@ -279,13 +279,12 @@ CanvasPanel::Owned& CanvasPanel::keep (const juce::String& id, std::unique_ptr<j
 
 //==============================================================================
 // Marks
-
-void CanvasPanel::title (const juce::String& text, LayoutBox box)
+void CanvasPanel::title (Text text, LayoutBox box)
 {
     marks.push_back ({ Mark::Kind::title, text, box });
 }
 
-void CanvasPanel::label (const juce::String& text, LayoutBox box)
+void CanvasPanel::label (Text text, LayoutBox box)
 {
     marks.push_back ({ Mark::Kind::label, text, box });
 }

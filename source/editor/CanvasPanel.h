@@ -56,36 +56,32 @@ protected:
 
     // Rows. Each makes its control, shows it, names it and gives its rectangle; the reference it
     // answers is for the panel's own wiring.
-    QuietKnob& knob (const juce::String& id, const KnobRow& row, LayoutBox box, bool compact = false);
-    KnobGroup& group (const juce::String& title, const KnobGroupLayout& layout, const KnobRow* rows, int count, int style);
+    using Text = const juce::String&;
+    QuietKnob& knob (Text id, const KnobRow& row, LayoutBox box, bool compact = false);
+    KnobGroup& group (Text title, const KnobGroupLayout& layout, const KnobRow* rows, int count, int style);
     template <size_t N>
-    KnobGroup& group (const juce::String& title, const KnobGroupLayout& layout, const KnobRow (&rows)[N], int style = plainGroup)
+    KnobGroup& group (Text title, const KnobGroupLayout& layout, const KnobRow (&rows)[N], int style = plainGroup)
     {
         return group (title, layout, rows, (int) N, style);
     }
     // A switch of a parameter with an LED; without an on-colour it keeps the look-and-feel's colours.
-    juce::TextButton& ledToggle (const juce::String& id, const juce::String& text, const juce::String& paramID, juce::Colour onColour,
-                                 LayoutBox box, const juce::String& tooltip);
-    juce::TextButton& ledToggle (const juce::String& id, const juce::String& text, const juce::String& paramID, LayoutBox box,
-                                 const juce::String& tooltip);
-    juce::TextButton& actionButton (const juce::String& id, const juce::String& text, LayoutBox box, const juce::String& tooltip,
-                                    std::function<void()> action);
-    juce::TextButton& fileButton (const juce::String& id, const juce::String& text, LayoutBox box, const juce::String& tooltip,
-                                  std::function<void()> action);
+    juce::TextButton& ledToggle (Text id, Text text, Text paramID, juce::Colour onColour, LayoutBox box, Text tooltip);
+    juce::TextButton& ledToggle (Text id, Text text, Text paramID, LayoutBox box, Text tooltip);
+    juce::TextButton& actionButton (Text id, Text text, LayoutBox box, Text tooltip, std::function<void()> action);
+    juce::TextButton& fileButton (Text id, Text text, LayoutBox box, Text tooltip, std::function<void()> action);
     // A box of the parameter's choices, or of texts of its own selected by the choice's index.
-    juce::ComboBox& choiceBox (const juce::String& id, const juce::String& paramID, LayoutBox box, const juce::String& tooltip);
-    juce::ComboBox& choiceBox (const juce::String& id, const juce::String& paramID, const juce::StringArray& items, LayoutBox box,
-                               const juce::String& tooltip);
+    juce::ComboBox& choiceBox (Text id, Text paramID, LayoutBox box, Text tooltip);
+    juce::ComboBox& choiceBox (Text id, Text paramID, const juce::StringArray& items, LayoutBox box, Text tooltip);
     // A plain text button that the caller sets up.
-    juce::TextButton& button (const juce::String& id, const juce::String& text, LayoutBox box);
+    juce::TextButton& button (Text id, Text text, LayoutBox box);
     // A component the panel holds as a member of its own.
-    void widget (const juce::String& id, juce::Component& component, LayoutBox box);
+    void widget (Text id, juce::Component& component, LayoutBox box);
     // A component the caller made and set up.
-    juce::Component& adopt (const juce::String& id, std::unique_ptr<juce::Component> component, LayoutBox box);
+    juce::Component& adopt (Text id, std::unique_ptr<juce::Component> component, LayoutBox box);
 
     // Marks, drawn in row order after the group captions.
-    void title (const juce::String& text, LayoutBox box);
-    void label (const juce::String& text, LayoutBox box);
+    void title (Text text, LayoutBox box);
+    void label (Text text, LayoutBox box);
     void hRule (float alpha, int y, int left, int right);
     void vRule (float alpha, int x, int top, int bottom);
 
@@ -99,13 +95,14 @@ private:
     struct Owned;
     struct Mark;
 
-    juce::TextButton& toggle (const juce::String& id, const juce::String& text, const juce::String& paramID, std::optional<juce::Colour> onColour,
-                              LayoutBox box, const juce::String& tooltip);
-    juce::ComboBox& box (const juce::String& id, const juce::String& paramID, LayoutBox box, const juce::String& tooltip,
+    std::unique_ptr<QuietKnob> makeKnob (const KnobRow& row);
+    juce::TextButton& toggle (Text id, Text text, Text paramID, std::optional<juce::Colour> onColour, LayoutBox box,
+                              Text tooltip);
+    juce::ComboBox& box (Text id, Text paramID, LayoutBox box, Text tooltip,
                          const std::function<void (juce::ComboBox&)>& addItems);
-    void place (const juce::String& id, juce::Component& component, LayoutBox box);
+    void place (Text id, juce::Component& component, LayoutBox box);
     // Shows, places and keeps a control the panel made; its attachment, if any, goes in the answer.
-    Owned& keep (const juce::String& id, std::unique_ptr<juce::Component> component, LayoutBox box);
+    Owned& keep (Text id, std::unique_ptr<juce::Component> component, LayoutBox box);
 
     std::vector<std::unique_ptr<Owned>> owned;
     std::vector<std::unique_ptr<QuietKnob>> singleKnobs;
