@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ViewLayout.h"
 #include "editor/widgets/QuietKnob.h"
 
 #include <memory>
@@ -8,11 +9,12 @@
 namespace vesk
 {
 
-// A titled group of knobs on one page of the canvas view.
+// A titled group of knobs on one page of the canvas view, placed in its area by its layout.
 struct KnobGroup
 {
     juce::String title;
-    juce::Rectangle<int> area; // design coordinates; set when its page is laid out, empty until then
+    KnobGroupLayout layout;
+    bool captioned = true; // the title is drawn over the group
     std::vector<std::unique_ptr<QuietKnob>> knobs;
 };
 

@@ -1,23 +1,20 @@
 #pragma once
 
 #include "editor/DesktopLauncher.h"
-#include "editor/KnobGroup.h"
 #include "editor/PresetBrowsing.h"
-#include "editor/SaveIconButton.h"
-#include "editor/ViewLayout.h"
-#include "editor/widgets/AdditiveBarsWidget.h"
-#include "editor/widgets/ArpStepGridWidget.h"
-#include "editor/widgets/DrawableLfoWidget.h"
-#include "editor/widgets/HeaderPeakMeter.h"
+#include "editor/UpdatePromptOverlay.h"
+#include "editor/ViewHeader.h"
+#include "editor/pages/ArpPage.h"
+#include "editor/pages/EnginePage.h"
+#include "editor/pages/FxPage.h"
+#include "editor/pages/InfoPage.h"
+#include "editor/pages/MainPage.h"
+#include "editor/pages/ModPage.h"
+#include "editor/pages/TunePage.h"
 #include "editor/widgets/InstrumentBackdrop.h"
 #include "editor/widgets/MinimalPianoStrip.h"
 #include "editor/widgets/PitchModWheelsWidget.h"
-#include "editor/widgets/QuietKnob.h"
-#include "editor/widgets/TuningSpectrumWidget.h"
-#include "editor/widgets/VelCurveWidget.h"
-#include "editor/UpdatePromptOverlay.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -29,10 +26,10 @@ namespace vesk
 
 class VeskEngineProcessor;
 class VeskLookAndFeel;
-struct KnobRow;
 
-// The one component of the editor window: the header, seven pages, the bottom strip with wheels
-// and keyboard, and the update overlay, all in the 960 x 560 design space.
+// The one component of the editor window, in the 960 x 560 design space: the instrument picture,
+// the header, the page shown (one of seven components), the bottom strip with wheels and keyboard,
+// and the update overlay above them.
 class VeskCanvasView : public juce::Component, public juce::FileDragAndDropTarget, private juce::Timer
 {
 public:
@@ -46,6 +43,7 @@ public:
         Tune = 5,
         Info = 6
     };
+    static constexpr int numPages = 7;
 
     VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFeel& lookAndFeelIn);
     ~VeskCanvasView() override;
@@ -59,7 +57,17 @@ public:
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
+    // Shows one page and lights its tab (none for the main page); the tabs call it.
+    void showPage (int mode);
     int getViewMode() const noexcept { return viewMode; }
+    CanvasPanel& getPage (int mode) noexcept { return *pages[(size_t) mode]; }
+    ViewHeader& getHeader() noexcept { return header; }
+    const InstrumentBackdrop& getBackdrop() const noexcept { return backdrop; }
+    bool isDropHighlighted() const noexcept { return dropHighlight; }
+
+    // One tick of the view's 10 Hz timer: the tuning, the PANIC flash, the preset and update
+    // counters.
+    void tick();
 
     // Preset browser.
     void refreshPresetTitle();
@@ -68,6 +76,8 @@ public:
     void handlePresetMenuResult (int itemId);
     void promptSavePreset();
     void handleSaveDialogResult (int result, const juce::String& typedName);
+    const juce::String& getDisplayedPresetName() const noexcept { return displayedPresetName; }
+    const juce::File& getCurrentUserPresetFile() const noexcept { return currentUserPresetFile; }
 
     // TUNE page file buttons.
     void browseTuningFile (const juce::String& patterns, const juce::String& title);
@@ -77,71 +87,13 @@ public:
     void openUpdateOverlay();
     void checkOrReviewUpdates();
     void closeUpdateOverlay();
-
-    // The licence notice of the INFO page.
-    static juce::String licenceNotice();
-
-    // A release is known, installed or saved: the states the INFO page announces.
-    static bool isGoodUpdateNews (UpdateState state) noexcept
-    {
-        return state == UpdateState::UpdateAvailable || state == UpdateState::Installed
-               || state == UpdateState::SavedToDownloads;
-    }
+    // A status copy of the update manager shown in the header, the INFO page and the overlay.
+    void showUpdateStatus (const UpdateStatus& status);
+    UpdatePromptOverlay& getUpdateOverlay() noexcept { return updateOverlay; }
+    bool isOverlayOpenedByUser() const noexcept { return overlayOpenedByUser; }
+    int getLastUpdateCounter() const noexcept { return lastUpdateCounter; }
 
 private:
-    // The editor tests' look inside.
-    friend struct CanvasViewInspector;
-    friend struct CanvasLayoutTable;
-
-    // Control set-ups
-    void addKnob (KnobGroup& group, const juce::String& paramID, const juce::String& label, juce::Colour colour,
-                  bool bypassZero, const juce::String& tooltip);
-    void addKnob (KnobGroup& group, const juce::String& paramID, const juce::String& label, juce::Colour colour,
-                  bool bipolar, bool bypassZero, const juce::String& tooltip);
-    std::unique_ptr<QuietKnob> makeSingleKnob (const juce::String& paramID, const juce::String& label, juce::Colour colour,
-                                               bool bipolar, bool compact, const juce::String& tooltip);
-    void setUpLedToggle (juce::TextButton& button, const juce::String& paramID, juce::Colour onColour,
-                         const juce::String& tooltip, std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& attachment);
-    void setUpActionButton (juce::TextButton& button, const juce::String& tooltip, std::function<void()> action);
-    void setUpFileButton (juce::TextButton& button, const juce::String& tooltip);
-    void setUpComboBox (juce::ComboBox& box, const juce::String& paramID, const juce::String& tooltip,
-                        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>& attachment);
-    void addParameterChoices (juce::ComboBox& box, const juce::String& paramID);
-    void setUpTab (juce::TextButton& tab, int mode, juce::Colour onColour, const juce::String& tooltip);
-    void setUpLink (juce::HyperlinkButton& link, int index);
-    void buildKnobGroup (KnobGroup& group, const juce::String& title, const KnobRow* rows, int count, bool compact);
-
-    // Construction of the pages, in creation order.
-    void buildHeader();
-    void buildMainAndEnginePages();
-    void buildFxSwitches();
-    void buildModPage();
-    void buildFxGroups();
-    void buildArpPage();
-    void buildTunePage();
-    void buildModMatrix();
-
-    // Page switching.
-    void selectTab (juce::TextButton& tab, int mode);
-    void applyViewMode();
-
-    // Layout of each page.
-    void layoutGroup (KnobGroup& group, const KnobGroupLayout& layout);
-    void layoutMainPage();
-    void layoutEnginePage();
-    void layoutModPage();
-    void layoutFxPage();
-    void layoutArpPage();
-    void layoutTunePage();
-    void layoutInfoPage();
-
-    // Drawing over the children.
-    void drawGroupCaption (juce::Graphics& g, const KnobGroup& group) const;
-    void drawPageMarks (juce::Graphics& g);
-    void drawInfoPage (juce::Graphics& g);
-    void drawDropZone (juce::Graphics& g);
-
-    // Behaviour.
     void timerCallback() override;
     void triggerPanic();
     void handleTuningFileChosen (const juce::FileChooser& chooser);
@@ -152,6 +104,7 @@ private:
     juce::String processorPresetName() const;
     void setProcessorPresetName (const juce::String& name);
     void presetChangedHere();
+    void drawDropZone (juce::Graphics& g);
 
     VeskEngineProcessor& processor;
     VeskLookAndFeel& lookAndFeel;
@@ -167,81 +120,19 @@ private:
     juce::String displayedPresetName;
     DesktopLauncher launcher;
 
-    VelCurveWidget velCurveWidget;
+    ViewHeader header;
+    MainPage mainPage;
+    EnginePage enginePage;
+    ModPage modPage;
+    FxPage fxPage;
+    ArpPage arpPage;
+    TunePage tunePage;
+    InfoPage infoPage;
+    std::array<CanvasPanel*, numPages> pages;
     InstrumentBackdrop backdrop;
-
-    juce::TextButton previousPresetButton { "<" }, presetTitleButton { "Steel Drum (Classic)" }, nextPresetButton { ">" };
-    SaveIconButton saveIconButton { "Save Preset" };
-    juce::TextButton updateButton { "UPDATE" };
-    juce::TextButton engineTab { "ENGINE" }, modTab { "MOD" }, fxTab { "FX" }, arpTab { "ARP" }, tuneTab { "TUNE" },
-        infoTab { "INFO" };
-    juce::TextButton panicButton { "PANIC" };
-    std::unique_ptr<QuietKnob> outputKnob;
-    HeaderPeakMeter peakMeter;
-    juce::TextButton checkUpdatesButton { "CHECK FOR UPDATES" };
-    juce::HyperlinkButton websiteLink, socialLink, communityLink;
     UpdatePromptOverlay updateOverlay;
     PitchModWheelsWidget wheels;
     MinimalPianoStrip keyboard;
-
-    std::array<KnobGroup, 3> mainGroups;
-    std::array<KnobGroup, 6> engineGroups;
-    juce::ComboBox profileBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> profileAttachment;
-
-    DrawableLfoWidget lfo1Widget, lfo2Widget;
-    AdditiveBarsWidget additiveBarsWidget;
-    juce::ComboBox lfo1ShapeBox, lfo2ShapeBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> lfo1ShapeAttachment, lfo2ShapeAttachment;
-    juce::TextButton lfo1EnvButton { "ENV" }, lfo2EnvButton { "ENV" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> lfo1EnvAttachment, lfo2EnvAttachment;
-    juce::TextButton lfo1RandomButton { "RND" }, lfo1SmoothButton { "SMTH" }, lfo2RandomButton { "RND" },
-        lfo2SmoothButton { "SMTH" };
-    juce::ComboBox lfo1TargetABox, lfo1TargetBBox, lfo2TargetABox, lfo2TargetBBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> lfo1TargetAAttachment,
-        lfo1TargetBAttachment, lfo2TargetAAttachment, lfo2TargetBAttachment;
-    std::unique_ptr<QuietKnob> lfo1RateKnob, lfo1DepthAKnob, lfo1DepthBKnob, lfo2RateKnob, lfo2DepthAKnob,
-        lfo2DepthBKnob;
-    juce::ComboBox mwTargetBox, atTargetBox, slideTargetBox, rndModTargetBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> mwTargetAttachment, atTargetAttachment,
-        slideTargetAttachment, rndModTargetAttachment;
-    std::unique_ptr<QuietKnob> mwDepthKnob, atDepthKnob, slideDepthKnob, rndModDepthKnob, rndModRateKnob,
-        rndModSmoothKnob;
-    juce::TextButton flatButton { "FLAT" }, oddButton { "ODD" }, vowelButton { "VOWEL" }, octaveButton { "OCT" },
-        additiveRandomButton { "RND" };
-    KnobGroup spectralGroup;
-
-    juce::TextButton hqButton { "STUDIO HQ" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> hqAttachment;
-    juce::TextButton modalFreezeButton { "MODAL FREEZE" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> modalFreezeAttachment;
-    juce::TextButton grainFreezeButton { "FREEZE" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> grainFreezeAttachment;
-    std::array<KnobGroup, 5> fxGroups;
-
-    juce::TextButton arpOnButton { "ARP ON" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> arpOnAttachment;
-    juce::TextButton arpLatchButton { "LATCH" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> arpLatchAttachment;
-    juce::TextButton arpSyncButton { "HOST SYNC" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> arpSyncAttachment;
-    juce::ComboBox arpModeBox, arpDivBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> arpModeAttachment, arpDivAttachment;
-    KnobGroup arpGroup;
-    juce::TextButton arpInitButton { "INIT" }, arpRollButton { "ROLL" }, arpCascadeButton { "CASCADE" },
-        arpPolyButton { "POLY" }, arpRandomButton { "RND" };
-    ArpStepGridWidget stepGrid;
-
-    juce::ComboBox scaleBox, rootBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> scaleAttachment, rootAttachment;
-    std::unique_ptr<QuietKnob> refPitchKnob;
-    juce::TextButton loadScaleButton { "LOAD .SCL / .TUN" }, loadKbmButton { "LOAD .KBM" },
-        resetTuningButton { "RESET 12-TET" };
-    TuningSpectrumWidget spectrum;
-    juce::TextButton mpeButton { "MPE MODE" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> mpeAttachment;
-    juce::ComboBox bendRangeBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> bendRangeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskCanvasView)
 };

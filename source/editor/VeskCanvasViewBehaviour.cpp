@@ -23,6 +23,11 @@ bool isTuningFileName (const juce::File& file)
 
 void VeskCanvasView::timerCallback()
 {
+    tick();
+}
+
+void VeskCanvasView::tick()
+{
     // Host changes of the scale, root or reference follow even while the editor is hidden.
     processor.refreshTuningIfChanged();
 
@@ -33,6 +38,7 @@ void VeskCanvasView::timerCallback()
     if (panicFlash > 0.01f)
     {
         panicFlash = panicFlash > 0.25f ? panicFlash - 0.25f : 0.0f;
+        auto& panicButton = header.panicButton();
         panicButton.setColour (juce::TextButton::textColourOffId,
                                panicRestColour().interpolatedWith (Palette::danger, panicFlash));
         panicButton.repaint();
@@ -44,10 +50,7 @@ void VeskCanvasView::timerCallback()
     {
         lastTuningCounter = tuningCounter;
         if (viewMode == Tune)
-        {
-            spectrum.repaint();
-            repaint();
-        }
+            repaint(); // the chart, its caption and the tuning name
     }
 
     const int presetCounter = processor.presetChangeCounter.load();
@@ -64,8 +67,7 @@ void VeskCanvasView::timerCallback()
     if (updateCounter == lastUpdateCounter)
         return;
     lastUpdateCounter = updateCounter;
-    lastStatus = processor.updateManager.getStatus();
-    applyUpdateStatus();
+    showUpdateStatus (processor.updateManager.getStatus());
 }
 
 namespace
@@ -76,10 +78,17 @@ bool isPendingRelease (UpdateState state)
 }
 } // namespace
 
+void VeskCanvasView::showUpdateStatus (const UpdateStatus& status)
+{
+    lastStatus = status;
+    applyUpdateStatus();
+}
+
 void VeskCanvasView::applyUpdateStatus()
 {
     const auto state = lastStatus.state;
     const auto& version = lastStatus.release.version;
+    auto& updateButton = header.updateButton();
 
     const bool busyOrDone = state >= UpdateState::Downloading && state <= UpdateState::SavedToDownloads;
     updateButton.setVisible (busyOrDone || (state == UpdateState::UpdateAvailable && ! lastStatus.latestIsDismissed));
@@ -90,17 +99,7 @@ void VeskCanvasView::applyUpdateStatus()
     else
         updateButton.setButtonText ("UPDATE");
 
-    const bool announces = isGoodUpdateNews (state);
-    if (state == UpdateState::UpdateAvailable)
-        checkUpdatesButton.setButtonText ("UPDATE TO v" + version);
-    else if (state == UpdateState::Installed)
-        checkUpdatesButton.setButtonText ("UPDATED - RESTART DAW");
-    else if (state == UpdateState::SavedToDownloads)
-        checkUpdatesButton.setButtonText ("VIEW DOWNLOADED UPDATE");
-    else
-        checkUpdatesButton.setButtonText ("CHECK FOR UPDATES");
-    checkUpdatesButton.setColour (juce::TextButton::textColourOffId,
-                                  announces ? Palette::accent : Palette::textMid.brighter (0.12f));
+    infoPage.showUpdateStatus (lastStatus);
 
     if (lastStatus.showPrompt && isPendingRelease (state))
         overlayOpenedByUser = true;
@@ -138,7 +137,7 @@ void VeskCanvasView::triggerPanic()
 {
     processor.panic();
     panicFlash = 1.0f;
-    panicButton.setColour (juce::TextButton::textColourOffId, Palette::danger);
+    header.panicButton().setColour (juce::TextButton::textColourOffId, Palette::danger);
     repaint();
 }
 

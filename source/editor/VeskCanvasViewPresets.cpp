@@ -69,6 +69,7 @@ void VeskCanvasView::refreshPresetTitle()
         }
     }
 
+    auto& presetTitleButton = header.presetTitle();
     presetTitleButton.setButtonText (label + juce::String::fromUTF8 (" \xc2\xb7 ") + displayedPresetName);
     presetTitleButton.setTooltip ("Folder: " + folder + "\nPreset: " + displayedPresetName + "\nClick to browse folders");
 }
@@ -119,7 +120,7 @@ void VeskCanvasView::showPresetMenu()
     menu.setLookAndFeel (&lookAndFeel);
 
     juce::Component::SafePointer<VeskCanvasView> safeThis (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetTitleButton).withMinimumWidth (230),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header.presetTitle()).withMinimumWidth (230),
                         [safeThis] (int result)
                         {
                             if (auto* view = safeThis.getComponent())

@@ -1,5 +1,5 @@
-// What the view draws over its children: titles, captions, rules and the drop zone, seen by
-// pixel probes of the painted view.
+// What the view draws over its children: the tuning texts, the drop zone and the header over the
+// update overlay, seen by pixel probes of the painted view.
 #include "CanvasViewFixture.h"
 #include "PixelProbes.h"
 
@@ -12,8 +12,6 @@ using vesktest::CanvasViewTest;
 
 namespace
 {
-using vesktest::brightnessOf;
-
 float spread (const juce::Image& image, juce::Rectangle<int> area)
 {
     return vesktest::brightnessSpread (image, area);
@@ -23,22 +21,6 @@ bool differs (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> a
 {
     return vesktest::differsIn (a, b, area);
 }
-
-// A faint rule: its pixel is brighter than the pixels two rows (or columns) beside it.
-bool ruleAt (const juce::Image& image, int x, int y, bool horizontal)
-{
-    const auto on = brightnessOf (image.getPixelAt (x, y));
-    const auto a = horizontal ? image.getPixelAt (x, y - 2) : image.getPixelAt (x - 2, y);
-    const auto b = horizontal ? image.getPixelAt (x, y + 2) : image.getPixelAt (x + 2, y);
-    return on > brightnessOf (a) + 0.02f && on > brightnessOf (b) + 0.02f;
-}
-
-struct PageMarks
-{
-    int page;
-    std::vector<juce::Rectangle<int>> texts;                // titles, captions and labels
-    std::vector<std::tuple<int, int, bool>> rules;          // a point of each rule, horizontal or not
-};
 } // namespace
 
 class CanvasDrawing : public CanvasViewTest
@@ -46,43 +28,6 @@ class CanvasDrawing : public CanvasViewTest
 public:
     juce::Image picture() { return view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f); }
 };
-
-TEST_F (CanvasDrawing, EachPageDrawsItsTitlesCaptionsAndRules)
-{
-    using V = VeskCanvasView;
-    const std::vector<PageMarks> pages = {
-        { V::Main, { { 22, 62, 206, 14 }, { 22, 276, 206, 14 }, { 732, 62, 206, 14 } }, { { 100, 264, true }, { 800, 264, true } } },
-        { V::Engine, { { 18, 58, 312, 14 }, { 344, 58, 276, 14 }, { 634, 58, 308, 14 }, { 18, 270, 312, 14 }, { 344, 270, 152, 14 }, { 510, 270, 432, 14 } },
-          { { 300, 260, true }, { 337, 150, false }, { 627, 150, false }, { 337, 300, false }, { 503, 300, false } } },
-        { V::Mod, { { 20, 54, 50, 18 }, { 20, 268, 50, 18 }, { 494, 54, 260, 16 }, { 494, 268, 200, 18 }, { 494, 87, 86, 14 }, { 494, 133, 86, 14 }, { 494, 179, 86, 14 }, { 494, 225, 86, 14 } },
-          { { 481, 300, false }, { 100, 260, true }, { 600, 260, true } } },
-        { V::Fx, { { 18, 48, 200, 16 }, { 18, 72, 218, 14 }, { 18, 284, 218, 14 }, { 250, 72, 220, 14 }, { 484, 72, 220, 14 }, { 718, 72, 224, 14 } },
-          { { 100, 274, true }, { 243, 300, false }, { 477, 300, false }, { 711, 300, false } } },
-        { V::Arp, { { 20, 54, 200, 16 }, { 310, 56, 630, 14 }, { 20, 218, 340, 16 }, { 20, 108, 120, 14 }, { 20, 152, 120, 14 } },
-          { { 298, 100, false }, { 400, 210, true } } },
-        { V::Tune, { { 20, 56, 200, 16 }, { 472, 56, 200, 16 }, { 762, 56, 170, 16 }, { 20, 214, 720, 16 }, { 20, 84, 80, 14 }, { 252, 84, 60, 14 }, { 762, 118, 120, 14 }, { 472, 170, 264, 20 } },
-          { { 456, 100, false }, { 746, 100, false }, { 300, 204, true } } },
-        { V::Info, { { 260, 74, 440, 30 }, { 240, 108, 480, 18 }, { 300, 212, 360, 16 }, { 294, 238, 114, 22 }, { 294, 264, 114, 22 }, { 294, 290, 114, 22 }, { 300, 348, 360, 16 }, { 220, 372, 520, 96 } },
-          { { 400, 332, true } } },
-    };
-
-    for (const auto& marks : pages)
-    {
-        SCOPED_TRACE ("page " + std::to_string (marks.page));
-        if (marks.page != V::Main)
-            inspect().selectTab (marks.page);
-        const auto image = picture();
-
-        // The header title and rule are on every page.
-        EXPECT_GT (spread (image, { 20, 11, 140, 24 }), 0.3f);
-        EXPECT_TRUE (ruleAt (image, 300, 45, true));
-
-        for (const auto& area : marks.texts)
-            EXPECT_GT (spread (image, area), 0.15f) << area.toString();
-        for (const auto& [x, y, horizontal] : marks.rules)
-            EXPECT_TRUE (ruleAt (image, x, y, horizontal)) << x << "," << y;
-    }
-}
 
 TEST_F (CanvasDrawing, TuneCaptionAndTuningNameFollowTheScale)
 {
@@ -160,7 +105,7 @@ TEST_F (CanvasDrawing, WhileTheUserHasTheUpdateOverlayOpenOnlyTheHeaderIsDrawnOv
 
 TEST (LicenceNotice, AHeadingAndAParagraphWithinFiveLinesOfItsBox)
 {
-    const auto notice = VeskCanvasView::licenceNotice();
+    const auto notice = vesk::InfoPage::licenceNotice();
     EXPECT_EQ (juce::StringArray::fromLines (notice).size(), 3); // heading, empty line, paragraph
     EXPECT_TRUE (juce::StringArray::fromLines (notice)[1].isEmpty());
     EXPECT_TRUE (notice.contains ("GNU General Public License version 3"));

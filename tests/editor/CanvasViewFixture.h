@@ -8,59 +8,50 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <memory>
 #include <vector>
 
-namespace vesk
+namespace vesktest
 {
-// The editor tests' look inside the view.
-struct CanvasViewInspector
+// Shortcuts to the parts of a view, through what it shows of itself.
+struct ViewParts
 {
-    VeskCanvasView& v;
+    vesk::VeskCanvasView& v;
 
-    juce::TextButton& tab (int mode) const
+    juce::TextButton& tab (int mode) const { return v.getHeader().tab (mode); }
+
+    // A control of a page (or of the header, page -1) by the name of its row.
+    template <typename C = juce::Component>
+    C& control (int page, const juce::String& id) const
     {
-        switch (mode)
+        auto& panel = page < 0 ? static_cast<vesk::CanvasPanel&> (v.getHeader()) : v.getPage (page);
+        auto* c = dynamic_cast<C*> (panel.findControl (id));
+        if (c == nullptr)
         {
-            case VeskCanvasView::Engine: return v.engineTab;
-            case VeskCanvasView::Mod: return v.modTab;
-            case VeskCanvasView::Fx: return v.fxTab;
-            case VeskCanvasView::Arp: return v.arpTab;
-            case VeskCanvasView::Tune: return v.tuneTab;
-            default: return v.infoTab;
+            ADD_FAILURE() << "no control " << id << " on page " << page;
+            throw std::runtime_error ("missing control");
         }
+        return *c;
     }
 
-    // Every knob of the view, grouped ones and single ones.
-    std::vector<QuietKnob*> allKnobs() const
+    // Every knob of the view: the header's, then each page's.
+    std::vector<vesk::QuietKnob*> allKnobs() const
     {
-        std::vector<QuietKnob*> knobs;
-        auto addGroup = [&] (const KnobGroup& g)
-        {
-            for (const auto& k : g.knobs)
-                knobs.push_back (k.get());
-        };
-        for (const auto& g : v.mainGroups)
-            addGroup (g);
-        for (const auto& g : v.engineGroups)
-            addGroup (g);
-        addGroup (v.spectralGroup);
-        for (const auto& g : v.fxGroups)
-            addGroup (g);
-        addGroup (v.arpGroup);
-        for (auto* single : { &v.outputKnob, &v.lfo1RateKnob, &v.lfo1DepthAKnob, &v.lfo1DepthBKnob, &v.lfo2RateKnob,
-                              &v.lfo2DepthAKnob, &v.lfo2DepthBKnob, &v.mwDepthKnob, &v.atDepthKnob, &v.slideDepthKnob,
-                              &v.rndModDepthKnob, &v.rndModRateKnob, &v.rndModSmoothKnob, &v.refPitchKnob })
-            knobs.push_back (single->get());
+        auto knobs = v.getHeader().getKnobs();
+        for (int page = 0; page < vesk::VeskCanvasView::numPages; ++page)
+            for (auto* k : v.getPage (page).getKnobs())
+                knobs.push_back (k);
         return knobs;
     }
 
-    void timerTick() const { v.timerCallback(); }
+    void timerTick() const { v.tick(); }
+    // A click on a tab, as the button gives it.
     void selectTab (int mode) const
     {
         auto& t = tab (mode);
         t.setToggleState (! t.getToggleState(), juce::dontSendNotification);
-        v.selectTab (t, mode);
+        t.onClick();
     }
     static juce::AlertWindow* saveDialog()
     {
@@ -70,48 +61,62 @@ struct CanvasViewInspector
                 return w;
         return nullptr;
     }
-    const juce::File& currentUserPresetFile() const { return v.currentUserPresetFile; }
-    const juce::String& displayedPresetName() const { return v.displayedPresetName; }
-    bool dropHighlight() const { return v.dropHighlight; }
-    bool backdropActive() const { return v.backdrop.active; }
-    void showStatus (const UpdateStatus& status) const
+    const juce::File& currentUserPresetFile() const { return v.getCurrentUserPresetFile(); }
+    const juce::String& displayedPresetName() const { return v.getDisplayedPresetName(); }
+    bool dropHighlight() const { return v.isDropHighlighted(); }
+    bool backdropActive() const { return v.getBackdrop().active; }
+    void showStatus (const vesk::UpdateStatus& status) const { v.showUpdateStatus (status); }
+    juce::TextButton& updateButton() const { return v.getHeader().updateButton(); }
+    juce::TextButton& checkUpdatesButton() const
     {
-        v.lastStatus = status;
-        v.applyUpdateStatus();
+        return control<juce::TextButton> (vesk::VeskCanvasView::Info, "checkUpdatesButton");
     }
-    juce::TextButton& updateButton() const { return v.updateButton; }
-    juce::TextButton& checkUpdatesButton() const { return v.checkUpdatesButton; }
-    UpdatePromptOverlay& overlay() const { return v.updateOverlay; }
-    bool overlayOpenedByUser() const { return v.overlayOpenedByUser; }
+    vesk::UpdatePromptOverlay& overlay() const { return v.getUpdateOverlay(); }
+    bool overlayOpenedByUser() const { return v.isOverlayOpenedByUser(); }
     void closeOverlay() const { v.closeUpdateOverlay(); }
-    int lastUpdateCounter() const { return v.lastUpdateCounter; }
-    juce::TextButton& presetTitle() const { return v.presetTitleButton; }
-    juce::TextButton& panic() const { return v.panicButton; }
-    juce::TextButton& loadScale() const { return v.loadScaleButton; }
-    juce::TextButton& loadKbm() const { return v.loadKbmButton; }
-    juce::TextButton& resetTuning() const { return v.resetTuningButton; }
-    juce::HyperlinkButton& link (int i) const { return i == 0 ? v.websiteLink : (i == 1 ? v.socialLink : v.communityLink); }
-    const KnobGroup& mainGroup (int i) const { return v.mainGroups[(size_t) i]; }
-    const KnobGroup& engineGroup (int i) const { return v.engineGroups[(size_t) i]; }
-    const KnobGroup& fxGroup (int i) const { return v.fxGroups[(size_t) i]; }
-    const KnobGroup& spectralGroup() const { return v.spectralGroup; }
-    const KnobGroup& arpGroup() const { return v.arpGroup; }
+    int lastUpdateCounter() const { return v.getLastUpdateCounter(); }
+    juce::TextButton& presetTitle() const { return v.getHeader().presetTitle(); }
+    juce::TextButton& panic() const { return v.getHeader().panicButton(); }
+    juce::TextButton& loadScale() const { return control<juce::TextButton> (vesk::VeskCanvasView::Tune, "loadScaleButton"); }
+    juce::TextButton& loadKbm() const { return control<juce::TextButton> (vesk::VeskCanvasView::Tune, "loadKbmButton"); }
+    juce::TextButton& resetTuning() const
+    {
+        return control<juce::TextButton> (vesk::VeskCanvasView::Tune, "resetTuningButton");
+    }
+    juce::HyperlinkButton& link (int i) const
+    {
+        static const char* const ids[] = { "websiteLink", "socialLink", "communityLink" };
+        return control<juce::HyperlinkButton> (vesk::VeskCanvasView::Info, ids[i]);
+    }
+    const vesk::KnobGroup& group (int page, int i) const { return *v.getPage (page).getGroups()[(size_t) i]; }
+    const vesk::KnobGroup& mainGroup (int i) const { return group (vesk::VeskCanvasView::Main, i); }
+    const vesk::KnobGroup& engineGroup (int i) const { return group (vesk::VeskCanvasView::Engine, i); }
+    const vesk::KnobGroup& fxGroup (int i) const { return group (vesk::VeskCanvasView::Fx, i); }
+    const vesk::KnobGroup& spectralGroup() const { return group (vesk::VeskCanvasView::Mod, 0); }
+    const vesk::KnobGroup& arpGroup() const { return group (vesk::VeskCanvasView::Arp, 0); }
 };
-} // namespace vesk
+
+// Shown on screen as far as the view goes: the component and every parent up to the view visible.
+inline bool shownInView (const juce::Component& c, const vesk::VeskCanvasView& view)
+{
+    for (auto* p = &c; p != nullptr && p != &view; p = p->getParentComponent())
+        if (! p->isVisible())
+            return false;
+    return true;
+}
+} // namespace vesktest
 
 namespace vesktest
 {
 
-// A view on a processor of its own, with HOME in a fresh temporary folder, optionally shown in a
-// window of its own on the test display.
-class CanvasViewTest : public ::testing::Test
+// A processor of its own and the editor's look-and-feel, with HOME in a fresh temporary folder.
+class EditorProcessorTest : public ::testing::Test
 {
 public:
     juce::File home;
     juce::String previousHome;
     std::unique_ptr<vesk::VeskEngineProcessor> processor;
     std::unique_ptr<vesk::VeskLookAndFeel> lookAndFeel;
-    std::unique_ptr<vesk::VeskCanvasView> view;
 
     void SetUp() override
     {
@@ -122,16 +127,46 @@ public:
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         processor = std::make_unique<vesk::VeskEngineProcessor>();
         lookAndFeel = std::make_unique<vesk::VeskLookAndFeel>();
-        makeView();
+    }
+
+    void TearDown() override
+    {
+        lookAndFeel.reset();
+        processor.reset();
+        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    float plain (const char* id) const
+    {
+        auto* p = processor->parameterState.getParameter (id);
+        return p != nullptr ? p->convertFrom0to1 (p->getValue()) : -1.0f;
+    }
+
+    void setPlain (const char* id, float value) const
+    {
+        if (auto* p = processor->parameterState.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+};
+
+// A view on a processor of its own, optionally shown in a window of its own on the test display.
+class CanvasViewTest : public EditorProcessorTest
+{
+public:
+    std::unique_ptr<vesk::VeskCanvasView> view;
+
+    void SetUp() override
+    {
+        EditorProcessorTest::SetUp();
+        if (! HasFatalFailure())
+            makeView();
     }
 
     void TearDown() override
     {
         view.reset();
-        lookAndFeel.reset();
-        processor.reset();
-        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
+        EditorProcessorTest::TearDown();
     }
 
     void makeView()
@@ -151,21 +186,9 @@ public:
         pumpMessages (50);
     }
 
-    vesk::CanvasViewInspector inspect() const { return { *view }; }
+    ViewParts inspect() const { return { *view }; }
 
     juce::File presetFolder() const { return home.getChildFile ("Documents/Orvan Studio/Orvan Vesk/Presets"); }
-
-    float plain (const char* id) const
-    {
-        auto* p = processor->parameterState.getParameter (id);
-        return p != nullptr ? p->convertFrom0to1 (p->getValue()) : -1.0f;
-    }
-
-    void setPlain (const char* id, float value) const
-    {
-        if (auto* p = processor->parameterState.getParameter (id))
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
 };
 
 } // namespace vesktest

@@ -185,6 +185,26 @@ bool EditorWindow::drag (juce::Point<int> from, juce::Point<int> to, juce::Strin
     return ok;
 }
 
+bool EditorWindow::moveTo (juce::Point<int> point, juce::String& error)
+{
+    std::string why;
+    const bool ok = display.moveTo (getWindowId(), point.x, point.y, why);
+    pump (40);
+    if (! ok)
+        error = why;
+    return ok;
+}
+
+bool EditorWindow::holdButton (bool down, juce::String& error)
+{
+    std::string why;
+    const bool ok = display.pressButton (down, why);
+    pump (40);
+    if (! ok)
+        error = why;
+    return ok;
+}
+
 bool EditorWindow::clickPage (const juce::String& page, juce::String& error)
 {
     const auto tab = EditorLayout::tabBounds (page);
@@ -204,11 +224,11 @@ bool EditorWindow::clickPage (const juce::String& page, juce::String& error)
     return true;
 }
 
-juce::Image EditorWindow::grab (juce::String& error)
+juce::Image EditorWindow::grab (juce::String& error, bool wholeScreen)
 {
     vesktools::WindowPixels pixels;
     std::string why;
-    if (! display.grab (getWindowId(), pixels, why))
+    if (! display.grab (wholeScreen ? display.rootWindow() : getWindowId(), pixels, why))
     {
         error = why;
         return {};
@@ -223,19 +243,26 @@ juce::Image EditorWindow::grab (juce::String& error)
     return image;
 }
 
-juce::Image EditorWindow::waitForPicture (int timeoutMs, const juce::Image* differentFrom)
+juce::Image EditorWindow::waitForPicture (int timeoutMs, const juce::Image* differentFrom, bool wholeScreen)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     juce::Image previous;
+    bool redrawn = false;
     while (juce::Time::getMillisecondCounterHiRes() < end)
     {
         pump (60);
         juce::String error;
-        auto image = innerWindowsFollow() ? grab (error) : juce::Image();
+        auto image = innerWindowsFollow() ? grab (error, wholeScreen) : juce::Image();
         const bool showsSomething = image.isValid() && ! isFlat (image)
                                     && (differentFrom == nullptr || ! samePixels (image, *differentFrom));
         if (showsSomething && previous.isValid() && samePixels (image, previous))
-            return image;
+        {
+            if (redrawn)
+                return image;
+            display.exposeAll (getWindowId());
+            redrawn = true;
+            image = {};
+        }
         previous = showsSomething ? image : juce::Image();
     }
     return {};

@@ -47,6 +47,11 @@ public:
     bool click (juce::Point<int> point, juce::String& error);
     bool drag (juce::Point<int> from, juce::Point<int> to, juce::String& error);
 
+    // The pointer moved to a point of the window and left there; the first button held down or
+    // let go where the pointer is.
+    bool moveTo (juce::Point<int> point, juce::String& error);
+    bool holdButton (bool down, juce::String& error);
+
     // Clicks the tab of a page ("ENGINE", "MOD", "FX", "ARP", "TUNE" or "INFO"), then moves the
     // pointer off the window.
     bool clickPage (const juce::String& page, juce::String& error);
@@ -55,10 +60,14 @@ public:
     // a picture that is not one flat colour and has stayed the same between two looks (with a
     // previous picture given, one that also differs from it), and answers that picture; an invalid
     // image when that has not happened in the time given.
-    juce::Image waitForPicture (int timeoutMs, const juce::Image* differentFrom = nullptr);
+    // A picture is taken after the whole window has been drawn again at once: pieces drawn at
+    // different times (after a resize, say) can differ in their last bit where they meet.
+    // With the whole screen asked for, the picture is of the screen, so that menus and other
+    // windows the plug-in opened are in it.
+    juce::Image waitForPicture (int timeoutMs, const juce::Image* differentFrom = nullptr, bool wholeScreen = false);
 
-    // The window's pixels, the plug-in's own window inside it included.
-    juce::Image grab (juce::String& error);
+    // The window's pixels, the plug-in's own window inside it included, or the whole screen's.
+    juce::Image grab (juce::String& error, bool wholeScreen = false);
 
     unsigned long getWindowId() const;
 

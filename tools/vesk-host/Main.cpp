@@ -17,7 +17,8 @@ void printUsage()
                  "            [--tempo BPM] [--state-in FILE] [--state-out FILE]\n"
                  "  vesk-host save-state BUNDLE FILE [--program N] [--set ID=VALUE]...\n"
                  "  vesk-host load-state BUNDLE FILE\n"
-                 "  vesk-host screenshot BUNDLE --out PNG [--size WIDTHxHEIGHT] [--page ENGINE|MOD|FX|ARP|TUNE|INFO]\n";
+                 "  vesk-host screenshot BUNDLE --out PNG [--size WIDTHxHEIGHT] [--page ENGINE|MOD|FX|ARP|TUNE|INFO]\n"
+                 "            [--click X,Y] [--hover X,Y] [--hold X,Y] [--screen]\n";
 }
 
 void printJson (const juce::var& v)
@@ -119,15 +120,47 @@ struct ShotOptions
 {
     juce::String outFile, page;
     std::optional<juce::Point<int>> size;
+    std::optional<juce::Point<float>> click, hover, hold; // design units
+    bool wholeScreen = false;
+
+    bool acts() const { return click.has_value() || hover.has_value() || hold.has_value(); }
 };
+
+// "X,Y" in design units, as a point.
+std::optional<juce::Point<float>> parseDesignPoint (const juce::String& text)
+{
+    const auto x = text.upToFirstOccurrenceOf (",", false, true).trim();
+    const auto y = text.fromFirstOccurrenceOf (",", false, true).trim();
+    const auto isNumber = [] (const juce::String& t) {
+        return t.isNotEmpty() && t.length() <= 8 && t.containsOnly ("0123456789.");
+    };
+    if (! text.containsChar (',') || ! isNumber (x) || ! isNumber (y))
+        return std::nullopt;
+    return juce::Point<float> (x.getFloatValue(), y.getFloatValue());
+}
 
 bool parseShotOptions (const juce::StringArray& args, ShotOptions& o, juce::String& error)
 {
     for (int i = 2; i < args.size(); ++i)
     {
         const auto& a = args[i];
+        if (a == "--screen")
+        {
+            o.wholeScreen = true;
+            continue;
+        }
         const auto value = i + 1 < args.size() ? args[++i] : juce::String();
-        if (a == "--out")
+        if (a == "--click" || a == "--hover" || a == "--hold")
+        {
+            const auto point = parseDesignPoint (value);
+            if (! point.has_value())
+            {
+                error = a + " needs X,Y in the editor's 960 x 560 design units, for example 480,300";
+                return false;
+            }
+            (a == "--click" ? o.click : a == "--hover" ? o.hover : o.hold) = point;
+        }
+        else if (a == "--out")
             o.outFile = value;
         else if (a == "--page")
             o.page = value.toUpperCase();
@@ -202,6 +235,33 @@ int screenshot (veskhost::PluginHost& host, const ShotOptions& o)
             else
                 std::cerr << "vesk-host: the picture did not change after the click on " << o.page << "\n";
         }
+
+        // A click (to open a menu), then the pointer resting on a point or holding its button
+        // down there; the picture is taken once a tooltip would have shown and all is still.
+        if (o.acts())
+        {
+            const auto at = [&] (juce::Point<float> p) {
+                return veskhost::EditorLayout::designToWindow (p, window->getSize());
+            };
+            bool ok = true;
+            if (o.click.has_value())
+                ok = window->click (at (*o.click), error);
+            if (ok && o.hover.has_value())
+                ok = window->moveTo (at (*o.hover), error);
+            if (ok && o.hold.has_value())
+                ok = window->moveTo (at (*o.hold), error) && window->holdButton (true, error);
+            if (! ok)
+                return fail (error);
+            veskhost::EditorWindow::pump (1200);
+        }
+        if (o.acts() || o.wholeScreen)
+        {
+            picture = window->waitForPicture (paintTimeoutMs, nullptr, o.wholeScreen);
+            if (! picture.isValid())
+                return fail ("the editor did not settle within 5 seconds");
+        }
+        if (o.hold.has_value())
+            window->holdButton (false, error);
     }
     instance.reset();
 

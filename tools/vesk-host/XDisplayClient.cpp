@@ -176,6 +176,17 @@ bool XDisplayClient::pressButton (bool down, std::string& error)
     return true;
 }
 
+void XDisplayClient::exposeAll (unsigned long window)
+{
+    auto* d = asDisplay (display);
+    ErrorTrap trap (d);
+    XClearArea (d, window, 0, 0, 0, 0, True);
+    for (const auto& w : descendants (window))
+        if (w.viewable)
+            XClearArea (d, w.id, 0, 0, 0, 0, True);
+    XSync (d, False);
+}
+
 std::vector<WindowGeometry> XDisplayClient::descendants (unsigned long window)
 {
     std::vector<WindowGeometry> out;

@@ -44,6 +44,10 @@ public:
     bool moveTo (unsigned long window, int x, int y, std::string& error);
     bool pressButton (bool down, std::string& error);
 
+    // Tells the window and every window inside it that all of it must be drawn again, as when
+    // it comes back from under another window.
+    void exposeAll (unsigned long window);
+
     // Every window below this one, depth first.
     std::vector<WindowGeometry> descendants (unsigned long window);
     unsigned long rootWindow() const;

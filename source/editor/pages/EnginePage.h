@@ -1,0 +1,18 @@
+#pragma once
+
+#include "editor/CanvasPanel.h"
+
+namespace vesk
+{
+
+class VeskEngineProcessor;
+
+// The whole sound engine in six dense groups of compact knobs, with the profile box.
+class EnginePage : public CanvasPanel
+{
+public:
+    explicit EnginePage (VeskEngineProcessor& processor);
+    ~EnginePage() override;
+};
+
+} // namespace vesk

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "editor/CanvasPanel.h"
+#include "editor/widgets/VelCurveWidget.h"
+
+namespace vesk
+{
+
+class VeskEngineProcessor;
+
+// The instrument's short face: ten large knobs in three groups over the instrument picture, the
+// velocity curve and the profile box.
+class MainPage : public CanvasPanel
+{
+public:
+    explicit MainPage (VeskEngineProcessor& processor);
+    ~MainPage() override;
+
+    VelCurveWidget& getVelCurveWidget() noexcept { return velCurveWidget; }
+
+private:
+    VelCurveWidget velCurveWidget;
+};
+
+} // namespace vesk

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "editor/CanvasPanel.h"
+#include "editor/widgets/TuningSpectrumWidget.h"
+
+#include <functional>
+
+namespace vesk
+{
+
+class VeskEngineProcessor;
+
+// The microtonal tuning: scale and root, the reference pitch, the tuning-file buttons, the MPE
+// switch and bend range, and the scale chart.
+class TunePage : public CanvasPanel
+{
+public:
+    // browse opens the file dialog for the given patterns under the given title.
+    using Browse = std::function<void (const juce::String& patterns, const juce::String& title)>;
+
+    TunePage (VeskEngineProcessor& processor, Browse browse);
+    ~TunePage() override;
+
+private:
+    void paintOwnMarks (juce::Graphics& g) override;
+
+    VeskEngineProcessor& processor;
+    TuningSpectrumWidget spectrum;
+};
+
+} // namespace vesk
