@@ -55,16 +55,6 @@ bool readReference (const char* s, const char* end, std::uint32_t& code, const c
     return true;
 }
 
-void appendCarried (std::string& out, std::uint32_t c)
-{
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
-    out += "&#xFDD0;&#x";
-    const auto moved = c + carryOffset;
-    for (int shift = 16; shift >= 0; shift -= 4)
-        out += hexDigits[(moved >> shift) & 0xf];
-    out += ';';
-}
-
 // The framework stores every character, a surrogate too, in its plain UTF-8 form.
 void appendUtf8 (std::string& out, std::uint32_t c)
 {
@@ -72,6 +62,13 @@ void appendUtf8 (std::string& out, std::uint32_t c)
     juce::CharPointer_UTF8 writer (bytes);
     writer.write ((juce::juce_wchar) c);
     out.append (bytes, (std::size_t) (writer.getAddress() - bytes));
+}
+
+// As characters, not references: seven bytes for a reference of four or more.
+void appendCarried (std::string& out, std::uint32_t c)
+{
+    out += markerUtf8;
+    appendUtf8 (out, c + carryOffset);
 }
 } // namespace
 

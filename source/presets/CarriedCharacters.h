@@ -12,8 +12,8 @@ namespace vesk
 // control characters too (a tuning file may hold a form feed or an old end-of-file mark), but
 // XML 1.0, and so expat, refuses references to control characters, surrogates, U+FFFE and
 // U+FFFF. Before parsing, each such reference, and the marker U+FDD0 itself (a noncharacter that
-// no text holds), is written as the marker followed by the character moved up by 0x10000, which
-// XML takes; attribute values are moved back after parsing.
+// no text holds), is written as the marker followed by the character moved up by 0x10000, both
+// as UTF-8, which XML takes; attribute values are moved back after parsing.
 
 // The text with those characters carried; false, with `rewritten` untouched, when it holds none.
 bool carryRestrictedCharacters (const char* text, std::size_t bytes, std::string& rewritten);

@@ -44,19 +44,11 @@ void runCraftedStates (const std::function<void (const std::function<void()>&)>&
         const auto before = pluginChunk (*target);
         const auto chunk = vesktest::chunkOfBytes (c.text);
         runRestore ([&] { vesktest::restorePluginChunk (*target, chunk); });
-        const auto after = pluginChunk (*target);
-
-        if (! c.restores)
-        {
-            EXPECT_TRUE (after == before);
-            continue;
-        }
-        EXPECT_FALSE (after == before);
-        const auto same = vesktest::frameworkXml (c.sameAs.empty() ? c.text : c.sameAs);
-        ASSERT_NE (same, nullptr);
-        vesktest::restorePluginChunk (*reference, baseline);
-        vesktest::restorePluginXml (*reference, *same);
-        EXPECT_TRUE (pluginChunk (*reference) == after);
+        vesktest::expectOutcome (c, before, pluginChunk (*target), [&] (const juce::XmlElement& same) {
+            vesktest::restorePluginChunk (*reference, baseline);
+            vesktest::restorePluginXml (*reference, same);
+            return pluginChunk (*reference);
+        });
     }
 }
 } // namespace

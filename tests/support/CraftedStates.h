@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +75,23 @@ inline std::string chunkText (const juce::MemoryBlock& chunk)
 inline std::unique_ptr<juce::XmlElement> frameworkXml (const std::string& text)
 {
     return juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+}
+
+// What a crafted state did: a refused one left the state as it was (before, after); one that
+// restores gave the state that its plain form, as the framework reads it, gives from the same
+// start (referenceState restores that XML into another instance and returns its saved state).
+inline void expectOutcome (const CraftedState& c, const juce::MemoryBlock& before, const juce::MemoryBlock& after,
+                           const std::function<juce::MemoryBlock (const juce::XmlElement&)>& referenceState)
+{
+    if (! c.restores)
+    {
+        EXPECT_TRUE (after == before);
+        return;
+    }
+    EXPECT_FALSE (after == before);
+    const auto same = frameworkXml (c.sameAs.empty() ? c.text : c.sameAs);
+    ASSERT_NE (same, nullptr);
+    EXPECT_TRUE (referenceState (*same) == after);
 }
 
 // `saved` is the text of a state this version saved (a chunk's text or a preset file).

@@ -75,19 +75,12 @@ protected:
             bool loaded = false;
             runLoad ([&] { loaded = target.loadUserPreset (crafted); });
             EXPECT_EQ (loaded, c.restores);
-            const auto after = saved (target);
-            if (! c.restores)
-            {
-                EXPECT_TRUE (after == before);
-                continue;
-            }
-            EXPECT_FALSE (after == before);
-            const auto same = vesktest::frameworkXml (c.sameAs.empty() ? c.text : c.sameAs);
-            ASSERT_NE (same, nullptr);
-            ASSERT_TRUE (same->writeTo (presetFile ("same")));
-            reference.setStateInformation (baseline.getData(), (int) baseline.getSize());
-            ASSERT_TRUE (reference.loadUserPreset (presetFile ("same")));
-            EXPECT_TRUE (saved (reference) == after);
+            vesktest::expectOutcome (c, before, saved (target), [&] (const juce::XmlElement& same) {
+                EXPECT_TRUE (same.writeTo (presetFile ("same")));
+                reference.setStateInformation (baseline.getData(), (int) baseline.getSize());
+                EXPECT_TRUE (reference.loadUserPreset (presetFile ("same")));
+                return saved (reference);
+            });
         }
     }
 };
