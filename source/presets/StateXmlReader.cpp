@@ -215,8 +215,7 @@ std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeI
     constexpr juce::uint32 xmlChunkMagic = 0x21324356;
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlChunkMagic)
         return {};
-    // A chunk shorter than its length says is refused: a chunk cut inside the root's start tag
-    // must not restore a tree of defaults.
+    // A chunk shorter than its length says has been cut short.
     const auto textLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     if (textLength == 0 || textLength > (juce::uint32) (sizeInBytes - 8))
         return {};
