@@ -27,7 +27,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export DISPLAY=:none
 
 if [ "${1:-}" = "--merge" ]; then
-    exec "$FUZZER" -merge=1 -max_len=16384 "$CORPUS" build-fuzz/new-corpus
+    exec "$FUZZER" -set_cover_merge=1 -max_len=16384 "$CORPUS" build-fuzz/new-corpus
 fi
 exec "$FUZZER" -max_len=16384 -timeout=2 -rss_limit_mb=4096 -max_total_time="${1:-600}" \
     -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/new-corpus "$CORPUS"

@@ -8,6 +8,8 @@
 #include "MessagePump.h"
 
 #include <functional>
+#include <string>
+#include <utility>
 
 using vesktest::pluginChunk;
 
@@ -26,6 +28,15 @@ juce::MemoryBlock savedOtherState()
     xml->setAttribute ("additiveBars", "0.500,2.000,1.250");
     vesktest::restorePluginXml (*source, *xml);
     return pluginChunk (*source);
+}
+
+// An attribute as the framework's writer writes it: a space, the name, "=" and the quoted value.
+std::string writtenAttribute (const char* name, const juce::String& value)
+{
+    juce::XmlElement element ("e");
+    element.setAttribute (name, value);
+    const auto text = element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+    return text.substr (2, text.size() - 4); // without "<e" and "/>"
 }
 
 void runCraftedStates (const std::function<void (const std::function<void()>&)>& runRestore)
@@ -136,11 +147,12 @@ TEST (HostStateChunk, EveryProgramAndStatesWithTuningTextsSaveLoadSaveTheSameByt
         xml.setAttribute ("arpStepRatchet", "1,2,3,1,2,3,1,2,3,1,2,3,1,2,3,1");
         vesktest::restorePluginXml (*source, xml);
         const auto saved = pluginChunk (*source);
-        const auto savedXml = vesktest::pluginStateXml (*source);
-        ASSERT_NE (savedXml, nullptr);
-        EXPECT_EQ (savedXml->getStringAttribute ("customSclText"), s.scl);
-        EXPECT_EQ (savedXml->getStringAttribute ("customTunText"), s.tun);
-        EXPECT_EQ (savedXml->getStringAttribute ("presetName"), s.presetName);
+        // Looked for as the writer writes them: the framework's reader takes time that grows with
+        // the square of an attribute's character references.
+        const auto savedText = vesktest::chunkText (saved);
+        for (const auto& [name, value] : { std::pair ("customSclText", s.scl), std::pair ("customKbmText", s.kbm),
+                                           std::pair ("customTunText", s.tun), std::pair ("presetName", s.presetName) })
+            EXPECT_NE (savedText.find (writtenAttribute (name, value)), std::string::npos) << name;
         roundTrip (saved);
     }
 }
