@@ -4,6 +4,7 @@
 // Usage: vesk_state_bench [name-filter] [repeats]
 
 #include "CraftedStates.h"
+#include "presets/StateXmlReader.h"
 #include "processor/VeskEngineProcessor.h"
 
 #include <algorithm>
@@ -52,9 +53,12 @@ const TextCase kTextCases[] = {
       [] { return "<VeskEngineState>" + vesktest::repeated ("<a b=\"1\">", 30000) + vesktest::repeated ("</a>", 30000) + "</VeskEngineState>"; } },
     { "restore/a processing instruction and text", [] { return std::string ("<VeskEngineState><?x?>z</VeskEngineState>"); } },
     { "refuse/a lead byte before the terminator", [] { return std::string ("<VeskEngineState><PARAM/>\xc3"); } },
-    { "restore/a state padded to 32 MiB", [] { return "<VeskEngineState/>" + std::string ((32u << 20) - 18, ' '); } },
-    { "refuse/a text of 32 MiB and a byte", [] { return "<VeskEngineState/>" + std::string ((32u << 20) - 17, ' '); } },
-    { "refuse/a 32 MiB attribute", [] { return "<VeskEngineState presetName=\"" + std::string ((32u << 20) - 40, 'a') + "\"/>"; } },
+    { "restore/a state padded to the size limit", [] { return "<VeskEngineState/>" + std::string (vesk::maxStateTextBytes - 18, ' '); } },
+    { "refuse/a text a byte over the size limit", [] { return "<VeskEngineState/>" + std::string (vesk::maxStateTextBytes - 17, ' '); } },
+    { "refuse/an attribute as long as the limit", [] { return "<VeskEngineState presetName=\"" + std::string (vesk::maxStateTextBytes - 32, 'a') + "\"/>"; } },
+    { "refuse/control-character references to the limit", [] {
+          return "<VeskEngineState presetName=\"" + vesktest::repeated ("&#1;", (int) (vesk::maxStateTextBytes - 32) / 4) + "\"/>";
+      } },
 };
 
 struct StateCase

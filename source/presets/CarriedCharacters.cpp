@@ -100,7 +100,8 @@ bool carryRestrictedCharacters (const char* text, std::size_t bytes, std::string
         if (! carried)
         {
             rewritten.clear();
-            rewritten.reserve (bytes + 64);
+            // A reference of four bytes becomes seven.
+            rewritten.reserve (bytes + bytes / 2 + bytes / 4 + 8);
             carried = true;
         }
         rewritten.append (copiedUpTo, p);

@@ -140,9 +140,16 @@ private:
             const auto rawBytes = std::strlen (raw);
 
             juce::String value;
-            const std::string moved = carried ? uncarryCharacters (raw, rawBytes) : std::string();
-            const char* text = carried ? moved.data() : raw;
-            const auto bytes = carried ? moved.size() : rawBytes;
+            std::string moved;
+            const char* text = raw;
+            auto bytes = rawBytes;
+            // Moving the carried characters back shortens a value to no less than a seventh.
+            if (carried && rawBytes <= 7 * maxStateAttributeBytes)
+            {
+                moved = uncarryCharacters (raw, rawBytes);
+                text = moved.data();
+                bytes = moved.size();
+            }
             if (bytes > maxStateAttributeBytes)
             {
                 if (! (isRoot && isTuningTextName (attributeName)))

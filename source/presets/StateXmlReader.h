@@ -13,8 +13,8 @@ namespace vesk
 // Limits on a state or preset text, which may come from any host or file. A text beyond one of
 // them is refused whole, but for a tuning text of the root (customSclText, customKbmText,
 // customTunText) beyond maxStateAttributeBytes, which is dropped, as the tuning would drop it.
-// Three full tuning texts, each character escaped in up to six bytes, and room to spare.
-constexpr std::size_t maxStateTextBytes = 32u << 20;
+// Three full tuning texts of nothing but line breaks (five bytes each as references), and room.
+constexpr std::size_t maxStateTextBytes = 16u << 20;
 // A state nests two deep.
 constexpr int maxStateXmlDepth = 64;
 // A state has 132 elements.

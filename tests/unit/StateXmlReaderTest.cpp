@@ -67,8 +67,8 @@ TEST (StateXmlReader, EachLimitTakesItsEdgeAndRefusesOneMore)
         { "an attribute of 1 MiB in references", "<VeskEngineState presetName=\"" + repeated ("&#228;", vesk::maxStateAttributeBytes / 2) + "\"/>", true },
         { "an attribute of 1 MiB and two bytes in references", "<VeskEngineState presetName=\"" + repeated ("&#228;", vesk::maxStateAttributeBytes / 2 + 1) + "\"/>", false },
         { "a tuning text beyond 1 MiB", withValueOf ("customKbmText", vesk::maxStateAttributeBytes + 1), true },
-        { "a text of 32 MiB", plain + std::string (maxText - plain.size(), ' '), true },
-        { "a text of 32 MiB and a byte", plain + std::string (maxText + 1 - plain.size(), ' '), false },
+        { "a text at the size limit", plain + std::string (maxText - plain.size(), ' '), true },
+        { "a text a byte over the size limit", plain + std::string (maxText + 1 - plain.size(), ' '), false },
     };
     for (const auto& c : cases)
     {
