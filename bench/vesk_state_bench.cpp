@@ -1,7 +1,10 @@
-// Time of one state restore (the host's state call), for a normal state and for states that carry
-// a long Scala text: within the 1 MiB limit and far beyond it.
+// Time of one state restore (the host's state call), for a normal state, for states that carry
+// a long Scala text (within the 1 MiB limit and far beyond it) and for damaged or crafted texts,
+// which the reader refuses or restores.
 // Usage: vesk_state_bench [name-filter] [repeats]
 
+#include "CraftedStates.h"
+#include "presets/StateXmlReader.h"
 #include "processor/VeskEngineProcessor.h"
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -32,6 +36,30 @@ juce::MemoryBlock stateWithScala (const juce::String& sclText)
     p.getStateInformation (chunk);
     return chunk;
 }
+
+struct TextCase
+{
+    const char* name;
+    std::string (*text)();
+};
+
+const TextCase kTextCases[] = {
+    { "refuse/30000 levels after a dropped quote",
+      [] {
+          return "<VeskEngineState><PARAM id=\"decaySec\" value=\"0.0/>" + vesktest::repeated ("<a b=\"1\">", 30000)
+               + vesktest::repeated ("</a>", 30000) + "</VeskEngineState>";
+      } },
+    { "refuse/30000 levels, quotes intact",
+      [] { return "<VeskEngineState>" + vesktest::repeated ("<a b=\"1\">", 30000) + vesktest::repeated ("</a>", 30000) + "</VeskEngineState>"; } },
+    { "restore/a processing instruction and text", [] { return std::string ("<VeskEngineState><?x?>z</VeskEngineState>"); } },
+    { "refuse/a lead byte before the terminator", [] { return std::string ("<VeskEngineState><PARAM/>\xc3"); } },
+    { "restore/a state padded to the size limit", [] { return "<VeskEngineState/>" + std::string (vesk::maxStateTextBytes - 18, ' '); } },
+    { "refuse/a text a byte over the size limit", [] { return "<VeskEngineState/>" + std::string (vesk::maxStateTextBytes - 17, ' '); } },
+    { "refuse/an attribute as long as the limit", [] { return "<VeskEngineState presetName=\"" + std::string (vesk::maxStateTextBytes - 32, 'a') + "\"/>"; } },
+    { "refuse/control-character references to the limit", [] {
+          return "<VeskEngineState presetName=\"" + vesktest::repeated ("&#1;", (int) (vesk::maxStateTextBytes - 32) / 4) + "\"/>";
+      } },
+};
 
 struct StateCase
 {
@@ -75,6 +103,16 @@ int main (int argc, char** argv)
             best = std::min (best, timeRestore (chunk));
         if (isNormal)
             normal = best;
+        std::printf ("%-44s %10.2f %10.4f %12.1f\n", c.name, (double) chunk.getSize() / 1e6, best, best / normal);
+    }
+    for (const auto& c : kTextCases)
+    {
+        if (std::strstr (c.name, filter) == nullptr)
+            continue;
+        const auto chunk = vesktest::chunkOfBytes (c.text());
+        double best = 1e30;
+        for (int k = 0; k < repeats; ++k)
+            best = std::min (best, timeRestore (chunk));
         std::printf ("%-44s %10.2f %10.4f %12.1f\n", c.name, (double) chunk.getSize() / 1e6, best, best / normal);
     }
     return 0;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs every Debian package that the build, the tests and the demo need (patch applies the
-# VST3 client patch; the plug-in validators need libasound2 and xvfb-run).
+# VST3 client patch; the plug-in validators need libasound2 and xvfb-run; clang and its runtime
+# libraries build the state reader's fuzz target).
 # Idempotent: returns at once when everything is present.
 set -eu
 
@@ -8,11 +9,12 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
 juce-modules-source
 libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
 libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev libxtst-dev
-libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev libssl-dev openssl
+libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev libssl-dev openssl libexpat1-dev
 libgtest-dev libgmock-dev
 python3 yoshimi-data locales
 xvfb xauth xdotool imagemagick x11-utils
-patch libasound2"
+patch libasound2
+clang libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do

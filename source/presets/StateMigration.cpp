@@ -1,7 +1,6 @@
 #include "presets/StateMigration.h"
 
 #include "presets/CustomDataLists.h"
-#include "presets/TuningTextAttributes.h"
 #include "processor/ParameterLayout.h"
 
 #include <cmath>
@@ -13,50 +12,6 @@ namespace
 {
 const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
-
-// Counts start tags against end tags, skipping quoted attribute values. Markup inside comments
-// or CDATA counts as well, which can only refuse an odd text.
-bool nestsWithin (const juce::String& text, int maxDepth)
-{
-    int depth = 0;
-    auto p = text.getCharPointer();
-    while (! p.isEmpty())
-    {
-        if (p.getAndAdvance() != '<')
-            continue;
-        const auto first = *p;
-        if (first == '/')
-        {
-            --depth;
-            continue;
-        }
-        if (first == '!' || first == '?')
-            continue;
-
-        juce::juce_wchar quote = 0, last = 0;
-        for (; ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                break;
-            }
-            last = c;
-        }
-        if (last != '/' && ++depth > maxDepth)
-            return false;
-    }
-    return true;
-}
 
 // A stored parameter value, or the parameter's default when the tree has none.
 double childValue (const juce::ValueTree& tree, int index)
@@ -111,31 +66,6 @@ juce::ValueTree migrateStateTree (const juce::ValueTree& loaded, const juce::Aud
     }
 
     return tree;
-}
-
-// A chunk shorter than its length says is refused: the parser accepts a text that ends inside the
-// root's start tag, so a chunk cut there would restore a tree of defaults.
-juce::String chunkXmlText (const void* data, int sizeInBytes)
-{
-    constexpr juce::uint32 xmlChunkMagic = 0x21324356;
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlChunkMagic)
-        return {};
-    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (textLength <= 0 || textLength > sizeInBytes - 8)
-        return {};
-    return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textLength);
-}
-
-std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
-{
-    if (text.containsIgnoreCase ("<!DOCTYPE") || ! nestsWithin (text, maxStateXmlDepth))
-        return {};
-    std::vector<TuningTextAttribute> tuningTexts;
-    auto xml = juce::parseXML (withoutTuningTexts (text, tuningTexts));
-    if (xml != nullptr)
-        for (const auto& t : tuningTexts)
-            xml->setAttribute (t.name, t.value);
-    return xml;
 }
 
 juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml, const juce::Identifier& stateType)

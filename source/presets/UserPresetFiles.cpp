@@ -1,8 +1,8 @@
 #include "presets/UserPresetFiles.h"
 
 #include "presets/LiveParameterValues.h"
-#include "presets/StateMigration.h"
 #include "presets/StateProperties.h"
+#include "presets/StateXmlReader.h"
 
 #include <sys/stat.h>
 
@@ -114,7 +114,7 @@ std::unique_ptr<juce::XmlElement> readUserPresetXml (const juce::File& file)
     if ((juce::int64) data.getSize() > maxUserPresetBytes)
         return {};
 
-    return parseStateXml (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    return readStateXml (static_cast<const char*> (data.getData()), data.getSize());
 }
 
 } // namespace vesk

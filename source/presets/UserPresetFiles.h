@@ -23,7 +23,8 @@ juce::File writeUserPresetFile (const juce::String& name, juce::AudioProcessorVa
 // The same for a state tree already copied: sets its presetName and schemaVersion and writes it.
 juce::File writeUserPresetTree (const juce::String& name, juce::ValueTree tree);
 
-// The XML of a preset file: read only from a regular file of at most 8 MiB.
+// The XML of a preset file, read as a state text (readStateXml), and only from a regular file
+// of at most 8 MiB.
 std::unique_ptr<juce::XmlElement> readUserPresetXml (const juce::File& file);
 
 constexpr juce::int64 maxUserPresetBytes = 8 * 1024 * 1024;

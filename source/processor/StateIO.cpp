@@ -6,6 +6,7 @@
 #include "presets/StateMigration.h"
 #include "presets/StateProperties.h"
 #include "presets/StateTreeLock.h"
+#include "presets/StateXmlReader.h"
 
 namespace vesk
 {
@@ -89,7 +90,7 @@ void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VeskEngineProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = parseStateXml (chunkXmlText (data, sizeInBytes));
+    const auto xml = readStateChunkXml (data, sizeInBytes);
     if (xml == nullptr)
         return;
     const auto loaded = stateTreeFromXml (*xml, juce::Identifier (stateTreeType));

@@ -21,10 +21,14 @@ inline juce::MemoryBlock pluginChunk (juce::AudioPluginInstance& instance)
     return chunk;
 }
 
+inline std::unique_ptr<juce::XmlElement> chunkXml (const juce::MemoryBlock& chunk)
+{
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
 inline std::unique_ptr<juce::XmlElement> pluginStateXml (juce::AudioPluginInstance& instance)
 {
-    const auto chunk = pluginChunk (instance);
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    return chunkXml (pluginChunk (instance));
 }
 
 // Hands the plug-in these bytes as its component state, the way a host restores a project.

@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -52,6 +54,36 @@ inline void runBesideMessageLoop (const std::function<void()>& work)
     });
     pumpUntil ([&] { return done.load(); }, 600000);
     other.join();
+}
+
+// The same on a thread with a stack of the given size, as a host's worker thread may have. Work
+// that has not returned within the time ends the program: its thread cannot be stopped.
+inline void runBesideMessageLoop (const std::function<void()>& work, size_t stackBytes, int timeoutMilliseconds)
+{
+    struct Worker : juce::Thread
+    {
+        Worker (const std::function<void()>& w, size_t stack) : juce::Thread ("small stack", stack), work (w) {}
+        void run() override
+        {
+            work();
+            done = true;
+        }
+        const std::function<void()>& work;
+        std::atomic<bool> done { false };
+    };
+    Worker worker (work, stackBytes);
+    if (! worker.startThread())
+    {
+        std::fprintf (stderr, "cannot start a thread with a stack of %zu bytes\n", stackBytes);
+        std::abort();
+    }
+    if (! pumpUntil ([&] { return worker.done.load(); }, timeoutMilliseconds))
+    {
+        std::fprintf (stderr, "work on a thread with a stack of %zu bytes did not return within %d ms\n", stackBytes,
+                      timeoutMilliseconds);
+        std::abort();
+    }
+    worker.waitForThreadToExit (-1);
 }
 
 } // namespace vesktest

@@ -1,5 +1,4 @@
 #include "StateChunk.h"
-#include "presets/StateMigration.h"
 #include "processor/VeskEngineProcessor.h"
 #include "tuning/TuningFileText.h"
 
@@ -14,52 +13,6 @@ juce::String utf8 (const std::string& s)
     return juce::String::fromUTF8 (s.data(), (int) s.size());
 }
 } // namespace
-
-TEST (TuningTextAttributes, TheRootsTuningTextsReadAsTheParserWouldReadThem)
-{
-    const struct
-    {
-        const char* name;
-        std::string xml;
-        const char* attribute;
-        std::string expected;
-    } cases[] = {
-        { "every reference the writer uses, and the named ones in any case",
-          "<VeskEngineState customSclText=\"a&amp;b&lt;c&gt;d&quot;e&apos;f&#10;g&#13;h&#x9;i&#228;&#xE4;&AMP;\"/>",
-          "customSclText", "a&b<c>d\"e'f\ng\rh\ti\xc3\xa4\xc3\xa4&" },
-        { "single quotes", "<VeskEngineState customKbmText='say \"hi\"'/>", "customKbmText", "say \"hi\"" },
-        { "references that are not whole stand as written",
-          "<VeskEngineState customTunText=\"&nbsp; &#; &#x; &#12a; & end\"/>", "customTunText",
-          "&nbsp; &#; &#x; &#12a; & end" },
-        { "the first of two", "<VeskEngineState customSclText=\"first\" customSclText=\"second\"/>", "customSclText",
-          "first" },
-        { "a declaration, comments and line breaks around and inside the tag",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- saved -->\r\n<VeskEngineState\r\n   presetName=\"P\" "
-          "<!-- note --> customSclText=\"x&#10;y\"\r\n   customKbmText=\"k\"></VeskEngineState>",
-          "customSclText", "x\ny" },
-        { "other attributes keep their values", "<VeskEngineState presetName=\"A &amp; B\" customSclText=\"s\"/>",
-          "presetName", "A & B" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        const auto xml = vesk::parseStateXml (utf8 (c.xml));
-        ASSERT_NE (xml, nullptr);
-        EXPECT_EQ (xml->getStringAttribute (c.attribute), utf8 (c.expected));
-    }
-}
-
-TEST (TuningTextAttributes, AttributeOrderAndChildrenStayAsTheyAre)
-{
-    const auto xml = vesk::parseStateXml ("<VeskEngineState a=\"1\" customSclText=\"s&#10;\" b=\"2\">"
-                                          "<PARAM id=\"x\" customSclText=\"c&#10;d\"/></VeskEngineState>");
-    ASSERT_NE (xml, nullptr);
-    ASSERT_EQ (xml->getNumAttributes(), 3);
-    EXPECT_EQ (xml->getAttributeName (1), juce::String ("customSclText"));
-    EXPECT_EQ (xml->getAttributeValue (1), juce::String ("s\n"));
-    ASSERT_NE (xml->getFirstChildElement(), nullptr);
-    EXPECT_EQ (xml->getFirstChildElement()->getStringAttribute ("customSclText"), juce::String ("c\nd"));
-}
 
 TEST (TuningTextAttributes, ATextBeyondTheLimitIsDroppedAndTheRestRestores)
 {
