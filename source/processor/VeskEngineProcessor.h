@@ -3,6 +3,7 @@
 #include "engine/SynthEngine.h"
 #include "processor/ArpState.h"
 #include "processor/ParameterLayout.h"
+#include "processor/TuningFollower.h"
 #include "engine/PatchValues.h"
 #include "tuning/ScaleReport.h"
 #include "update/UpdateManager.h"
@@ -145,6 +146,8 @@ public:
     std::atomic<float> keyPressure[128] {};
     std::atomic<int> channelNote[16] {};
     UpdateManager updateManager;
+    // Last, so that it stops before anything it reaches goes.
+    TuningFollower tuningFollower { *this };
 
 private:
     class ArpNotes;
