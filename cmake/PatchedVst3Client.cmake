@@ -1,7 +1,10 @@
 # JUCE 7.0.5's VST3 client reads the size of its "JUCEPrivateData" block from the end of the state
 # that a host hands back and subtracts it from the chunk's length unchecked, so a damaged project
-# makes the plug-in read outside the chunk before any of its own checks run. The VST3 client is
-# therefore built from a copy of Debian's juce_audio_plugin_client module with one small patch
+# makes the plug-in read outside the chunk before any of its own checks run. Its editor view also
+# answers getSize() with the new size as soon as the editor resizes itself, so a host that follows
+# the SDK's sizing sequence (resize the window and call onSize() only when getSize() still differs
+# from the size asked for) never resizes its window. The VST3 client is therefore built from a copy
+# of Debian's juce_audio_plugin_client module with one small patch for each
 # (cmake/juce-vst3-private-data-size.patch); every other module stays as Debian installs it.
 # Included after find_package(JUCE) and before juce_add_plugin.
 

@@ -4,18 +4,33 @@
 # through the host under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread tests
 # under ThreadSanitizer.
 set -eu
+# Folders named by VESK_VALIDATORS and VESK_HOSTS are taken from where the command was started.
+absolute() { case "$1" in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$(pwd)" "$1" ;; esac; }
+if [ -n "${VESK_VALIDATORS:-}" ]; then VESK_VALIDATORS=$(absolute "$VESK_VALIDATORS"); fi
+if [ -n "${VESK_HOSTS:-}" ]; then VESK_HOSTS=$(absolute "$VESK_HOSTS"); export VESK_HOSTS; fi
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
 JOBS="${JOBS:-$(nproc)}"
 
 (cd build && ctest --output-on-failure -j "$JOBS")
+HOSTS="${VESK_HOSTS:-../shared/hosts}"
+if [ ! -x "$HOSTS/editorhost_test" ]; then
+    echo "SDK editor host test skipped: no $HOSTS/editorhost_test (set VESK_HOSTS to its folder)"
+fi
 
-# The VST3 validator's suites and pluginval at strictness 10; the validators sit beside the
-# repository (../shared/validators) unless VESK_VALIDATORS names their folder.
+# The VST3 validator's suites and pluginval at strictness 10, when the validators are there: they
+# sit beside the repository (../shared/validators) unless VESK_VALIDATORS names their folder.
+# With VESK_REQUIRE_VALIDATORS=1, as CI sets it, a missing validator or SDK editor host fails.
 VALIDATORS="${VESK_VALIDATORS:-../shared/validators}"
-[ -x "$VALIDATORS/check-bundle" ] || VALIDATORS=/work/shared/validators
-PLUGINVAL_SEEDS="${PLUGINVAL_SEEDS:-1 2 3 4 5 6 7 8}" \
-    "$VALIDATORS/check-bundle" "build/OrvanVesk_artefacts/Release/VST3/Orvan Vesk.vst3"
+if [ -x "$VALIDATORS/check-bundle" ]; then
+    PLUGINVAL_SEEDS="${PLUGINVAL_SEEDS:-1 2 3 4 5 6 7 8}" \
+        "$VALIDATORS/check-bundle" "build/OrvanVesk_artefacts/Release/VST3/Orvan Vesk.vst3"
+elif [ "${VESK_REQUIRE_VALIDATORS:-0}" = 1 ]; then
+    echo "Validators required but missing: no $VALIDATORS/check-bundle (set VESK_VALIDATORS to their folder)" >&2
+    exit 1
+else
+    echo "Validators skipped: no $VALIDATORS/check-bundle (set VESK_VALIDATORS to their folder to run them)"
+fi
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BUILD_PLUGIN=ON >/dev/null
 cmake --build build-asan -j "$JOBS" --target vesk_unit_tests vesk_editor_tests vesk_update_tests vesk_integration_tests

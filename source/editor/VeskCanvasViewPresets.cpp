@@ -176,8 +176,9 @@ void VeskCanvasView::handlePresetMenuResult (int itemId)
 
 void VeskCanvasView::promptSavePreset()
 {
+    // Tied to the view, so that it opens centred over the editor and at the editor's scale.
     auto* window = new juce::AlertWindow ("Save User Preset", "Saved to " + userPresetFolder().getFullPathName(),
-                                          juce::MessageBoxIconType::NoIcon, nullptr);
+                                          juce::MessageBoxIconType::NoIcon, this);
     window->setLookAndFeel (&lookAndFeel);
     window->addTextEditor ("name", currentUserPresetFile.existsAsFile() ? displayedPresetName : juce::String ("My Steel Patch"),
                            "Preset name:", false);

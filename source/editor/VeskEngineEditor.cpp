@@ -15,13 +15,15 @@ constexpr int tooltipDelayMs = 600;
 
 VeskEngineEditor::VeskEngineEditor (VeskEngineProcessor& processorIn)
     : juce::AudioProcessorEditor (processorIn),
-      tooltipWindow (this, tooltipDelayMs),
+      tooltipWindow (&tooltipLayer, tooltipDelayMs),
       view (processorIn, lookAndFeel)
 {
     setLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (false);
     setOpaque (true);
     addAndMakeVisible (view);
+    tooltipLayer.setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (tooltipLayer);
     setResizable (true, true);
 
     if (auto* sizeRules = getConstrainer())
@@ -49,9 +51,13 @@ void VeskEngineEditor::resized()
 
     // A zero scale has no inverse, and the framework maps every mouse position through it.
     if (s > 0.0f)
+    {
         view.setTransform (juce::AffineTransform::scale (s));
+        tooltipLayer.setTransform (juce::AffineTransform::scale (s));
+    }
 
     view.setBounds (0, 0, designWidth, designHeight);
+    tooltipLayer.setBounds (0, 0, designWidth, designHeight);
 }
 
 // Popup menus and alert windows opened from the view are windows of their own that draw with this

@@ -25,6 +25,9 @@ private:
     void dismissOwnWindows();
 
     VeskLookAndFeel lookAndFeel;
+    // Scaled like the view and above it, so that tips grow with the editor and nothing the view
+    // draws over its children covers them; clicks pass through to the view.
+    juce::Component tooltipLayer;
     juce::TooltipWindow tooltipWindow;
     VeskCanvasView view;
 

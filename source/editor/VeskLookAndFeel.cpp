@@ -454,4 +454,28 @@ void VeskLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, 
     g.drawFittedText (text, 10, 5, juce::jmax (width - 20, 0), juce::jmax (height - 10, 0), juce::Justification::centred, 3);
 }
 
+// The framework's own sizes for these texts, in the UI faces.
+juce::Font VeskLookAndFeel::getAlertWindowTitleFont()
+{
+    return makeUiFont (true, 18.0f, 0.0f);
+}
+
+juce::Font VeskLookAndFeel::getAlertWindowMessageFont()
+{
+    return makeUiFont (false, 16.0f, 0.0f);
+}
+
+juce::Font VeskLookAndFeel::getAlertWindowFont()
+{
+    return makeUiFont (false, 14.0f, 0.0f);
+}
+
+juce::Font VeskLookAndFeel::getLabelFont (juce::Label& label)
+{
+    const auto font = label.getFont();
+    if (font.getTypefaceName() != juce::Font::getDefaultSansSerifFontName())
+        return font;
+    return makeUiFont (font.isBold(), font.getHeight(), font.getExtraKerningFactor());
+}
+
 } // namespace vesk

@@ -39,6 +39,14 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    // The framework finds its default sans-serif face through the global default look-and-feel,
+    // which is not this one, so the texts of framework windows (the save dialog's title, message,
+    // field labels and text field, and any label on the default face) ask for the UI faces here.
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+    juce::Font getLabelFont (juce::Label&) override;
 };
 
 } // namespace vesk

@@ -254,6 +254,13 @@ void VeskEngineProcessor::resetBlock (juce::AudioBuffer<float>& buffer) noexcept
     outputPeakRight.store (0.0f, std::memory_order_relaxed);
 }
 
+void VeskEngineProcessor::resetForNewSoundAtBlockStart() noexcept
+{
+    arpState.clear();
+    engine.reset();
+    clearKeyDisplay();
+}
+
 void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -267,11 +274,19 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const double bend = engineBend (uiPitchBend.load (std::memory_order_relaxed));
     engine.pitchBend = bend;
 
-    if (resetRequested.exchange (false))
+    const auto reset = resetRequested.exchange (0);
+    if ((reset & resetForPanic) != 0)
     {
         engineResetPending = false;
         resetBlock (buffer);
         return;
+    }
+    if ((reset & resetForNewSound) != 0)
+    {
+        // A host that starts a clip with a program change and a note sends both in one block.
+        engineResetPending = false;
+        resetForNewSoundAtBlockStart();
+        engine.pitchBend = bend;
     }
 
     // One bad sample must not poison the rings for good.

@@ -52,7 +52,7 @@ void VeskEngineProcessor::panic()
 {
     if (auto* p = parameterState.getParameter ("modalFreeze"))
         p->setValueNotifyingHost (p->convertTo0to1 (0.0f));
-    resetRequested.store (true);
+    resetRequested.fetch_or (resetForPanic);
 }
 
 void VeskEngineProcessor::setLfoCurvePoint (int lfo, int index, float value) noexcept

@@ -71,7 +71,7 @@ void VeskEngineProcessor::applyFactoryPreset (int index)
 
     programChangeGuardUntilMs.store (0.0);
     setPlain (parameterState, ParamIndex::modalFreeze, 0.0f);
-    resetRequested.store (true);
+    resetRequested.fetch_or (resetForNewSound);
     {
         const juce::ScopedLock lock (messageLock);
         currentPreset = index;

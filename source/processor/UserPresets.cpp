@@ -36,7 +36,7 @@ bool VeskEngineProcessor::loadUserPreset (const juce::File& file)
 {
     if (auto* freeze = parameterState.getParameter ("modalFreeze"))
         freeze->setValueNotifyingHost (freeze->convertTo0to1 (0.0f));
-    resetRequested.store (true);
+    resetRequested.fetch_or (resetForNewSound);
 
     const auto xml = readUserPresetXml (file);
     if (xml == nullptr)

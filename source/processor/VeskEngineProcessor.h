@@ -3,6 +3,7 @@
 #include "engine/SynthEngine.h"
 #include "processor/ArpState.h"
 #include "processor/ParameterLayout.h"
+#include "processor/TuningFollower.h"
 #include "engine/PatchValues.h"
 #include "tuning/ScaleReport.h"
 #include "update/UpdateManager.h"
@@ -128,7 +129,15 @@ public:
     std::atomic<int> presetChangeCounter { 1 };
     std::atomic<double> programChangeGuardUntilMs { 0.0 };
     bool hostNotifyBusy = false;
-    std::atomic<bool> resetRequested { false };
+    // Why the next block resets, as bits taken by exchange: a new sound (program or user preset)
+    // clears what rang and then plays the block with its events; PANIC also silences the block
+    // and drops its events.
+    enum ResetReason : std::uint8_t
+    {
+        resetForPanic = 1,
+        resetForNewSound = 2
+    };
+    std::atomic<std::uint8_t> resetRequested { 0 };
     std::atomic<float> outputPeakLeft { 0.0f };
     std::atomic<float> outputPeakRight { 0.0f };
     std::atomic<float> lastNoteVelocity { 0.75f };
@@ -137,6 +146,8 @@ public:
     std::atomic<float> keyPressure[128] {};
     std::atomic<int> channelNote[16] {};
     UpdateManager updateManager;
+    // Last, so that it stops before anything it reaches goes.
+    TuningFollower tuningFollower { *this };
 
 private:
     class ArpNotes;
@@ -155,6 +166,7 @@ private:
     void handleMidiEvent (const juce::MidiMessageMetadata& event, const PatchValues& block, ArpOutput& arp,
                           bool bypassed) noexcept;
     void resetBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    void resetForNewSoundAtBlockStart() noexcept;
     void clearKeyDisplay() noexcept;
 
     // Audio thread only: a non-finite output sample asks for an engine reset at the next block.

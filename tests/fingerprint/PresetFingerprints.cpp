@@ -23,8 +23,7 @@ veskhost::RenderEvent expression (veskhost::RenderEvent::Type type, double secon
     return e;
 }
 
-// The notes start after the first block: selecting a program resets the engine there and drops
-// that block's MIDI.
+// Selecting the program resets the engine at the start of the first block, which then plays.
 veskhost::RenderJob scoreFor (int program)
 {
     using Type = veskhost::RenderEvent::Type;

@@ -1,4 +1,5 @@
 #include "HostSession.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +131,97 @@ TEST (TuningPlayback, SingleNoteTuningChangeRetunesThatKey)
 
     const double expected = 440.0 * std::pow (2.0, (64.5 - 69.0) / 12.0);
     EXPECT_NEAR (centsBetween (spectralPeakHz (result.audio), expected), 0.0, 5.0);
+}
+
+namespace
+{
+// The host plays block by block with no editor open and runs its message loop between blocks, as
+// a host's runs; the plug-in follows its tuning parameters on its own message thread meanwhile.
+class AutomatedInstance
+{
+public:
+    static constexpr int blockSize = 512;
+
+    AutomatedInstance()
+    {
+        veskhost::PluginHost host (juce::File (VESK_BUNDLE_PATH));
+        juce::String error;
+        instance = host.createInstance (rate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+    }
+
+    ~AutomatedInstance()
+    {
+        if (instance != nullptr)
+            instance->releaseResources();
+    }
+
+    bool set (const juce::String& id, const juce::String& value)
+    {
+        return veskhost::PluginHost::setParameterFromText (*instance, id, value);
+    }
+
+    juce::AudioBuffer<float> play (int blocks, int noteKey = -1)
+    {
+        juce::AudioBuffer<float> audio (2, blocks * blockSize);
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            const int at = (int) noteStart - b * blockSize;
+            if (noteKey >= 0 && at >= 0 && at < blockSize)
+                midi.addEvent (juce::MidiMessage::noteOn (1, noteKey, (juce::uint8) 100), at);
+            block.clear();
+            instance->processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                audio.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
+            vesktest::pumpMessages (2);
+        }
+        return audio;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+} // namespace
+
+// With no editor open, a host's automation of the reference pitch, the scale or the root between
+// two blocks retunes the notes played after it.
+TEST (TuningPlayback, AutomatedTuningParametersRetuneLaterNotesWithNoEditor)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> from;
+        std::pair<const char*, const char*> change;
+        int key;
+        double hz; // after the change; before it the key sounds at least 15 cents away
+    };
+    const Case cases[] = {
+        { "A4 reference to 480 Hz", {}, { "tuningRefHz", "480" }, 69, 480.0 },
+        { "scale to 19-EDO", {}, { "tuningScale", "5" }, 62, 440.0 * std::pow (2.0, -7.0 / 19.0) },
+        // Just intonation keeps A4 at 440 Hz: from C, F#4 is 45/32 of C4 = 264 Hz (371.25 Hz);
+        // from D it is 5/4 of D4 = 440 x 2/3 Hz.
+        { "root to D in just intonation", { { "tuningScale", "2" } }, { "tuningRoot", "2" }, 66, 366.667 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        AutomatedInstance host;
+        ASSERT_NE (host.instance, nullptr);
+        for (const auto& [id, value] : plainNoteJob (c.key).parameters)
+            ASSERT_TRUE (host.set (id, value)) << id;
+        for (const auto& [id, value] : c.from)
+            ASSERT_TRUE (host.set (id, value)) << id;
+        host.instance->prepareToPlay (rate, AutomatedInstance::blockSize);
+
+        host.play (20);
+
+        ASSERT_TRUE (host.set (c.change.first, c.change.second));
+        host.play (1); // the block that carries the change to the plug-in
+        vesktest::pumpMessages (250);
+
+        const auto played = host.play (118, c.key);
+        EXPECT_NEAR (centsBetween (spectralPeakHz (played), c.hz), 0.0, 5.0);
+    }
 }

@@ -354,6 +354,53 @@ TEST (AudioCallbackDispatch, PanicGivesOneSilentBlockThatDropsItsEventsAndTheEdi
     EXPECT_EQ (p->noteEventCounter.load(), 0); // the dropped editor note stays dropped
 }
 
+// A new sound clears what rang at the start of its block and then plays the block; a PANIC taken
+// in the same block wins.
+TEST (AudioCallbackDispatch, ANewSoundResetsAtItsBlockStartAndPlaysTheBlockUnlessPanicIsPending)
+{
+    for (const bool panicToo : { false, true })
+    {
+        SCOPED_TRACE (panicToo ? "with PANIC" : "new sound alone");
+        Processor p;
+        p->prepareToPlay (48000.0, 64);
+        p.sound (2, 55, 1);
+        p->keyVelocity[55] = 0.7f;
+        p->engine.sustainDown = 1;
+        p->pushUiNoteOn (64, 0.9f);
+        p->resetRequested = VeskEngineProcessor::resetForNewSound;
+        if (panicToo)
+            p->panic();
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        p.process (buffer, { noteOn (1, 60, 100, 0), noteOn (1, 62, 100, 63), noteOff (1, 55, 10) });
+
+        EXPECT_EQ (p->resetRequested.load(), 0);
+        EXPECT_EQ (p->engine.sustainDown, 0);
+        EXPECT_EQ (p->keyVelocity[55].load(), 0.0f);
+        const auto sounds = [&p] (int note) {
+            for (const auto& voice : p->engine.voices)
+                if (voice.active != 0 && voice.note == note)
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE (sounds (55)) << "what rang before the new sound";
+        if (panicToo)
+        {
+            EXPECT_FALSE (sounds (60) || sounds (62) || sounds (64));
+            EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+            EXPECT_EQ (p->noteEventCounter.load(), 0);
+        }
+        else
+        {
+            EXPECT_TRUE (sounds (60) && sounds (62) && sounds (64)); // the block's notes and the editor's
+            EXPECT_EQ (p->noteEventCounter.load(), 3);
+            EXPECT_GT (p->keyVelocity[62].load(), 0.0f);
+            EXPECT_GT (buffer.getMagnitude (0, 0, 63), 0.0f);
+        }
+    }
+}
+
 TEST (AudioCallbackDispatch, EditorKeyboardNoteOnSlotAndNoteOffMask)
 {
     Processor p;
@@ -499,7 +546,9 @@ TEST (AudioCallbackOutput, ProcessBlockAllocatesNothingAfterPreparation)
     for (int block = 0; block < 8; ++block)
     {
         if (block == 4)
-            p->resetRequested = true;
+            p->resetRequested = VeskEngineProcessor::resetForPanic;
+        if (block == 6)
+            p->resetRequested = VeskEngineProcessor::resetForNewSound;
         p->processBlock (buffer, midi);
     }
     p->processBlockBypassed (buffer, midi);

@@ -1,9 +1,11 @@
+#include "MessagePump.h"
 #include "RelativeNear.h"
 #include "TuningProcessorTest.h"
 
 #include <sys/stat.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace vesk;
 
@@ -162,6 +164,22 @@ TEST_F (TuningOperations, RefreshFollowsTheParameters)
     processor->refreshTuningIfChanged();
     EXPECT_EQ (changes(), start + 3);
     EXPECT_EQ (published().stepsPerPeriod, 31);
+}
+
+// A host sets a tuning parameter on its audio thread during automation: the rebuild allocates, so
+// it runs on the message thread, with no editor asking for it.
+TEST_F (TuningOperations, AChangeOnAnotherThreadIsRebuiltOnTheMessageThread)
+{
+    const int start = changes();
+    auto* ref = processor->parameterState.getParameter ("tuningRefHz");
+    ASSERT_NE (ref, nullptr);
+    std::thread audio ([ref] { ref->setValueNotifyingHost (ref->convertTo0to1 (480.0f)); });
+    audio.join();
+    EXPECT_EQ (changes(), start) << "rebuilt on the thread that set the parameter";
+
+    ASSERT_TRUE (vesktest::pumpUntil ([&] { return changes() != start; }, 3000));
+    EXPECT_EQ (changes(), start + 1);
+    EXPECT_DOUBLE_EQ (published().frequencies[69], 480.0);
 }
 
 TEST_F (TuningOperations, ResetReturnsToStandardTuning)

@@ -11,6 +11,29 @@
 namespace vesktools
 {
 
+namespace
+{
+struct ScreenSize
+{
+    int width = 0, height = 0, depth = 0;
+};
+
+ScreenSize parseScreen (const char* screen)
+{
+    ScreenSize s;
+    if (std::sscanf (screen, "%dx%dx%d", &s.width, &s.height, &s.depth) != 3)
+        s = {};
+    return s;
+}
+
+bool holds (Display* connection, ScreenSize wanted)
+{
+    auto* s = DefaultScreenOfDisplay (connection);
+    return WidthOfScreen (s) >= wanted.width && HeightOfScreen (s) >= wanted.height
+           && DefaultDepthOfScreen (s) >= wanted.depth;
+}
+} // namespace
+
 HeadlessDisplay::~HeadlessDisplay()
 {
     if (keeper != nullptr)
@@ -24,17 +47,31 @@ HeadlessDisplay::~HeadlessDisplay()
 
 bool HeadlessDisplay::open (std::string& error, const char* screen)
 {
+    // The display named by DISPLAY serves only when its screen holds the largest window shown on
+    // it: the 640 x 480 x 8 screen that a plain xvfb-run gives does not.
+    Display* connection = nullptr;
     const char* current = std::getenv ("DISPLAY");
-    if (current == nullptr || *current == 0)
-        if (! startServer (error, screen))
-            return false;
+    if (current != nullptr && *current != 0)
+    {
+        connection = XOpenDisplay (nullptr);
+        if (connection != nullptr && ! holds (connection, parseScreen (screen)))
+        {
+            XCloseDisplay (connection);
+            connection = nullptr;
+        }
+    }
 
-    auto* connection = XOpenDisplay (nullptr);
     if (connection == nullptr)
     {
-        const char* name = std::getenv ("DISPLAY");
-        error = "cannot open X display " + std::string (name != nullptr ? name : "");
-        return false;
+        if (! startServer (error, screen))
+            return false;
+        connection = XOpenDisplay (nullptr);
+        if (connection == nullptr)
+        {
+            const char* name = std::getenv ("DISPLAY");
+            error = "cannot open X display " + std::string (name != nullptr ? name : "");
+            return false;
+        }
     }
     keeper = connection;
 

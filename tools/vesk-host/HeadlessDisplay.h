@@ -6,8 +6,8 @@
 namespace vesktools
 {
 
-// An X display for programs that open windows without a desktop: the one named by DISPLAY, else
-// a private Xvfb started here. A bare X server has no window manager, so the window-manager atoms
+// An X display for programs that open windows without a desktop: the one named by DISPLAY when its
+// screen is at least the size and depth asked for, else a private Xvfb of that screen started here. A bare X server has no window manager, so the window-manager atoms
 // the framework looks up do not exist and it would set properties with atom 0 (BadAtom); they are
 // interned on a connection kept open for the life of this object.
 class HeadlessDisplay
