@@ -1,7 +1,6 @@
 #include "engine/ModulationBank.h"
 
 #include "engine/DspHelpers.h"
-#include "engine/LfoShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,35 +8,23 @@
 namespace vesk
 {
 
-namespace
-{
 using dsp::clamp;
 
-// Linear read of the drawn curve at x in 0..1; wrap joins point 15 back to point 0.
-double curveAt (const float* curve, double x, bool wrap) noexcept
-{
-    const double y = clamp (x, 0.0, 0.999999) * 16.0;
-    const int i = (int) y;
-    const double u = y - (double) i;
-    const int j = wrap ? (i + 1) % 16 : std::min (i + 1, 15);
-    return (double) curve[i] * (1.0 - u) + (double) curve[j] * u;
-}
-} // namespace
-
-void addModulationOffset (int target, ModulationOffsets& out, double amount) noexcept
+void addModulationOffset (ModulationTarget target, ModulationOffsets& out, double amount) noexcept
 {
     if (std::abs (amount) < 1e-5 || ! isModulationTarget (target))
         return;
-    out.amount[target - 1] += amount * modulationTargetTraits[target].scale;
+    const int t = static_cast<int> (target);
+    out.amount[t - 1] += amount * modulationTargetTraits[t].scale;
 }
 
-void applyVoiceModulation (VoiceSettings& s, int target, double a) noexcept
+void applyVoiceModulation (VoiceSettings& s, ModulationTarget target, double a) noexcept
 {
     if (! isModulationTarget (target) || std::abs (a) < 1e-5 || isEffectTarget (target))
         return;
 
     using T = ModulationTarget;
-    switch (static_cast<T> (target))
+    switch (target)
     {
         case T::Dispersion: s.ratioStretch = clamp (s.ratioStretch + 0.6 * a, -0.5, 1.0); break;
         case T::Brightness: s.brightness = clamp (s.brightness + 0.82 * a, 0.0, 1.0); break;
@@ -84,157 +71,53 @@ VoiceSettings modulatedVoice (const VoiceSettings& base, const ModulationOffsets
     return v;
 }
 
-bool ModulationBank::isRouted (const LfoSettings& lfo) noexcept
+void ModulationBank::restartEnvelopes (const PatchValues& patch) noexcept
 {
-    return hasRoute (lfo.targetA, lfo.depthA) || hasRoute (lfo.targetB, lfo.depthB);
+    lfo1.restartEnvelope (patch.lfo1);
+    lfo2.restartEnvelope (patch.lfo2);
 }
 
-void ModulationBank::restartEnvelopes (const LfoSettings& lfo1, const LfoSettings& lfo2) noexcept
-{
-    if (lfo1.oneShot)
-    {
-        lfo1Phase = 0.0;
-        lfo1Done = 0;
-    }
-    if (lfo2.oneShot)
-    {
-        lfo2Phase = 0.0;
-        lfo2Done = 0;
-    }
-}
-
-void ModulationBank::advanceLfo (const LfoSettings& lfo, LfoState s, double h, double smoothing) noexcept
-{
-    const double f = clamp (lfo.rate, 0.05, 24.0) * h;
-    const double next = s.phase + f;
-    const bool envelope = lfo.oneShot != 0;
-    bool wrapped = false;
-
-    if (! envelope)
-    {
-        s.done = 0;
-        wrapped = next >= 1.0;
-        s.phase = wrapped ? next - std::floor (next) : next;
-    }
-    else if (! s.done)
-    {
-        if (next < 1.0)
-        {
-            s.phase = next;
-        }
-        else
-        {
-            s.phase = 1.0;
-            s.done = 1;
-        }
-    }
-
-    if (! isRouted (lfo))
-        return;
-
-    const double x = s.phase;
-    double g = envelope ? 0.5 : 0.0;
-    switch (static_cast<LfoShape> (lfo.shape))
-    {
-        case LfoShape::Sine:
-        {
-            const double sn = std::sin (dsp::twoPi * x);
-            g = envelope ? (sn + 1.0) / 2.0 : sn;
-            break;
-        }
-        case LfoShape::Triangle:
-        {
-            const double t = x < 0.25 ? 4.0 * x : (x < 0.75 ? 2.0 - 4.0 * x : 4.0 * (x - 1.0));
-            g = envelope ? (t + 1.0) / 2.0 : t;
-            break;
-        }
-        case LfoShape::Saw:
-            g = envelope ? 1.0 - x : 1.0 - 2.0 * x;
-            break;
-        case LfoShape::SampleHold:
-            if (! envelope)
-            {
-                if (wrapped)
-                    s.held = dsp::bipolar (randomState);
-                g = s.held;
-            }
-            else if (x < 1.5 * f)
-            {
-                s.held = dsp::bipolar (randomState);
-                g = (s.held + 1.0) / 2.0;
-            }
-            else
-            {
-                g = (1.0 + s.held) / 2.0;
-            }
-            break;
-        case LfoShape::Chaos:
-        {
-            const double v = f < 1e-4 / 6.5 ? 1e-4 : std::min (6.5 * f, 0.15);
-            if (! envelope && wrapped)
-                s.chaosTarget = dsp::bipolar (randomState);
-            s.chaos += v * (s.chaosTarget - s.chaos);
-            g = envelope ? (s.chaos + 1.0) / 2.0 : s.chaos;
-            break;
-        }
-        case LfoShape::Draw:
-        {
-            const double d = curveAt (lfo.curve, x, ! envelope);
-            g = envelope ? d : 2.0 * d - 1.0;
-            break;
-        }
-        default: break;
-    }
-
-    s.smoothed += smoothing * (g - s.smoothed);
-    s.value = s.smoothed;
-}
-
-void ModulationBank::process (int n, const LfoSettings& lfo1, const LfoSettings& lfo2, double rndModRate,
-                              double rndModSmooth, int rndModTarget, double rndModDepth, int mwTarget, double mwDepth,
-                              double modWheel, ModulationOffsets& out) noexcept
+void ModulationBank::process (int n, const PatchValues& p, double modWheel, ModulationOffsets& out) noexcept
 {
     const double h = n * samplePeriod;
-    const bool a1 = isRouted (lfo1);
-    const bool a2 = isRouted (lfo2);
-    const bool r = hasRoute (rndModTarget, rndModDepth);
-    const bool w = hasRoute (mwTarget, mwDepth) && modWheel > 1e-4;
+    const bool a1 = Lfo::isRouted (p.lfo1);
+    const bool a2 = Lfo::isRouted (p.lfo2);
+    const bool r = hasRoute (p.rndModTarget, p.rndModDepth);
+    const bool w = hasRoute (p.mwTarget, p.mwDepth) && modWheel > 1e-4;
     const double smoothing = h < 8e-5 ? 0.02 : std::min (250.0 * h, 0.35);
 
-    advanceLfo (lfo1, { lfo1Phase, lfo1Value, lfo1Smoothed, lfo1Held, lfo1Chaos, lfo1ChaosTarget, lfo1Done }, h, smoothing);
-    advanceLfo (lfo2, { lfo2Phase, lfo2Value, lfo2Smoothed, lfo2Held, lfo2Chaos, lfo2ChaosTarget, lfo2Done }, h, smoothing);
+    lfo1.advance (p.lfo1, h, smoothing, randomState);
+    lfo2.advance (p.lfo2, h, smoothing, randomState);
 
     if (! a1 && ! a2 && ! r && ! w)
         return;
 
     out.active = 1;
+    const auto addLfo = [&out] (const Lfo& lfo, const LfoSettings& settings) noexcept {
+        addModulationOffset (settings.targetA, out, lfo.value * settings.depthA);
+        addModulationOffset (settings.targetB, out, lfo.value * settings.depthB);
+    };
     if (a1)
-    {
-        addModulationOffset (lfo1.targetA, out, lfo1Value * lfo1.depthA);
-        addModulationOffset (lfo1.targetB, out, lfo1Value * lfo1.depthB);
-    }
+        addLfo (lfo1, p.lfo1);
     if (a2)
-    {
-        addModulationOffset (lfo2.targetA, out, lfo2Value * lfo2.depthA);
-        addModulationOffset (lfo2.targetB, out, lfo2Value * lfo2.depthB);
-    }
+        addLfo (lfo2, p.lfo2);
     if (r)
     {
-        randomPhase += h * clamp (rndModRate, 0.05, 24.0);
+        randomPhase += h * clamp (p.rndModRate, 0.05, 24.0);
         if (randomPhase >= 1.0)
         {
             randomPhase -= std::floor (randomPhase);
             randomHeld = dsp::bipolar (randomState);
         }
-        const double s = clamp (rndModSmooth, 0.0, 1.0);
+        const double s = clamp (p.rndModSmooth, 0.0, 1.0);
         if (s < 0.04)
             randomValue = randomHeld;
         else
             randomValue += (1.0 - std::exp (-7.5 * h * (1.0 + 8.0 * (1.0 - s)))) * (randomHeld - randomValue);
-        addModulationOffset (rndModTarget, out, randomValue * rndModDepth);
+        addModulationOffset (p.rndModTarget, out, randomValue * p.rndModDepth);
     }
     if (w)
-        addModulationOffset (mwTarget, out, modWheel * mwDepth);
+        addModulationOffset (p.mwTarget, out, modWheel * p.mwDepth);
 }
 
 } // namespace vesk

@@ -26,7 +26,10 @@ enum class ModulationTarget : int
     JawariBuzz,
     TarafMix
 };
+// The choices, None included: every table and choice range of destinations follows this count.
 constexpr int numModulationTargets = 19;
+// The last choice index, as a parameter range ends.
+constexpr float lastModulationTarget = numModulationTargets - 1;
 
 // What a destination is: the scale that takes an amount of -1..1 into the destination's own
 // unit, and whether it acts on the shared effects rather than on the voices.
@@ -59,18 +62,25 @@ inline constexpr ModulationTargetTraits modulationTargetTraits[numModulationTarg
     { 0.92, true },  // TarafMix
 };
 
-// A destination 1..18 of a patch's target choice; anything else (a corrupted state included)
+// A destination other than None; anything outside the choices (a corrupted state included)
 // counts as none.
-inline bool isModulationTarget (int target) noexcept
+inline bool isModulationTarget (ModulationTarget target) noexcept
 {
-    return target >= 1 && target <= 18;
+    const int t = static_cast<int> (target);
+    return t >= 1 && t < numModulationTargets;
 }
 
 // A destination on the effects (wavefold, grain pitch, saturation drive, delay mix, space mix,
 // grain inject and taraf mix) rather than on the voices.
-inline bool isEffectTarget (int target) noexcept
+inline bool isEffectTarget (ModulationTarget target) noexcept
 {
-    return isModulationTarget (target) && modulationTargetTraits[target].effect;
+    return isModulationTarget (target) && modulationTargetTraits[static_cast<int> (target)].effect;
+}
+
+// A destination with a depth that counts.
+inline bool hasRoute (ModulationTarget target, double depth) noexcept
+{
+    return isModulationTarget (target) && (depth > 1e-4 || depth < -1e-4);
 }
 
 } // namespace vesk

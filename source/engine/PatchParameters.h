@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModulationTarget.h"
+
 namespace vesk
 {
 
@@ -72,25 +74,25 @@ namespace vesk
     P (lfo1, lfo1Shape, shape, "LFO 1 Shape", choice, 0.0f, 5.0f, 1.0f, 1.0f, 0.0f, lfoShapeNames) \
     P (lfo1, lfo1Rate, rate, "LFO 1 Rate", continuous, 0.05f, 24.0f, 0.01f, 0.35f, 1.5f, nullptr) \
     P (lfo1, lfo1OneShot, oneShot, "LFO 1 Env", toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, nullptr) \
-    P (lfo1, lfo1TargetA, targetA, "LFO 1 Target A", choice, 0.0f, 18.0f, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
+    P (lfo1, lfo1TargetA, targetA, "LFO 1 Target A", choice, 0.0f, lastModulationTarget, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
     P (lfo1, lfo1DepthA, depthA, "LFO 1 Depth A", continuous, -1.0f, 1.0f, 0.005f, 1.0f, 0.0f, nullptr) \
-    P (lfo1, lfo1TargetB, targetB, "LFO 1 Target B", choice, 0.0f, 18.0f, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
+    P (lfo1, lfo1TargetB, targetB, "LFO 1 Target B", choice, 0.0f, lastModulationTarget, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
     P (lfo1, lfo1DepthB, depthB, "LFO 1 Depth B", continuous, -1.0f, 1.0f, 0.005f, 1.0f, 0.0f, nullptr) \
     P (lfo2, lfo2Shape, shape, "LFO 2 Shape", choice, 0.0f, 5.0f, 1.0f, 1.0f, 0.0f, lfoShapeNames) \
     P (lfo2, lfo2Rate, rate, "LFO 2 Rate", continuous, 0.05f, 24.0f, 0.01f, 0.35f, 0.65f, nullptr) \
     P (lfo2, lfo2OneShot, oneShot, "LFO 2 Env", toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, nullptr) \
-    P (lfo2, lfo2TargetA, targetA, "LFO 2 Target A", choice, 0.0f, 18.0f, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
+    P (lfo2, lfo2TargetA, targetA, "LFO 2 Target A", choice, 0.0f, lastModulationTarget, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
     P (lfo2, lfo2DepthA, depthA, "LFO 2 Depth A", continuous, -1.0f, 1.0f, 0.005f, 1.0f, 0.0f, nullptr) \
-    P (lfo2, lfo2TargetB, targetB, "LFO 2 Target B", choice, 0.0f, 18.0f, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
+    P (lfo2, lfo2TargetB, targetB, "LFO 2 Target B", choice, 0.0f, lastModulationTarget, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
     P (lfo2, lfo2DepthB, depthB, "LFO 2 Depth B", continuous, -1.0f, 1.0f, 0.005f, 1.0f, 0.0f, nullptr) \
     N (tuningScale, "Tuning Scale", choice, 0.0f, 16.0f, 1.0f, 1.0f, 0.0f, tuningScaleNames) \
     N (tuningRefHz, "A4 Ref (Hz)", continuous, 380.0f, 480.0f, 0.1f, 1.0f, 440.0f, nullptr) \
     P (patch, tuningRoot, tuningRoot, "Tuning Root", choice, 0.0f, 11.0f, 1.0f, 1.0f, 0.0f, tuningRootNames) \
     P (patch, mpeEnabled, mpeEnabled, "MPE Mode", toggle, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, nullptr) \
     N (mpePitchRange, "MPE Bend Range", choice, 0.0f, 2.0f, 1.0f, 1.0f, 2.0f, mpeBendRangeNames) \
-    P (patch, atTarget, atTarget, "Aftertouch Target", choice, 0.0f, 18.0f, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
+    P (patch, atTarget, atTarget, "Aftertouch Target", choice, 0.0f, lastModulationTarget, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
     P (patch, atDepth, atDepth, "Aftertouch Depth", continuous, -1.0f, 1.0f, 0.005f, 1.0f, 0.0f, nullptr) \
-    P (patch, slideTarget, slideTarget, "Slide CC74 Target", choice, 0.0f, 18.0f, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
+    P (patch, slideTarget, slideTarget, "Slide CC74 Target", choice, 0.0f, lastModulationTarget, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
     P (patch, slideDepth, slideDepth, "Slide CC74 Depth", continuous, -1.0f, 1.0f, 0.005f, 1.0f, 0.0f, nullptr) \
     P (patch, fxHqMode, fxHqMode, "FX Studio HQ", toggle, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, nullptr) \
     P (voice, transposeSemis, transposeSemis, "Pitch (st)", continuous, -24.0f, 24.0f, 1.0f, 1.0f, 0.0f, nullptr) \
@@ -124,11 +126,11 @@ namespace vesk
     P (patch, grainFreeze, grainFreeze, "Grain Freeze", toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, nullptr) \
     P (patch, grainJitter, grainJitter, "Grain Jitter", continuous, 0.0f, 1.0f, 0.001f, 1.0f, 0.0f, nullptr) \
     P (patch, grainShape, grainShape, "Grain Shape", continuous, 0.0f, 1.0f, 0.001f, 1.0f, 0.0f, nullptr) \
-    P (patch, mwTarget, mwTarget, "Mod Wheel Target", choice, 0.0f, 18.0f, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
+    P (patch, mwTarget, mwTarget, "Mod Wheel Target", choice, 0.0f, lastModulationTarget, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
     P (patch, mwDepth, mwDepth, "Mod Wheel Depth", continuous, -1.0f, 1.0f, 0.001f, 1.0f, 0.0f, nullptr) \
     P (patch, rndModRate, rndModRate, "Random Rate", continuous, 0.05f, 20.0f, 0.01f, 0.35f, 1.5f, nullptr) \
     P (patch, rndModSmooth, rndModSmooth, "Random Smooth", continuous, 0.0f, 1.0f, 0.001f, 1.0f, 0.5f, nullptr) \
-    P (patch, rndModTarget, rndModTarget, "Random Target", choice, 0.0f, 18.0f, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
+    P (patch, rndModTarget, rndModTarget, "Random Target", choice, 0.0f, lastModulationTarget, 1.0f, 1.0f, 0.0f, modulationTargetNames) \
     P (patch, rndModDepth, rndModDepth, "Random Depth", continuous, -1.0f, 1.0f, 0.001f, 1.0f, 0.0f, nullptr) \
     P (voice, stringMix, stringMix, "String Mix", continuous, 0.0f, 1.0f, 0.001f, 1.0f, 0.0f, nullptr) \
     P (voice, stringDamp, stringDamp, "String Damp", continuous, 0.0f, 1.0f, 0.001f, 1.0f, 0.35f, nullptr) \

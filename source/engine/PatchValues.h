@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModulationTarget.h"
+
 #include <cstdint>
 
 namespace vesk
@@ -62,9 +64,9 @@ struct LfoSettings
     int shape = 0;
     double rate = 1.5;
     std::uint8_t oneShot = 0;
-    int targetA = 0;
+    ModulationTarget targetA = ModulationTarget::None;
     double depthA = 0.0;
-    int targetB = 0;
+    ModulationTarget targetB = ModulationTarget::None;
     double depthB = 0.0;
     float curve[16] = { 0.5f, 0.69f, 0.85f, 0.96f, 1.0f, 0.96f, 0.85f, 0.69f,
                         0.5f, 0.31f, 0.15f, 0.04f, 0.0f, 0.04f, 0.15f, 0.31f };
@@ -120,9 +122,9 @@ struct PatchValues : VoiceSettings
     double modWheel = 0.0;
     std::uint8_t mpeEnabled = 1;
     double mpeBendRange = 48.0;
-    int atTarget = 0;
+    ModulationTarget atTarget = ModulationTarget::None;
     double atDepth = 0.0;
-    int slideTarget = 0;
+    ModulationTarget slideTarget = ModulationTarget::None;
     double slideDepth = 0.0;
     std::uint8_t fxHqMode = 1;
     double subBody = 0.0;
@@ -134,11 +136,11 @@ struct PatchValues : VoiceSettings
     std::uint8_t grainFreeze = 0;
     double grainJitter = 0.0;
     double grainShape = 0.0;
-    int mwTarget = 0;
+    ModulationTarget mwTarget = ModulationTarget::None;
     double mwDepth = 0.0;
     double rndModRate = 1.5;
     double rndModSmooth = 0.5;
-    int rndModTarget = 0;
+    ModulationTarget rndModTarget = ModulationTarget::None;
     double rndModDepth = 0.0;
     double satDrive = 0.0;
     double satFlux = 0.5;

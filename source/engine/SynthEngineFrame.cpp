@@ -199,8 +199,8 @@ void SynthEngine::publishDisplay() noexcept
         return;
     displayCounter = 0;
     auto& slot = display.writeSlot();
-    slot.lfo1Phase = (float) modulation.lfo1Phase;
-    slot.lfo2Phase = (float) modulation.lfo2Phase;
+    slot.lfo1Phase = (float) modulation.lfo1.phase;
+    slot.lfo2Phase = (float) modulation.lfo2.phase;
     slot.laneStep = stringBus.displayStep;
     display.commitWriteSlot();
 }

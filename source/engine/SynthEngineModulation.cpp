@@ -12,7 +12,6 @@ namespace
 {
 using dsp::clamp;
 
-
 // The voice's own bend, pressure and slide over the modulated settings.
 VoiceSettings expressionCopy (const VoiceSettings& active, const ModalVoice& voice, const PatchValues& patch) noexcept
 {
@@ -44,7 +43,7 @@ void SynthEngine::scheduleControlTick() noexcept
     const bool busy = modulationApplied || expressionActive || std::abs (pitchBend) > 1e-4 || smoothPressure > 1e-4
                    || smoothSlide > 1e-4 || channelPressure > 1e-4
                    || (hasRoute (p.mwTarget, p.mwDepth) && (p.modWheel > 1e-4 || smoothModWheel > 1e-4))
-                   || ModulationBank::isRouted (p.lfo1) || ModulationBank::isRouted (p.lfo2)
+                   || Lfo::isRouted (p.lfo1) || Lfo::isRouted (p.lfo2)
                    || hasRoute (p.rndModTarget, p.rndModDepth);
 
     const std::int32_t k = modulation.controlCounter;
@@ -97,8 +96,7 @@ void SynthEngine::controlTick (int frames, double c) noexcept
         smoothSlide = 0.0;
 
     ModulationOffsets out;
-    modulation.process (frames, p.lfo1, p.lfo2, p.rndModRate, p.rndModSmooth, p.rndModTarget, p.rndModDepth,
-                        p.mwTarget, p.mwDepth, smoothModWheel, out);
+    modulation.process (frames, p, smoothModWheel, out);
 
     // Effect-level aftertouch and slide; voice-level ones act per voice below.
     if (isEffectTarget (p.atTarget) && smoothPressure > 1e-4 && std::abs (p.atDepth) > 1e-4)

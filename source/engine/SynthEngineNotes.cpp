@@ -82,7 +82,7 @@ void SynthEngine::noteOn (int note, int channel, double velocity) noexcept
     const int ch = std::clamp (channel, 1, 16);
     const int v = chooseVoice (note, ch);
     velocity = shapedVelocity (velocity, patch.velCurve);
-    modulation.restartEnvelopes (patch.lfo1, patch.lfo2);
+    modulation.restartEnvelopes (patch);
 
     const double frequency = tuning.active.isStandard ? -1.0 : tuning.active.frequencies[note];
     releaseDeferred[v] = 0;

@@ -1,7 +1,7 @@
 #include "presets/FactoryPresetDesign.h"
 
-#include "processor/Enumerations.h"
-#include "processor/ParameterLayout.h"
+#include "engine/Enumerations.h"
+#include "engine/ParameterTable.h"
 
 // The factory bank as designed: every preset is the default patch record with the values listed
 // here, in the parameters' own units (choices as indices, switches 1 = on). The row gives the

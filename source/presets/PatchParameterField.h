@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterLayout.h"
+#include "engine/ParameterTable.h"
 #include "engine/PatchValues.h"
 
 namespace vesk

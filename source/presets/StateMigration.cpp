@@ -1,7 +1,7 @@
 #include "presets/StateMigration.h"
 
 #include "presets/CustomDataLists.h"
-#include "processor/ParameterLayout.h"
+#include "engine/ParameterTable.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "processor/Enumerations.h"
+#include "engine/Enumerations.h"
 #include "processor/VeskEngineProcessor.h"
 
 #include <cmath>
@@ -79,8 +79,9 @@ PatchValues VeskEngineProcessor::buildPatchValues() noexcept
     PatchValues p = defaultPatch;
     const RawValues raw = rawParameterValues;
 
-    // Each parameter into its field by the field's type: ints are the nearest integer inside the
-    // parameter's range, flags are on above 0.5, and the mod wheel follows its override.
+    // Each parameter into its field by the field's type: ints and choice enumerations are the
+    // nearest integer inside the parameter's range, flags are on above 0.5, and the mod wheel
+    // follows its override.
     const auto read = [this, raw] (int index, auto& field) noexcept {
         using Field = std::decay_t<decltype (field)>;
         if constexpr (std::is_same_v<Field, double>)
@@ -88,8 +89,8 @@ PatchValues VeskEngineProcessor::buildPatchValues() noexcept
         else if constexpr (std::is_same_v<Field, std::uint8_t>)
             field = readFlag (raw, index);
         else
-            field = readIntInRange (raw, index, (int) parameterTable()[(size_t) index].start,
-                                    (int) parameterTable()[(size_t) index].end);
+            field = static_cast<Field> (readIntInRange (raw, index, (int) parameterTable()[(size_t) index].start,
+                                                        (int) parameterTable()[(size_t) index].end));
     };
 #define VESK_READ_FIELD(group, id, field, ...) read (ParamIndex::id, patchGroup<PatchGroup::group> (p).field);
 #define VESK_NO_FIELD(...)

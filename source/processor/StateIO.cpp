@@ -6,6 +6,7 @@
 #include "presets/StateMigration.h"
 #include "presets/StateProperties.h"
 #include "presets/StateTreeLock.h"
+#include "processor/CustomDataWriter.h"
 #include "presets/StateXmlReader.h"
 
 namespace vesk

@@ -4,6 +4,7 @@
 #include "presets/StateMigration.h"
 #include "presets/StateProperties.h"
 #include "presets/StateTreeLock.h"
+#include "processor/CustomDataWriter.h"
 #include "presets/UserPresetFiles.h"
 
 namespace vesk

@@ -1,6 +1,5 @@
 #include "processor/VeskEngineProcessor.h"
 
-#include "editor/VeskEngineEditor.h"
 #include "presets/StateProperties.h"
 
 #include <new>
@@ -86,11 +85,6 @@ double VeskEngineProcessor::getTailLengthSeconds() const
     return p != nullptr ? (double) p->load (std::memory_order_relaxed) : 3.0;
 }
 
-juce::AudioProcessorEditor* VeskEngineProcessor::createEditor()
-{
-    return new VeskEngineEditor (*this);
-}
-
 bool VeskEngineProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto mainOut = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet::disabled()
@@ -106,8 +100,3 @@ bool VeskEngineProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 }
 
 } // namespace vesk
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new vesk::VeskEngineProcessor();
-}

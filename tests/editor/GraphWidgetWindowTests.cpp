@@ -129,7 +129,7 @@ TEST_F (GraphWidgets, LfoMarkerFollowsTheRunningPhaseOnlyWhileShowing)
 
     for (int block = 0; block < 8; ++block)
         processBlock (512);
-    const float running = (float) processor.engine.modulation.lfo1Phase;
+    const float running = (float) processor.engine.modulation.lfo1.phase;
     ASSERT_GT (running, 0.05f);
     ASSERT_TRUE (pumpUntil ([&] { return phaseDistance (lfo.getShownPhase(), running) < 0.02f; }, 500))
         << lfo.getShownPhase() << " vs " << running;
@@ -150,7 +150,7 @@ TEST_F (GraphWidgets, LfoMarkerFollowsTheRunningPhaseOnlyWhileShowing)
     EXPECT_EQ (lfo.getShownPhase(), hiddenAt) << "a hidden widget does not poll";
 
     lfo.setVisible (true);
-    const float now = (float) processor.engine.modulation.lfo1Phase;
+    const float now = (float) processor.engine.modulation.lfo1.phase;
     EXPECT_TRUE (pumpUntil ([&] { return phaseDistance (lfo.getShownPhase(), now) < 0.02f; }, 500));
 }
 

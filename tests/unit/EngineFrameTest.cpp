@@ -21,8 +21,8 @@ TEST (EngineFrame, DisplaySnapshotEvery256FramesWithThePhasesAndTheStep)
 
     rig.frame();
     ASSERT_TRUE (e.display.takeNewest());
-    EXPECT_EQ (e.display.current().lfo1Phase, (float) e.modulation.lfo1Phase);
-    EXPECT_EQ (e.display.current().lfo2Phase, (float) e.modulation.lfo2Phase);
+    EXPECT_EQ (e.display.current().lfo1Phase, (float) e.modulation.lfo1.phase);
+    EXPECT_EQ (e.display.current().lfo2Phase, (float) e.modulation.lfo2.phase);
     EXPECT_GT (e.display.current().lfo1Phase, 0.0f);
     EXPECT_EQ (e.display.current().laneStep, 5);
     EXPECT_FALSE (e.display.takeNewest());

@@ -11,6 +11,7 @@
 using vesk::LfoSettings;
 using vesk::ModulationBank;
 using vesk::ModulationOffsets;
+using vesk::ModulationTarget;
 using vesk::test::EngineRig;
 
 namespace
@@ -25,17 +26,30 @@ LfoSettings routedLfo (int shape, bool envelope, double rate = 1.5)
     lfo.shape = shape;
     lfo.rate = rate;
     lfo.oneShot = envelope ? 1 : 0;
-    lfo.targetA = 2;
+    lfo.targetA = ModulationTarget::Brightness;
     lfo.depthA = 1.0;
     return lfo;
 }
 
 // One tick of the bank with LFO 1 only; returns the offsets.
-ModulationOffsets tick (ModulationBank& bank, const LfoSettings& lfo1, const LfoSettings& lfo2 = {})
+ModulationOffsets tick (ModulationBank& bank, const LfoSettings& lfo1)
 {
+    vesk::PatchValues patch;
+    patch.lfo1 = lfo1;
     ModulationOffsets out;
-    bank.process (tickFrames, lfo1, lfo2, 1.5, 0.5, 0, 0.0, 0, 0.0, 0.0, out);
+    bank.process (tickFrames, patch, 0.0, out);
     return out;
+}
+
+// One tick of the bank with the random source only.
+void randomTick (ModulationBank& bank, double rate, double smooth, ModulationOffsets& out)
+{
+    vesk::PatchValues patch;
+    patch.rndModRate = rate;
+    patch.rndModSmooth = smooth;
+    patch.rndModTarget = ModulationTarget::Decay;
+    patch.rndModDepth = 0.5;
+    bank.process (tickFrames, patch, 0.0, out);
 }
 
 double triangle (double x)
@@ -71,14 +85,14 @@ TEST (LfoShapes, EachShapeFreeRunningAndAsEnvelope)
     for (const auto& c : cases)
     {
         ModulationBank bank;
-        bank.lfo1Phase = c.phase - f;
+        bank.lfo1.phase = c.phase - f;
         const auto out = tick (bank, routedLfo (c.shape, c.envelope));
-        const double g = c.shapeValue (bank.lfo1Phase);
-        EXPECT_NEAR (bank.lfo1Phase, c.phase, 1e-12) << c.name;
-        EXPECT_DOUBLE_EQ (bank.lfo1Value, smoothing * g) << c.name;
-        EXPECT_EQ (bank.lfo1Smoothed, bank.lfo1Value) << c.name;
+        const double g = c.shapeValue (bank.lfo1.phase);
+        EXPECT_NEAR (bank.lfo1.phase, c.phase, 1e-12) << c.name;
+        EXPECT_DOUBLE_EQ (bank.lfo1.value, smoothing * g) << c.name;
+        EXPECT_EQ (bank.lfo1.smoothed, bank.lfo1.value) << c.name;
         EXPECT_EQ (out.active, 1) << c.name;
-        EXPECT_DOUBLE_EQ (out.amount[1], bank.lfo1Value * 0.78) << c.name; // Brightness scale
+        EXPECT_DOUBLE_EQ (out.amount[1], bank.lfo1.value * 0.78) << c.name; // Brightness scale
     }
 }
 
@@ -91,16 +105,16 @@ TEST (LfoShapes, DrawnCurveWrapsOnlyWhenFreeRunning)
     const double f = 1.5 * tickPeriod;
 
     ModulationBank free;
-    free.lfo1Phase = x - f;
+    free.lfo1.phase = x - f;
     tick (free, lfo);
-    const double y = free.lfo1Phase * 16.0, u = y - 15.0;
-    EXPECT_DOUBLE_EQ (free.lfo1Value, smoothing * (2.0 * (lfo.curve[15] * (1.0 - u) + lfo.curve[0] * u) - 1.0));
+    const double y = free.lfo1.phase * 16.0, u = y - 15.0;
+    EXPECT_DOUBLE_EQ (free.lfo1.value, smoothing * (2.0 * (lfo.curve[15] * (1.0 - u) + lfo.curve[0] * u) - 1.0));
 
     lfo.oneShot = 1;
     ModulationBank envelope;
-    envelope.lfo1Phase = x - f;
+    envelope.lfo1.phase = x - f;
     tick (envelope, lfo);
-    EXPECT_DOUBLE_EQ (envelope.lfo1Value, smoothing * lfo.curve[15]);
+    EXPECT_DOUBLE_EQ (envelope.lfo1.value, smoothing * lfo.curve[15]);
 }
 
 TEST (LfoShapes, RandomShapesDrawOnWrapsAndOnceAfterAnEnvelopeRestart)
@@ -110,13 +124,13 @@ TEST (LfoShapes, RandomShapesDrawOnWrapsAndOnceAfterAnEnvelopeRestart)
         ModulationBank bank;
         std::uint32_t state = bank.randomState;
         const LfoSettings lfo = routedLfo (3, false, 24.0);
-        bank.lfo1Phase = 0.5;
+        bank.lfo1.phase = 0.5;
         tick (bank, lfo); // no wrap: no draw
         EXPECT_EQ (bank.randomState, state);
-        EXPECT_EQ (bank.lfo1Held, 0.0);
-        bank.lfo1Phase = 1.0 - 0.5 * f;
+        EXPECT_EQ (bank.lfo1.held, 0.0);
+        bank.lfo1.phase = 1.0 - 0.5 * f;
         tick (bank, lfo);
-        EXPECT_EQ (bank.lfo1Held, vesk::dsp::bipolar (state));
+        EXPECT_EQ (bank.lfo1.held, vesk::dsp::bipolar (state));
         EXPECT_EQ (bank.randomState, state);
     }
     {
@@ -125,8 +139,8 @@ TEST (LfoShapes, RandomShapesDrawOnWrapsAndOnceAfterAnEnvelopeRestart)
         const LfoSettings lfo = routedLfo (3, true, 24.0);
         tick (bank, lfo); // first tick after a restart
         const double r = vesk::dsp::bipolar (state);
-        EXPECT_EQ (bank.lfo1Held, r);
-        EXPECT_DOUBLE_EQ (bank.lfo1Value, smoothing * (r + 1.0) / 2.0);
+        EXPECT_EQ (bank.lfo1.held, r);
+        EXPECT_DOUBLE_EQ (bank.lfo1.value, smoothing * (r + 1.0) / 2.0);
         tick (bank, lfo);
         EXPECT_EQ (bank.randomState, state); // no second draw
     }
@@ -134,11 +148,11 @@ TEST (LfoShapes, RandomShapesDrawOnWrapsAndOnceAfterAnEnvelopeRestart)
         // Chaos glides toward a target drawn at each wrap, by min(6.5 f, 0.15).
         ModulationBank bank;
         std::uint32_t state = bank.randomState;
-        bank.lfo1Phase = 1.0 - 0.5 * f;
+        bank.lfo1.phase = 1.0 - 0.5 * f;
         tick (bank, routedLfo (4, false, 24.0));
         const double target = vesk::dsp::bipolar (state);
-        EXPECT_EQ (bank.lfo1ChaosTarget, target);
-        EXPECT_DOUBLE_EQ (bank.lfo1Chaos, std::min (6.5 * f, 0.15) * target);
+        EXPECT_EQ (bank.lfo1.chaosTarget, target);
+        EXPECT_DOUBLE_EQ (bank.lfo1.chaos, std::min (6.5 * f, 0.15) * target);
     }
 }
 
@@ -154,19 +168,19 @@ TEST (LfoShapes, EnvelopeSawFallsOnceThenHoldsUntilTheNextNote)
     for (int n = 0; n < 12800; n += tickFrames)
     {
         rig.frames (tickFrames);
-        highest = std::max (highest, rig.e().modulation.lfo1Value);
+        highest = std::max (highest, rig.e().modulation.lfo1.value);
     }
     EXPECT_GT (highest, 0.8);
-    EXPECT_EQ (rig.e().modulation.lfo1Phase, 1.0);
-    EXPECT_EQ (rig.e().modulation.lfo1Done, 1);
-    EXPECT_LT (rig.e().modulation.lfo1Value, 0.05);
+    EXPECT_EQ (rig.e().modulation.lfo1.phase, 1.0);
+    EXPECT_EQ (rig.e().modulation.lfo1.done, 1);
+    EXPECT_LT (rig.e().modulation.lfo1.value, 0.05);
     rig.frames (4800);
-    EXPECT_EQ (rig.e().modulation.lfo1Phase, 1.0);
+    EXPECT_EQ (rig.e().modulation.lfo1.phase, 1.0);
 
     rig.e().noteOn (62, 1, 0.8);
-    EXPECT_EQ (rig.e().modulation.lfo1Phase, 0.0);
+    EXPECT_EQ (rig.e().modulation.lfo1.phase, 0.0);
     rig.frames (4800);
-    EXPECT_GT (rig.e().modulation.lfo1Value, 0.5);
+    EXPECT_GT (rig.e().modulation.lfo1.value, 0.5);
 }
 
 TEST (LfoShapes, RateIsClampedAndAnUnroutedLfoOnlyAdvancesItsPhase)
@@ -175,22 +189,22 @@ TEST (LfoShapes, RateIsClampedAndAnUnroutedLfoOnlyAdvancesItsPhase)
     {
         ModulationBank bank;
         tick (bank, routedLfo (0, false, rate));
-        EXPECT_DOUBLE_EQ (bank.lfo1Phase, effective * tickPeriod) << rate;
+        EXPECT_DOUBLE_EQ (bank.lfo1.phase, effective * tickPeriod) << rate;
     }
 
     // Depth below the threshold, or a destination outside 1..18: no route.
     for (const auto& [target, depth] : { std::pair { 2, 0.00005 }, { 0, 1.0 }, { -3, 1.0 }, { 19, 1.0 }, { 1000, 1.0 } })
     {
         ModulationBank bank;
-        bank.lfo1Value = bank.lfo1Smoothed = 0.25;
+        bank.lfo1.value = bank.lfo1.smoothed = 0.25;
         LfoSettings lfo = routedLfo (0, false);
-        lfo.targetA = target;
+        lfo.targetA = static_cast<ModulationTarget> (target);
         lfo.depthA = depth;
-        EXPECT_FALSE (ModulationBank::isRouted (lfo));
+        EXPECT_FALSE (vesk::Lfo::isRouted (lfo));
         const auto out = tick (bank, lfo);
         EXPECT_EQ (out.active, 0) << target;
-        EXPECT_EQ (bank.lfo1Value, 0.25) << target;
-        EXPECT_GT (bank.lfo1Phase, 0.0) << target;
+        EXPECT_EQ (bank.lfo1.value, 0.25) << target;
+        EXPECT_GT (bank.lfo1.phase, 0.0) << target;
         for (double a : out.amount)
             EXPECT_EQ (a, 0.0);
     }
@@ -201,18 +215,18 @@ TEST (LfoShapes, RandomSourceHoldsADrawPerCycleAndGlidesBySmoothness)
     ModulationBank bank;
     std::uint32_t state = bank.randomState;
     ModulationOffsets out;
-    bank.process (tickFrames, {}, {}, 24.0, 0.0, 6, 0.5, 0, 0.0, 0.0, out);
+    randomTick (bank, 24.0, 0.0, out);
     EXPECT_EQ (bank.randomValue, bank.randomHeld); // no smoothing below 0.04
     EXPECT_EQ (bank.randomState, state);           // no wrap yet
     bank.randomPhase = 0.999;
-    bank.process (tickFrames, {}, {}, 24.0, 0.0, 6, 0.5, 0, 0.0, 0.0, out);
+    randomTick (bank, 24.0, 0.0, out);
     EXPECT_EQ (bank.randomHeld, vesk::dsp::bipolar (state));
     EXPECT_NEAR (bank.randomPhase, 0.999 + 24.0 * tickPeriod - 1.0, 1e-12);
 
     const double before = bank.randomValue;
     bank.randomHeld = 1.0;
     ModulationOffsets smooth;
-    bank.process (tickFrames, {}, {}, 0.05, 1.0, 6, 0.5, 0, 0.0, 0.0, smooth);
+    randomTick (bank, 0.05, 1.0, smooth);
     const double k = 1.0 - std::exp (-7.5 * tickPeriod);
     EXPECT_DOUBLE_EQ (bank.randomValue, before + k * (1.0 - before));
     EXPECT_DOUBLE_EQ (smooth.amount[5], bank.randomValue * 0.5 * 0.8); // Decay scale
@@ -223,25 +237,27 @@ TEST (ModulationOffsets, EachTargetScalesAndTargetsOutsideTheTableAddNothing)
     const double scales[18] = { 0.6, 0.78, 12, 0.92, 0.92, 0.8, 0.9, 0.95, 0.92, 12, 0.92, 0.92, 0.92, 0.92, 0.92, 0.92, 0.92, 0.92 };
     for (int t = 1; t <= 18; ++t)
     {
+        const auto target = static_cast<ModulationTarget> (t);
         ModulationOffsets out;
-        vesk::addModulationOffset (t, out, 0.5);
-        vesk::addModulationOffset (t, out, 0.000009); // below the threshold
+        vesk::addModulationOffset (target, out, 0.5);
+        vesk::addModulationOffset (target, out, 0.000009); // below the threshold
         EXPECT_DOUBLE_EQ (out.amount[t - 1], 0.5 * scales[t - 1]) << t;
-        EXPECT_DOUBLE_EQ (out.of (static_cast<vesk::ModulationTarget> (t)), 0.5 * scales[t - 1]) << t;
+        EXPECT_DOUBLE_EQ (out.of (target), 0.5 * scales[t - 1]) << t;
     }
     for (const int t : { 0, -1, -100, 19, 4096 })
     {
+        const auto target = static_cast<ModulationTarget> (t);
         ModulationOffsets out;
-        vesk::addModulationOffset (t, out, 0.5);
+        vesk::addModulationOffset (target, out, 0.5);
         for (double a : out.amount)
             EXPECT_EQ (a, 0.0) << t;
-        EXPECT_EQ (out.of (static_cast<vesk::ModulationTarget> (t)), 0.0);
-        EXPECT_FALSE (vesk::isEffectTarget (t));
+        EXPECT_EQ (out.of (target), 0.0);
+        EXPECT_FALSE (vesk::isEffectTarget (target));
     }
 
     int effectTargets = 0;
     for (int t = 1; t <= 18; ++t)
-        effectTargets += vesk::isEffectTarget (t) ? (1 << t) : 0;
+        effectTargets += vesk::isEffectTarget (static_cast<ModulationTarget> (t)) ? (1 << t) : 0;
     EXPECT_EQ (effectTargets, 0x4f600);
 }
 
@@ -271,18 +287,18 @@ TEST (ModulationOffsets, VoiceModulationMovesOnlyItsField)
     for (const auto& c : cases)
     {
         VoiceSettings s = base;
-        vesk::applyVoiceModulation (s, c.target, a);
+        vesk::applyVoiceModulation (s, static_cast<ModulationTarget> (c.target), a);
         EXPECT_TRUE (c.moved (s)) << c.target;
         EXPECT_FALSE (s == base) << c.target;
     }
     for (const int t : { 0, 9, 10, 12, 13, 14, 15, 18, 19, -2 })
     {
         VoiceSettings s = base;
-        vesk::applyVoiceModulation (s, t, a);
+        vesk::applyVoiceModulation (s, static_cast<ModulationTarget> (t), a);
         EXPECT_TRUE (s == base) << t;
     }
     VoiceSettings s = base;
-    vesk::applyVoiceModulation (s, 2, 0.000009);
+    vesk::applyVoiceModulation (s, ModulationTarget::Brightness, 0.000009);
     EXPECT_TRUE (s == base);
 }
 
@@ -299,22 +315,22 @@ TEST (ModulationSources, EverySourceReachesItsDestination)
         { "LFO 1 to Brightness", [] (EngineRig& r) { r.patch.lfo1 = routedLfo (0, false, 6.0); },
           [&] (EngineRig& r) { return r.e().activeVoice.brightness != base.brightness && r.voice (0).appliedSettings.brightness == r.e().activeVoice.brightness; } },
         { "LFO 2 target B to Delay Mix",
-          [] (EngineRig& r) { r.patch.lfo2.targetB = 13; r.patch.lfo2.depthB = 0.8; r.patch.lfo2.rate = 6.0; },
+          [] (EngineRig& r) { r.patch.lfo2.targetB = ModulationTarget::DelayMix; r.patch.lfo2.depthB = 0.8; r.patch.lfo2.rate = 6.0; },
           [] (EngineRig& r) { return r.e().modulation.storedOffsets.amount[12] != 0.0; } },
-        { "random source to Decay", [] (EngineRig& r) { r.patch.rndModTarget = 6; r.patch.rndModDepth = 0.5; },
+        { "random source to Decay", [] (EngineRig& r) { r.patch.rndModTarget = ModulationTarget::Decay; r.patch.rndModDepth = 0.5; },
           [&] (EngineRig& r) { return r.e().activeVoice.decaySec != base.decaySec; } },
-        { "mod wheel to Pitch", [] (EngineRig& r) { r.patch.mwTarget = 3; r.patch.mwDepth = 0.5; r.patch.modWheel = 1.0; },
+        { "mod wheel to Pitch", [] (EngineRig& r) { r.patch.mwTarget = ModulationTarget::Pitch; r.patch.mwDepth = 0.5; r.patch.modWheel = 1.0; },
           [] (EngineRig& r) { return std::abs (r.e().activeVoice.pitchOffsetSemis - 6.0) < 0.01; } },
         { "channel aftertouch to Space Mix",
-          [] (EngineRig& r) { r.patch.mpeEnabled = 0; r.patch.atTarget = 14; r.patch.atDepth = 1.0; },
+          [] (EngineRig& r) { r.patch.mpeEnabled = 0; r.patch.atTarget = ModulationTarget::SpaceMix; r.patch.atDepth = 1.0; },
           [] (EngineRig& r) { return r.e().modulation.storedOffsets.amount[13] > 0.3; } },
         { "per-note pressure to Brightness",
-          [] (EngineRig& r) { r.patch.atTarget = 2; r.patch.atDepth = 1.0; },
+          [] (EngineRig& r) { r.patch.atTarget = ModulationTarget::Brightness; r.patch.atDepth = 1.0; },
           [&] (EngineRig& r) { return r.voice (0).appliedSettings.brightness > r.e().activeVoice.brightness + 0.1 && r.e().activeVoice.brightness == base.brightness; } },
         { "per-note slide to String Mix",
-          [] (EngineRig& r) { r.patch.slideTarget = 16; r.patch.slideDepth = 1.0; },
+          [] (EngineRig& r) { r.patch.slideTarget = ModulationTarget::StringMix; r.patch.slideDepth = 1.0; },
           [] (EngineRig& r) { return r.voice (0).appliedSettings.stringMix > 0.3; } },
-        { "slide to Taraf Mix", [] (EngineRig& r) { r.patch.slideTarget = 18; r.patch.slideDepth = 1.0; },
+        { "slide to Taraf Mix", [] (EngineRig& r) { r.patch.slideTarget = ModulationTarget::TarafMix; r.patch.slideDepth = 1.0; },
           [] (EngineRig& r) { return r.e().modulation.storedOffsets.amount[17] > 0.3; } },
         { "pitch bend to Pitch, Dispersion and Brightness", [] (EngineRig&) {},
           [&] (EngineRig& r) { return std::abs (r.e().activeVoice.pitchOffsetSemis - 1.0) < 0.01 && r.e().activeVoice.ratioStretch > 0.0 && r.e().activeVoice.brightness > base.brightness; } },

@@ -198,17 +198,17 @@ TEST (NoteStart, EveryNoteStartRestartsOneShotLfosOnly)
     rig.patch.lfo1.oneShot = 1;
     rig.apply();
     auto& m = rig.e().modulation;
-    m.lfo1Phase = 0.7;
-    m.lfo1Done = 1;
-    m.lfo2Phase = 0.4;
+    m.lfo1.phase = 0.7;
+    m.lfo1.done = 1;
+    m.lfo2.phase = 0.4;
 
     rig.e().noteOn (128, 1, 0.8); // not accepted: nothing restarts
-    EXPECT_EQ (m.lfo1Phase, 0.7);
+    EXPECT_EQ (m.lfo1.phase, 0.7);
 
     rig.e().noteOn (60, 1, 0.8);
-    EXPECT_EQ (m.lfo1Phase, 0.0);
-    EXPECT_EQ (m.lfo1Done, 0);
-    EXPECT_EQ (m.lfo2Phase, 0.4);
+    EXPECT_EQ (m.lfo1.phase, 0.0);
+    EXPECT_EQ (m.lfo1.done, 0);
+    EXPECT_EQ (m.lfo2.phase, 0.4);
 }
 
 TEST (NoteStart, TheChannelsExpressionCarriesOverToTheNewNote)

@@ -33,7 +33,7 @@ TEST (PatchTakeOver, TakesASnapshotOnlyWhenAFieldDiffers)
         { "lfo 1 one-shot", [] (PatchValues& p) { p.lfo1.oneShot = 1; }, true },
         { "mpe flag", [] (PatchValues& p) { p.mpeEnabled = 0; }, true },
         { "grain freeze", [] (PatchValues& p) { p.grainFreeze = 1; }, true },
-        { "random target", [] (PatchValues& p) { p.rndModTarget = 4; }, true },
+        { "random target", [] (PatchValues& p) { p.rndModTarget = vesk::ModulationTarget::ModalFm; }, true },
         { "taraf mix", [] (PatchValues& p) { p.tarafMix = 0.5; }, true },
         { "tuning root", [] (PatchValues& p) { p.tuningRoot = 7; }, true },
         { "arp swing only", [] (PatchValues& p) { p.arp.arpSwing = 0.3; }, true },
@@ -151,6 +151,6 @@ TEST (PatchTakeOver, VoiceAndLfoEqualityFollowTheFieldRules)
     y = x;
     y.rate = notANumber;
     EXPECT_TRUE (x == y);
-    y.targetB = 2;
+    y.targetB = vesk::ModulationTarget::Brightness;
     EXPECT_FALSE (x == y);
 }

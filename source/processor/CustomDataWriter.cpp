@@ -1,6 +1,7 @@
-#include "presets/StateProperties.h"
+#include "processor/CustomDataWriter.h"
 
 #include "presets/CustomDataLists.h"
+#include "presets/StateProperties.h"
 #include "processor/VeskEngineProcessor.h"
 
 namespace vesk

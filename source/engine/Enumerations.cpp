@@ -1,4 +1,4 @@
-#include "processor/Enumerations.h"
+#include "engine/Enumerations.h"
 
 namespace vesk
 {
