@@ -44,12 +44,25 @@ class BenchCaseRender : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P (BenchCaseRender, MatchesItsReferenceWithinRounding)
+vesktest::FingerprintBuilder renderBench (const veskbench::BenchCase& c, double seconds, int shift, std::string& error)
+{
+    vesktest::FingerprintBuilder builder (c.sampleRate, c.channels);
+    if (shift != 0)
+    {
+        error = "a bench case's score cannot be shifted";
+        return builder;
+    }
+    FingerprintSink sink (builder);
+    veskbench::renderCase (c, seconds, sink);
+    return builder;
+}
+
+TEST_P (BenchCaseRender, MatchesItsReference)
 {
     const auto& c = cases()[(size_t) GetParam()];
-    vesktest::FingerprintBuilder builder (c.sampleRate, c.channels);
-    FingerprintSink sink (builder);
-    veskbench::renderCase (c, renderSeconds, sink);
+    std::string error;
+    const auto builder = renderBench (c, renderSeconds, 0, error);
+    ASSERT_TRUE (error.empty()) << error;
     vesktest::checkFingerprint (c.name, builder.finish (c.name));
 }
 
@@ -69,15 +82,28 @@ int main (int argc, char** argv)
 #ifdef VESK_VOICE_CASES_ONLY
     // Its renders are a subset of the file's: rewriting the file from them would drop the others.
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp (argv[i], "--update-fingerprints") == 0)
+        if (std::strncmp (argv[i], "--update-", 9) == 0 || std::strcmp (argv[i], "--write-renders") == 0
+            || std::strcmp (argv[i], "--merge-classes") == 0)
         {
             std::fprintf (stderr, "the references are written by vesk_bench_fingerprints\n");
             return 2;
         }
 #endif
-    return vesktest::runFingerprintTests (
-        argc, argv, VESK_FINGERPRINT_DIR "/bench-cases.txt",
+    std::vector<vesktest::FingerprintCase> table;
+    for (const auto& c : cases())
+        table.push_back ({ c.name, false, [&c] (double seconds, int shift, std::string& error) {
+                              return renderBench (c, seconds, shift, error);
+                          } });
+    vesktest::FingerprintFiles files;
+    files.fingerprints = VESK_FINGERPRINT_DIR "/bench-cases.txt";
+    files.fingerprintHeading =
         "# Fingerprints of the benchmark cases (bench/), 2.5 s each, as the Release build renders them.\n"
         "# The fingerprint test holds every render to these within rounding; see tests/fingerprint/RenderFingerprint.h.\n"
-        "# Rewritten by scripts/update-fingerprints.sh, only when the sound is meant to change.\n");
+        "# Rewritten by scripts/update-fingerprints.sh, only when the sound is meant to change.\n";
+    files.classes = VESK_FINGERPRINT_DIR "/bench-case-classes.txt";
+    files.classHeading =
+        "# The benchmark cases sorted by how a one-ulp change of each strike's level grows over 8 s; see\n"
+        "# tests/fingerprint/CaseClassFile.h. Rewritten by scripts/update-fingerprints.sh.\n";
+    files.testSeconds = renderSeconds;
+    return vesktest::runFingerprintTests (argc, argv, files, table);
 }

@@ -1,6 +1,7 @@
 // The comparison itself, on made-up renders whose differences are known: it must pass rounding
 // and catch a change of the sound, or the fingerprint tests would pass whatever happened.
 
+#include "CaseClassFile.h"
 #include "RenderFingerprint.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,66 @@ TEST (FingerprintComparison, PassesRoundingAndCatchesChangesOfTheSound)
     EXPECT_EQ (late.identicalBlocks, 8);
     EXPECT_GT (late.largestBandChangeDb, 0.1);
     EXPECT_TRUE (vesktest::compareFingerprints (reference, reference).identical);
+}
+
+// A chaotic case's test: today's sound with its start moved by 0 to 8 samples sets the spread; a
+// render inside it passes, a changed balance, level or decay does not.
+TEST (ShapeSpreadComparison, PassesATimingChangeAndCatchesChangesOfTheSound)
+{
+    const auto delayed = [] (int by) { return [by] (int i, int ch) { return i >= by ? sound (i - by, ch) : 0.0; }; };
+    vesktest::ShapeSpread spread;
+    for (int shift = 0; shift <= 8; ++shift)
+        spread.include (fingerprintOf (delayed (shift)).shape);
+
+    struct Case
+    {
+        const char* what;
+        std::function<double (int, int)> signal;
+        bool withinSpread;
+    };
+    const auto t = [] (int i) { return i / rate; };
+    const Case cases[] = {
+        { "moved by 5 samples", delayed (5), true },
+        { "noise 80 dB down", withNoise (-80.0), true },
+        { "the upper partial 3 dB louder",
+          [t] (int i, int ch) { return sound (i, ch) + 0.4 * 0.3 * 0.41 * std::sin (2.0 * M_PI * 1375.0 * t (i)) * std::exp (-0.6 * t (i)); },
+          false },
+        { "the whole sound 2 dB louder", [] (int i, int ch) { return 1.26 * sound (i, ch); }, false },
+        { "a faster decay", [t] (int i, int ch) { return sound (i, ch) * std::exp (-0.3 * t (i)); }, false },
+        { "a tenth of a second late", delayed (4800), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto match = vesktest::compareToSpread (spread, fingerprintOf (c.signal).shape);
+        EXPECT_EQ (match.withinSpread(), c.withinSpread) << match.describe();
+    }
+}
+
+TEST (ShapeSpreadComparison, TheClassFileKeepsTheSpread)
+{
+    vesktest::CaseClassFile written;
+    written["stable one"].growthDb = -140.0;
+    auto& chaotic = written["preset 52"];
+    chaotic.chaotic = true;
+    chaotic.growthDb = -12.5;
+    chaotic.spread.include (fingerprintOf (sound).shape);
+    chaotic.spread.include (fingerprintOf (withNoise (-30.0)).shape);
+    const std::string path = ::testing::TempDir() + "/classes-round-trip.txt";
+    ASSERT_TRUE (vesktest::writeCaseClassFile (path, written, "# heading\n"));
+
+    vesktest::CaseClassFile read;
+    std::string error;
+    ASSERT_TRUE (vesktest::readCaseClassFile (path, read, error)) << error;
+    ASSERT_EQ (read.size(), 2u);
+    EXPECT_FALSE (read["stable one"].chaotic);
+    EXPECT_TRUE (read["stable one"].spread.empty());
+    const auto& back = read["preset 52"];
+    EXPECT_TRUE (back.chaotic);
+    EXPECT_DOUBLE_EQ (back.growthDb, -12.5);
+    EXPECT_EQ (back.spread.low.envelope.size(), chaotic.spread.low.envelope.size());
+    EXPECT_TRUE (vesktest::compareToSpread (back.spread, fingerprintOf (sound).shape).withinSpread());
+    std::remove (path.c_str());
 }
 
 TEST (FingerprintComparison, TheFileKeepsEveryBit)

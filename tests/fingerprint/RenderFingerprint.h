@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SoundShape.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,6 +35,7 @@ struct RenderFingerprint
     std::vector<double> projections;
     std::vector<double> bandLevels;
     std::vector<std::uint64_t> blockHashes;
+    SoundShape shape; // for a chaotic case's test; not kept in the file
 };
 
 // Builds the fingerprint of a render fed in one frame (all channels) at a time.
@@ -45,6 +48,7 @@ public:
     void frame (const float* values); // hashed as floats: the bits the plug-in wrote
 
     RenderFingerprint finish (std::string label) const;
+    const std::vector<std::vector<double>>& channelSamples() const noexcept { return samples; }
 
 private:
     template <typename Sample>
