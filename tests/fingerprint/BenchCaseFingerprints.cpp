@@ -44,26 +44,37 @@ class BenchCaseRender : public ::testing::TestWithParam<int>
 {
 };
 
-vesktest::FingerprintBuilder renderBench (const veskbench::BenchCase& c, double seconds, int shift, std::string& error)
+vesktest::FingerprintBuilder renderBench (const veskbench::BenchCase& c, const vesktest::RenderRequest& request,
+                                          std::string& label, std::string& error)
 {
     vesktest::FingerprintBuilder builder (c.sampleRate, c.channels);
-    if (shift != 0)
+    label = c.name;
+    if (request.shift != 0 || request.phrases != 1)
     {
-        error = "a bench case's score cannot be shifted";
+        error = "a bench case's score cannot be moved or repeated";
         return builder;
     }
     FingerprintSink sink (builder);
-    veskbench::renderCase (c, seconds, sink);
+    veskbench::renderCase (c, request.seconds, sink);
     return builder;
+}
+
+const std::vector<vesktest::FingerprintCase>& fingerprintCases()
+{
+    static const auto table = [] {
+        std::vector<vesktest::FingerprintCase> t;
+        for (const auto& c : cases())
+            t.push_back ({ c.name, false, [&c] (const vesktest::RenderRequest& request, std::string& label, std::string& error) {
+                              return renderBench (c, request, label, error);
+                          } });
+        return t;
+    }();
+    return table;
 }
 
 TEST_P (BenchCaseRender, MatchesItsReference)
 {
-    const auto& c = cases()[(size_t) GetParam()];
-    std::string error;
-    const auto builder = renderBench (c, renderSeconds, 0, error);
-    ASSERT_TRUE (error.empty()) << error;
-    vesktest::checkFingerprint (c.name, builder.finish (c.name));
+    vesktest::checkCase (fingerprintCases()[(size_t) GetParam()]);
 }
 
 std::string testName (const ::testing::TestParamInfo<int>& info)
@@ -89,11 +100,6 @@ int main (int argc, char** argv)
             return 2;
         }
 #endif
-    std::vector<vesktest::FingerprintCase> table;
-    for (const auto& c : cases())
-        table.push_back ({ c.name, false, [&c] (double seconds, int shift, std::string& error) {
-                              return renderBench (c, seconds, shift, error);
-                          } });
     vesktest::FingerprintFiles files;
     files.fingerprints = VESK_FINGERPRINT_DIR "/bench-cases.txt";
     files.fingerprintHeading =
@@ -105,5 +111,5 @@ int main (int argc, char** argv)
         "# The benchmark cases sorted by how a one-ulp change of each strike's level grows over 8 s; see\n"
         "# tests/fingerprint/CaseClassFile.h. Rewritten by scripts/update-fingerprints.sh.\n";
     files.testSeconds = renderSeconds;
-    return vesktest::runFingerprintTests (argc, argv, files, table);
+    return vesktest::runFingerprintTests (argc, argv, files, fingerprintCases());
 }

@@ -90,8 +90,8 @@ int writeRenders (const std::string& dir, const std::vector<FingerprintCase>& ca
     for (size_t i = 0; i < cases.size(); ++i)
         if (inShard (i))
         {
-            std::string error;
-            const auto builder = cases[i].render (CaseClass::sortingSeconds, 0, error);
+            std::string label, error;
+            const auto builder = cases[i].render ({ CaseClass::sortingSeconds }, label, error);
             if (! error.empty() || ! writeRender (dir + "/" + fileNameOf (cases[i].name) + ".raw", builder.channelSamples()))
             {
                 std::fprintf (stderr, "%s: %s\n", cases[i].name.c_str(), error.empty() ? "cannot write its render" : error.c_str());
@@ -114,8 +114,8 @@ int updateClasses (const std::string& dir, const FingerprintFiles& files, const 
         if (! inShard (i))
             continue;
         const auto& c = cases[i];
-        std::string error;
-        const auto builder = c.render (CaseClass::sortingSeconds, 0, error);
+        std::string label, error;
+        const auto builder = c.render ({ CaseClass::sortingSeconds }, label, error);
         std::vector<std::vector<double>> perturbed;
         if (error.empty() && ! readRender (dir + "/" + fileNameOf (c.name) + ".raw", perturbed))
             error = "no perturbed render in " + dir + " (run --write-renders there from the perturbed build)";
@@ -128,7 +128,8 @@ int updateClasses (const std::string& dir, const FingerprintFiles& files, const 
         }
 
         CaseClass& entry = entries[c.name];
-        entry.growthDb = perturbationGrowthDb (builder.channelSamples(), perturbed, builder.finish ("").sampleRate);
+        const double rate = builder.finish ("").sampleRate;
+        entry.growthDb = perturbationGrowthDb (builder.channelSamples(), perturbed, rate);
         entry.chaotic = ! (entry.growthDb < CaseClass::stableLimitDb);
         if (entry.chaotic && ! c.shiftable)
         {
@@ -137,13 +138,14 @@ int updateClasses (const std::string& dir, const FingerprintFiles& files, const 
         }
         for (int shift = 0; entry.chaotic && shift <= CaseClass::largestShift; ++shift)
         {
-            const auto shifted = c.render (files.testSeconds, shift, error);
+            const int phrases = files.chaoticPhrases;
+            const auto shifted = c.render ({ files.testSeconds * phrases, shift, phrases }, label, error);
             if (! error.empty())
             {
                 std::fprintf (stderr, "%s shifted by %d: %s\n", c.name.c_str(), shift, error.c_str());
                 return 1;
             }
-            entry.spread.include (shifted.finish ("").shape);
+            entry.spread.include (shapeOf (shifted.channelSamples(), rate, shifted.finish ("").bandLevels, phrases));
         }
         std::printf ("%s: %s, growth %.1f dB\n", c.name.c_str(), entry.chaotic ? "chaotic" : "stable", entry.growthDb);
         std::fflush (stdout);
@@ -180,12 +182,15 @@ int mergeClasses (const std::string& dir, const FingerprintFiles& files, const s
 }
 } // namespace
 
-void checkFingerprint (const std::string& name, const RenderFingerprint& now)
+void checkCase (const FingerprintCase& c)
 {
     auto& r = run();
+    std::string label, error;
     if (r.updating)
     {
-        r.recorded[name] = now;
+        const auto builder = c.render ({ r.files.testSeconds }, label, error);
+        ASSERT_TRUE (error.empty()) << error;
+        r.recorded[c.name] = builder.finish (label);
         return;
     }
 
@@ -196,22 +201,27 @@ void checkFingerprint (const std::string& name, const RenderFingerprint& now)
             readCaseClassFile (r.files.classes, r.classes, r.readError);
     }
     ASSERT_TRUE (r.readError.empty()) << r.readError;
-    const auto found = r.reference.find (name);
-    ASSERT_NE (found, r.reference.end()) << "no reference fingerprint for \"" << name << "\" in " << r.files.fingerprints;
-    const auto sorted = r.classes.find (name);
-    ASSERT_NE (sorted, r.classes.end()) << "no class for \"" << name << "\" in " << r.files.classes;
+    const auto found = r.reference.find (c.name);
+    ASSERT_NE (found, r.reference.end()) << "no reference fingerprint for \"" << c.name << "\" in " << r.files.fingerprints;
+    const auto sorted = r.classes.find (c.name);
+    ASSERT_NE (sorted, r.classes.end()) << "no class for \"" << c.name << "\" in " << r.files.classes;
 
-    const auto match = compareFingerprints (found->second, now);
-    std::printf ("%s: %s\n", name.c_str(), match.describe().c_str());
     if (! sorted->second.chaotic)
     {
-        EXPECT_TRUE (match.withinRounding()) << name << " (" << found->second.label << "), stable: " << match.describe();
+        const auto builder = c.render ({ r.files.testSeconds }, label, error);
+        ASSERT_TRUE (error.empty()) << error;
+        const auto match = compareFingerprints (found->second, builder.finish (label));
+        std::printf ("%s: %s\n", c.name.c_str(), match.describe().c_str());
+        EXPECT_TRUE (match.withinRounding()) << c.name << " (" << label << "), stable: " << match.describe();
         return;
     }
-    EXPECT_TRUE (match.shapeMismatch.empty()) << name << ": " << match.shapeMismatch;
-    const auto shape = compareToSpread (sorted->second.spread, now.shape);
-    std::printf ("%s: chaotic; %s\n", name.c_str(), shape.describe().c_str());
-    EXPECT_TRUE (shape.withinSpread()) << name << " (" << found->second.label << "), chaotic: " << shape.describe();
+    const int phrases = r.files.chaoticPhrases;
+    const auto builder = c.render ({ r.files.testSeconds * phrases, 0, phrases }, label, error);
+    ASSERT_TRUE (error.empty()) << error;
+    const auto now = builder.finish (label);
+    const auto shape = compareToSpread (sorted->second.spread, shapeOf (builder.channelSamples(), now.sampleRate, now.bandLevels, phrases));
+    std::printf ("%s: chaotic; %s\n", c.name.c_str(), shape.describe().c_str());
+    EXPECT_TRUE (shape.withinSpread()) << c.name << " (" << label << "), chaotic: " << shape.describe();
 }
 
 int runFingerprintTests (int argc, char** argv, const FingerprintFiles& files, const std::vector<FingerprintCase>& cases)

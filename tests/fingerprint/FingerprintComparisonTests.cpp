@@ -34,7 +34,7 @@ double rms()
     return std::sqrt (sum / (2.0 * 2.0 * rate));
 }
 
-vesktest::RenderFingerprint fingerprintOf (const std::function<double (int, int)>& signal, int length = frames)
+vesktest::FingerprintBuilder builderOf (const std::function<double (int, int)>& signal, int length = frames)
 {
     vesktest::FingerprintBuilder builder (rate, 2);
     for (int i = 0; i < length; ++i)
@@ -42,7 +42,18 @@ vesktest::RenderFingerprint fingerprintOf (const std::function<double (int, int)
         const double frame[2] = { signal (i, 0), signal (i, 1) };
         builder.frame (frame);
     }
-    return builder.finish ("made up");
+    return builder;
+}
+
+vesktest::RenderFingerprint fingerprintOf (const std::function<double (int, int)>& signal, int length = frames)
+{
+    return builderOf (signal, length).finish ("made up");
+}
+
+vesktest::SoundShape shapeOf (const std::function<double (int, int)>& signal)
+{
+    const auto builder = builderOf (signal);
+    return vesktest::shapeOf (builder.channelSamples(), rate, builder.finish ("").bandLevels);
 }
 
 // The sound plus white noise at levelDb re the sound's RMS.
@@ -105,7 +116,7 @@ TEST (ShapeSpreadComparison, PassesATimingChangeAndCatchesChangesOfTheSound)
     const auto delayed = [] (int by) { return [by] (int i, int ch) { return i >= by ? sound (i - by, ch) : 0.0; }; };
     vesktest::ShapeSpread spread;
     for (int shift = 0; shift <= 8; ++shift)
-        spread.include (fingerprintOf (delayed (shift)).shape);
+        spread.include (shapeOf (delayed (shift)));
 
     struct Case
     {
@@ -127,7 +138,7 @@ TEST (ShapeSpreadComparison, PassesATimingChangeAndCatchesChangesOfTheSound)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto match = vesktest::compareToSpread (spread, fingerprintOf (c.signal).shape);
+        const auto match = vesktest::compareToSpread (spread, shapeOf (c.signal));
         EXPECT_EQ (match.withinSpread(), c.withinSpread) << match.describe();
     }
 }
@@ -139,8 +150,8 @@ TEST (ShapeSpreadComparison, TheClassFileKeepsTheSpread)
     auto& chaotic = written["preset 52"];
     chaotic.chaotic = true;
     chaotic.growthDb = -12.5;
-    chaotic.spread.include (fingerprintOf (sound).shape);
-    chaotic.spread.include (fingerprintOf (withNoise (-30.0)).shape);
+    chaotic.spread.include (shapeOf (sound));
+    chaotic.spread.include (shapeOf (withNoise (-30.0)));
     const std::string path = ::testing::TempDir() + "/classes-round-trip.txt";
     ASSERT_TRUE (vesktest::writeCaseClassFile (path, written, "# heading\n"));
 
@@ -154,7 +165,7 @@ TEST (ShapeSpreadComparison, TheClassFileKeepsTheSpread)
     EXPECT_TRUE (back.chaotic);
     EXPECT_DOUBLE_EQ (back.growthDb, -12.5);
     EXPECT_EQ (back.spread.low.envelope.size(), chaotic.spread.low.envelope.size());
-    EXPECT_TRUE (vesktest::compareToSpread (back.spread, fingerprintOf (sound).shape).withinSpread());
+    EXPECT_TRUE (vesktest::compareToSpread (back.spread, shapeOf (sound)).withinSpread());
     std::remove (path.c_str());
 }
 

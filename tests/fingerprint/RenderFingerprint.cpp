@@ -148,7 +148,6 @@ RenderFingerprint FingerprintBuilder::finish (std::string label) const
     f.energy = energy;
     f.projections = projections;
     f.bandLevels = bandLevels (samples, framesSeen, rate);
-    f.shape = shapeOf (samples, framesSeen, rate, f.bandLevels);
     f.blockHashes = hashes;
     return f;
 }

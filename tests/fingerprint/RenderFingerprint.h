@@ -1,7 +1,5 @@
 #pragma once
 
-#include "SoundShape.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,7 +33,6 @@ struct RenderFingerprint
     std::vector<double> projections;
     std::vector<double> bandLevels;
     std::vector<std::uint64_t> blockHashes;
-    SoundShape shape; // for a chaotic case's test; not kept in the file
 };
 
 // Builds the fingerprint of a render fed in one frame (all channels) at a time.

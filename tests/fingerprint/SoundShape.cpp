@@ -48,8 +48,8 @@ double excess (const std::vector<double>& low, const std::vector<double>& high, 
 
 } // namespace
 
-SoundShape shapeOf (const std::vector<std::vector<double>>& channels, std::int64_t frames, double rate,
-                    const std::vector<double>& twelfthBandLevels)
+SoundShape shapeOf (const std::vector<std::vector<double>>& channels, double rate,
+                    const std::vector<double>& twelfthBandLevels, int phrases)
 {
     SoundShape s;
     for (size_t b = 0; b < twelfthBandLevels.size(); b += (b == 0 ? 1 : 4))
@@ -61,28 +61,32 @@ SoundShape shapeOf (const std::vector<std::vector<double>>& channels, std::int64
         s.thirds.push_back (decibels (power));
     }
 
-    const auto frameLength = (std::int64_t) std::lround (SoundShape::envelopeSeconds * rate);
-    const double perFrame = 1.0 / (double) (frameLength * (std::int64_t) channels.size());
-    std::vector<double> energy ((size_t) frames, 0.0);
-    for (const auto& x : channels)
-        for (std::int64_t i = 0; i < frames; ++i)
-            energy[(size_t) i] += x[(size_t) i] * x[(size_t) i];
-    for (std::int64_t start = 0; start + frameLength <= frames; start += frameLength)
+    // Mean square per frame of a phrase, summed over the phrases.
+    const size_t frames = channels.empty() ? 0 : channels[0].size();
+    const auto frameLength = (size_t) std::lround (SoundShape::envelopeSeconds * rate);
+    const size_t perPhrase = frames / (size_t) std::max (1, phrases) / frameLength;
+    std::vector<double> power (perPhrase, 0.0);
+    for (size_t f = 0; f < perPhrase * (size_t) std::max (1, phrases); ++f)
     {
         double sum = 0.0;
-        for (std::int64_t i = start; i < start + frameLength; ++i)
-            sum += energy[(size_t) i];
-        s.envelope.push_back (decibels (sum * perFrame));
+        for (const auto& x : channels)
+            for (size_t i = f * frameLength; i < (f + 1) * frameLength; ++i)
+                sum += x[i] * x[i];
+        power[f % perPhrase] += sum / (double) (frameLength * channels.size() * (size_t) std::max (1, phrases));
+    }
+    double total = 0.0;
+    for (double p : power)
+    {
+        s.envelope.push_back (decibels (p));
+        total += p;
     }
 
-    double total = 0.0;
-    for (double e : energy)
-        total += e;
     double remaining = 0.0;
-    std::int64_t at = frames;
-    while (at > 0 && remaining + energy[(size_t) at - 1] < SoundShape::decayRemainder * total)
-        remaining += energy[(size_t) --at];
-    s.decaySeconds = (double) at / rate;
+    size_t at = perPhrase;
+    while (at > 0 && remaining + power[at - 1] < SoundShape::decayRemainder * total)
+        remaining += power[--at];
+    const double within = at > 0 && power[at - 1] > 0.0 ? (SoundShape::decayRemainder * total - remaining) / power[at - 1] : 0.0;
+    s.decaySeconds = ((double) at - within) * (double) frameLength / rate;
     return s;
 }
 

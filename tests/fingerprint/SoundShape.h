@@ -10,10 +10,13 @@ namespace vesktest
 // What a chaotic patch is held to in place of its waveform: there the last bit of any change grows
 // into a different waveform, as does a timing change of a few samples that no one can hear, so
 // the test asks only that a render be no more different than such a timing change.
+// A render may hold its score several times over (phrases of equal length): one phrase of a
+// chaotic patch can spread widely from one timing to the next, their average much less.
 // - thirds: power in 1/3-octave bands over the whole render, in dB (the 1/12-octave bands, four
 //   to a third; the first holds everything below 50 Hz);
-// - envelope: the RMS over all channels in 50 ms frames, in dB;
-// - decaySeconds: the time by which all but 1 % of the render's energy has sounded.
+// - envelope: the RMS over all channels in 50 ms frames of a phrase, averaged over the phrases, in dB;
+// - decaySeconds: the time into a phrase by which all but 1 % of the averaged phrase's energy has
+//   sounded (from the envelope, linear within a frame).
 struct SoundShape
 {
     static constexpr double envelopeSeconds = 0.05;
@@ -24,8 +27,8 @@ struct SoundShape
     double decaySeconds = 0.0;
 };
 
-SoundShape shapeOf (const std::vector<std::vector<double>>& channels, std::int64_t frames, double rate,
-                    const std::vector<double>& twelfthBandLevels);
+SoundShape shapeOf (const std::vector<std::vector<double>>& channels, double rate,
+                    const std::vector<double>& twelfthBandLevels, int phrases = 1);
 
 // The range of each value of the shape over a set of renders.
 struct ShapeSpread
