@@ -143,6 +143,24 @@ TEST (ShapeSpreadComparison, PassesATimingChangeAndCatchesChangesOfTheSound)
     }
 }
 
+// A render that holds its score twice over folds to the envelope and decay of one phrase.
+TEST (ShapeSpreadComparison, PhrasesFoldIntoOne)
+{
+    const int phrase = frames / 2;
+    const auto once = [phrase] (int i, int ch) { return i < phrase ? sound (i, ch) : 0.0; };
+    const auto twice = [phrase] (int i, int ch) { return sound (i % phrase, ch); };
+    const auto one = builderOf (once, phrase);
+    const auto two = builderOf (twice);
+    const auto single = vesktest::shapeOf (one.channelSamples(), rate, one.finish ("").bandLevels);
+    const auto folded = vesktest::shapeOf (two.channelSamples(), rate, two.finish ("").bandLevels, 2);
+    ASSERT_EQ (folded.envelope.size(), single.envelope.size());
+    for (size_t f = 0; f < single.envelope.size(); ++f)
+        EXPECT_NEAR (folded.envelope[f], single.envelope[f], 1e-9) << "frame " << f;
+    EXPECT_NEAR (folded.decaySeconds, single.decaySeconds, 1e-9);
+    EXPECT_GT (single.decaySeconds, 0.5);
+    EXPECT_LT (single.decaySeconds, phrase / rate);
+}
+
 TEST (ShapeSpreadComparison, TheClassFileKeepsTheSpread)
 {
     vesktest::CaseClassFile written;
