@@ -7,7 +7,7 @@
 # With CLASSES=1 it also sorts every case again into stable and chaotic (tests/data/fingerprints/
 # *-classes.txt): it builds build-perturbed/ with VESK_PERTURBED_ROUNDING, writes each case's
 # 8 s render from there, renders it again from build/ and, for a chaotic case, its shifted
-# renders. This takes about ten minutes with JOBS=4 (renders side by side).
+# renders. This takes about six minutes with JOBS=4 (renders side by side).
 set -eu
 cd "$(dirname "$0")/.."
 # The renders need no display; without one named, the framework would try the default one.

@@ -109,7 +109,7 @@ int main (int argc, char** argv)
     files.classes = VESK_FINGERPRINT_DIR "/bench-case-classes.txt";
     files.classHeading =
         "# The benchmark cases sorted by how a one-ulp change of each strike's level grows over 8 s; see\n"
-        "# tests/fingerprint/CaseClassFile.h. Rewritten by scripts/update-fingerprints.sh.\n";
+        "# tests/fingerprint/CaseClassFile.h. Rewritten by CLASSES=1 scripts/update-fingerprints.sh.\n";
     files.testSeconds = renderSeconds;
     return vesktest::runFingerprintTests (argc, argv, files, fingerprintCases());
 }

@@ -140,8 +140,8 @@ int main (int argc, char** argv)
     files.classes = VESK_FINGERPRINT_DIR "/preset-classes.txt";
     files.classHeading =
         "# The factory presets sorted by how a one-ulp change of each strike's level grows over 8 s, with\n"
-        "# the spread of a chaotic preset's renders with the score shifted by 0 to 8 samples; see\n"
-        "# tests/fingerprint/CaseClassFile.h. Rewritten by scripts/update-fingerprints.sh.\n";
+        "# the spread of a chaotic preset's renders with the score moved by 0 to 8 samples and played four\n"
+        "# times over; see tests/fingerprint/CaseClassFile.h. Rewritten by CLASSES=1 scripts/update-fingerprints.sh.\n";
     files.testSeconds = phraseSeconds;
     return vesktest::runFingerprintTests (argc, argv, files, presetCases());
 }
