@@ -159,6 +159,16 @@ private:
     bool isQuiet() const noexcept;
     void stepCoupled (bool firstSubStep, const double* b1, double U, double drive, int nonlinearSet, int bank,
                       double* velocity) noexcept;
+    void subStep (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount, double& centreOut,
+                  double& leftOut, double& rightOut, double& lowOut, double& highOut) noexcept;
+    void renderSubSteps (double externalExcitation, double couplingInput, double bowAmount, double* decimated,
+                         double& lowTaps, double& highTaps) noexcept;
+    bool isQuietLinearSample (double bowAmount) const noexcept;
+    double quietLinearDrive (double externalExcitation, double couplingInput) noexcept;
+    void stepQuietLinear (double drive, double& centreOut, double& leftOut, double& rightOut, double& lowOut,
+                          double& highOut) noexcept;
+    void tapOutputs (const ModeBank::Taps& taps, double forceTap, double& centreOut, double& leftOut, double& rightOut,
+                     double& lowOut, double& highOut) const noexcept;
     void glideToTargets() noexcept;
     void blendString (const VoiceSettings& settings, double* out, double& lowSend, double& highSend, double gain,
                       double centre, double externalExcitation, double couplingInput, double bowAmount) noexcept;

@@ -82,8 +82,15 @@ VESK_HOT_CLONES void ModalVoice::stepCoupled (bool firstSubStep, const double* b
 }
 
 VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
-                                 double& centreOut, double& leftOut, double& rightOut, double& lowOut,
-                                 double& highOut) noexcept
+                                                 double& centreOut, double& leftOut, double& rightOut, double& lowOut,
+                                                 double& highOut) noexcept
+{
+    subStep (firstSubStep, externalExcitation, couplingInput, bowAmount, centreOut, leftOut, rightOut, lowOut, highOut);
+}
+
+VESK_HOT_INLINE void ModalVoice::subStep (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
+                                          double& centreOut, double& leftOut, double& rightOut, double& lowOut,
+                                          double& highOut) noexcept
 {
     double noise;
     const double force = strikeMallet (bowAmount, noise);
@@ -136,8 +143,38 @@ VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double exter
 
     zeroVelocities (velocity, upperBegin, kNumModes);
 
-    // Taps.
-    const ModeBank::Taps taps = modes.taps (velocity);
+    tapOutputs (modes.taps (velocity), forceTap, centreOut, leftOut, rightOut, lowOut, highOut);
+}
+
+// A sample on which both sub-steps are plain linear steps of the whole bank: no mallet, bow,
+// swell, freeze, choke, chaos, sag or glide, and a nonlinear path that sleeps and stays asleep.
+// Nothing those sub-steps change can end this before the sample's end.
+VESK_HOT_INLINE bool ModalVoice::isQuietLinearSample (double bowAmount) const noexcept
+{
+    return isQuiet() && mallet.isSilent (bowAmount) && nonlinear.sleepsOn (modalLevel) && envelope.chokeAmount <= 1e-4
+        && chaosOrbit.chaosAmount <= 1e-4 && glidePending == 0 && modes.modeCount == kNumModes;
+}
+
+// The drive of such a sample's sub-steps: stepResonators' with no mallet force or noise, the same on both.
+VESK_HOT_INLINE double ModalVoice::quietLinearDrive (double externalExcitation, double couplingInput) noexcept
+{
+    const double U = modalDrive (0.0, externalExcitation, couplingInput, 0.0);
+    return std::abs (U) > 1e-12 ? U : 0.0;
+}
+
+// One sub-step of such a sample, the taps computed within the modes' step.
+VESK_HOT_INLINE void ModalVoice::stepQuietLinear (double drive, double& centreOut, double& leftOut, double& rightOut, double& lowOut,
+                                  double& highOut) noexcept
+{
+    const double force = 0.0, noise = 0.0;
+    exciterFeed += strikeLevel * ((1.0 + malletHardness) * 0.0055 * force + 0.65 * noise);
+    tapOutputs (modes.stepAllWithTaps (drive, halfStepsPerRadian), 0.0, centreOut, leftOut, rightOut, lowOut, highOut);
+}
+
+// The five outputs of a sub-step from its taps and the mallet force that reaches the shell.
+VESK_HOT_INLINE void ModalVoice::tapOutputs (const ModeBank::Taps& taps, double forceTap, double& centreOut, double& leftOut,
+                             double& rightOut, double& lowOut, double& highOut) const noexcept
+{
     double aF = 1.0;
     if (! nonlinear.quadBloom)
     {
@@ -151,6 +188,36 @@ VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double exter
     rightOut = 0.45 * (bandRight[0] * taps.right[0] + bandRight[1] * taps.right[1] + bandRight[2] * taps.right[2]);
     lowOut = (0.22 * taps.low + 0.022 * forceTap) * aF;
     highOut = strikeLevelPow * outputLevel * aF * (1.15 * taps.high + 0.075 * registerGain * forceTap);
+}
+
+// The two sub-steps of an output sample, decimated back to the output rate. The path is chosen
+// once for the sample where both sub-steps are plain linear steps.
+VESK_HOT_CLONES void ModalVoice::renderSubSteps (double externalExcitation, double couplingInput, double bowAmount,
+                                                 double* decimated, double& lowTaps, double& highTaps) noexcept
+{
+    exciterFeed = 0.0;
+    const bool quietLinear = isQuietLinearSample (bowAmount);
+    const double quietDrive = quietLinear ? quietLinearDrive (externalExcitation, couplingInput) : 0.0;
+    for (int sub = 0; sub < 2; ++sub)
+    {
+        double tap[3], lowOut, highOut;
+        if (quietLinear)
+            stepQuietLinear (quietDrive, tap[0], tap[1], tap[2], lowOut, highOut);
+        else
+            subStep (sub == 0, externalExcitation, couplingInput, bowAmount, tap[0], tap[1], tap[2], lowOut, highOut);
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            double& y1 = decimatorState[2 * ch];
+            double& y2 = decimatorState[2 * ch + 1];
+            y1 += 0.86 * (tap[ch] - y1);
+            y2 += 0.86 * (y1 - y2);
+        }
+        lowTaps += lowOut;
+        highTaps += highOut;
+    }
+    decimated[0] = decimatorState[1];
+    decimated[1] = decimatorState[3];
+    decimated[2] = decimatorState[5];
 }
 
 } // namespace vesk

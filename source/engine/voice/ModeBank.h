@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace vesk
@@ -257,7 +258,35 @@ struct ModeBank
         return t;
     }
 
-    // The tap table above from the current gains, after any change of them.
+    // stepLinear over the whole bank with the first feedback coefficients as they stand, and the
+    // taps of its velocities, computed while each pair of modes is in registers: the same
+    // operations in the same order as the two passes, so the same bits.
+    Taps stepAllWithTaps (double drive, double hs) noexcept
+    {
+        using modesums::Quad;
+        const Quad zero = { 0.0, 0.0, 0.0, 0.0 };
+        Quad a = zero, b = zero;
+        Taps t;
+        stepTapPairs (0, 2, drive, hs, a, b);
+        t.left[0] = b[0] + b[1];
+        t.right[0] = b[2] + b[3];
+        b = zero;
+        stepTapPairs (2, 4, drive, hs, a, b);
+        t.low = a[2] + a[3];
+        modesums::zeroUpper (a);
+        stepTapPairs (4, 5, drive, hs, a, b);
+        t.left[1] = b[0] + b[1];
+        t.right[1] = b[2] + b[3];
+        b = zero;
+        stepTapPairs (5, 8, drive, hs, a, b);
+        t.high = a[2] + a[3];
+        stepTapPairs (8, kNumModes / 2, drive, hs, a, b);
+        t.centre = a[0] + a[1];
+        t.left[2] = b[0] + b[1];
+        t.right[2] = b[2] + b[3];
+        return t;
+    }
+
     // The tap sums of the mode pairs [begin, end) into a and b.
     void tapPairs (const double* velocity, int begin, int end, modesums::Quad& a, modesums::Quad& b) const noexcept
     {
@@ -270,6 +299,27 @@ struct ModeBank
         }
     }
 
+    // One step of the mode pairs [begin, end) as stepTwoPoles does it, with their tap sums.
+    void stepTapPairs (int begin, int end, double drive, double hs, modesums::Quad& a, modesums::Quad& b) noexcept
+    {
+        using modesums::Pair;
+        for (int p = begin; p < end; ++p)
+        {
+            const int i = 2 * p;
+            const Pair x = modesums::loadPair (displacement + i);
+            const Pair xp = modesums::loadPair (previousDisplacement + i);
+            const Pair xn = modesums::loadPair (feedback1 + i) * x + modesums::loadPair (feedback2 + i) * xp
+                          + modesums::loadPair (linearDrive + i) * drive;
+            const Pair v = (xn - xp) * hs;
+            std::memcpy (previousDisplacement + i, &x, sizeof (x));
+            std::memcpy (displacement + i, &xn, sizeof (xn));
+            const modesums::Quad vv = __builtin_shufflevector (v, v, 0, 1, 0, 1);
+            a += vv * *reinterpret_cast<const modesums::Quad*> (tapGainA[p]);
+            b += vv * *reinterpret_cast<const modesums::Quad*> (tapGainB[p]);
+        }
+    }
+
+    // The tap table above from the current gains, after any change of them.
     void refreshTapGains() noexcept
     {
         for (int p = 0; p < kNumModes / 2; ++p)
