@@ -234,28 +234,7 @@ struct ModeBank
     // of modes with an even and an odd lane, added up in mode order; two sums share a vector.
     Taps taps (const double* velocity) const noexcept
     {
-        using modesums::Quad;
-        const Quad zero = { 0.0, 0.0, 0.0, 0.0 };
-        Quad a = zero, b = zero;
-        Taps t;
-        tapPairs (velocity, 0, 2, a, b);
-        t.left[0] = b[0] + b[1];
-        t.right[0] = b[2] + b[3];
-        b = zero;
-        tapPairs (velocity, 2, 4, a, b);
-        t.low = a[2] + a[3];
-        modesums::zeroUpper (a);
-        tapPairs (velocity, 4, 5, a, b);
-        t.left[1] = b[0] + b[1];
-        t.right[1] = b[2] + b[3];
-        b = zero;
-        tapPairs (velocity, 5, 8, a, b);
-        t.high = a[2] + a[3];
-        tapPairs (velocity, 8, kNumModes / 2, a, b);
-        t.centre = a[0] + a[1];
-        t.left[2] = b[0] + b[1];
-        t.right[2] = b[2] + b[3];
-        return t;
+        return sumTaps ([&] (int begin, int end, modesums::Quad& a, modesums::Quad& b) { tapPairs (velocity, begin, end, a, b); });
     }
 
     // stepLinear over the whole bank with the first feedback coefficients as they stand, and the
@@ -263,24 +242,34 @@ struct ModeBank
     // operations in the same order as the two passes, so the same bits.
     Taps stepAllWithTaps (double drive, double hs) noexcept
     {
+        return sumTaps ([&] (int begin, int end, modesums::Quad& a, modesums::Quad& b) {
+            stepTapPairs (begin, end, drive, hs, a, b);
+        });
+    }
+
+    // The tap sums' sections over the mode pairs; addPairs (begin, end, a, b) adds the pairs
+    // [begin, end) into the two vectors.
+    template <typename AddPairs>
+    static Taps sumTaps (AddPairs&& addPairs) noexcept
+    {
         using modesums::Quad;
         const Quad zero = { 0.0, 0.0, 0.0, 0.0 };
         Quad a = zero, b = zero;
         Taps t;
-        stepTapPairs (0, 2, drive, hs, a, b);
+        addPairs (0, 2, a, b);
         t.left[0] = b[0] + b[1];
         t.right[0] = b[2] + b[3];
         b = zero;
-        stepTapPairs (2, 4, drive, hs, a, b);
+        addPairs (2, 4, a, b);
         t.low = a[2] + a[3];
         modesums::zeroUpper (a);
-        stepTapPairs (4, 5, drive, hs, a, b);
+        addPairs (4, 5, a, b);
         t.left[1] = b[0] + b[1];
         t.right[1] = b[2] + b[3];
         b = zero;
-        stepTapPairs (5, 8, drive, hs, a, b);
+        addPairs (5, 8, a, b);
         t.high = a[2] + a[3];
-        stepTapPairs (8, kNumModes / 2, drive, hs, a, b);
+        addPairs (8, kNumModes / 2, a, b);
         t.centre = a[0] + a[1];
         t.left[2] = b[0] + b[1];
         t.right[2] = b[2] + b[3];
