@@ -65,32 +65,37 @@ inline bool ModalVoice::isQuiet() const noexcept
         && nonlinear.pitchSag < 1e-5;
 }
 
-// The sub-step with the nonlinear coupling of the low set; the upper modes stay linear. A function
-// of its own, so that the linear sub-step keeps a small frame.
-VESK_HOT_CLONES void ModalVoice::stepCoupled (bool firstSubStep, const double* b1, double U, double drive, int nonlinearSet,
-                                              int bank, double* velocity) noexcept
+// The nonlinear coupling's step of the low set, with its velocities in velocity[0, 16).
+VESK_HOT_INLINE void ModalVoice::coupleLowSet (bool firstSubStep, const double* b1, double U, int nonlinearSet,
+                                               double* velocity) noexcept
 {
-    const double hs = halfStepsPerRadian;
     const bool ringing = modes.damping[0] > 1e-9;
     nonlinear.decaySag();
     nonlinear.bloom (firstSubStep, ringing, modes, pitchScale, pitchScaleInv, noteRegister);
     zeroVelocities (velocity, nonlinearSet, 16);
-    nonlinear.step (modes, b1, U, nonlinearSet, hs, velocity, omega);
-    modes.stepLinear (modes.feedback1, 16, bank, drive, hs, velocity);
+    nonlinear.step (modes, b1, U, nonlinearSet, halfStepsPerRadian, velocity, omega);
     if (ringing)
         nonlinear.resync (modes, omega);
+}
+
+// The sub-step with the nonlinear coupling of the low set; the upper modes stay linear (their
+// step reads nothing the coupling writes). Functions of their own, so that the linear sub-step
+// keeps a small frame.
+VESK_HOT_CLONES void ModalVoice::stepCoupled (bool firstSubStep, const double* b1, double U, double drive, int nonlinearSet,
+                                              int bank, double* velocity) noexcept
+{
+    coupleLowSet (firstSubStep, b1, U, nonlinearSet, velocity);
+    modes.stepLinear (modes.feedback1, 16, bank, drive, halfStepsPerRadian, velocity);
+}
+
+VESK_HOT_CLONES void ModalVoice::stepCoupledLowSet (bool firstSubStep, double U, double* velocity) noexcept
+{
+    coupleLowSet (firstSubStep, modes.feedback1, U, modes.lowModeCount, velocity);
 }
 
 VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
                                                  double& centreOut, double& leftOut, double& rightOut, double& lowOut,
                                                  double& highOut) noexcept
-{
-    subStep (firstSubStep, externalExcitation, couplingInput, bowAmount, centreOut, leftOut, rightOut, lowOut, highOut);
-}
-
-VESK_HOT_INLINE void ModalVoice::subStep (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
-                                          double& centreOut, double& leftOut, double& rightOut, double& lowOut,
-                                          double& highOut) noexcept
 {
     double noise;
     const double force = strikeMallet (bowAmount, noise);
@@ -146,29 +151,36 @@ VESK_HOT_INLINE void ModalVoice::subStep (bool firstSubStep, double externalExci
     tapOutputs (modes.taps (velocity), forceTap, centreOut, leftOut, rightOut, lowOut, highOut);
 }
 
-// A sample on which both sub-steps are plain linear steps of the whole bank: no mallet, bow,
-// swell, freeze, choke, chaos, sag or glide, and a nonlinear path that sleeps and stays asleep.
-// Nothing those sub-steps change can end this before the sample's end.
-VESK_HOT_INLINE bool ModalVoice::isQuietLinearSample (double bowAmount) const noexcept
+// A sample on which both sub-steps are plain steps of the whole bank: no mallet, bow, swell,
+// freeze, choke, chaos, sag or glide. Nothing those sub-steps change can end this before the
+// sample's end; only the nonlinear gate is asked on each.
+VESK_HOT_INLINE bool ModalVoice::isQuietSample (double bowAmount) const noexcept
 {
-    return isQuiet() && mallet.isSilent (bowAmount) && nonlinear.sleepsOn (modalLevel) && envelope.chokeAmount <= 1e-4
-        && chaosOrbit.chaosAmount <= 1e-4 && glidePending == 0 && modes.modeCount == kNumModes;
+    return isQuiet() && mallet.isSilent (bowAmount) && envelope.chokeAmount <= 1e-4 && chaosOrbit.chaosAmount <= 1e-4
+        && glidePending == 0 && modes.modeCount == kNumModes;
 }
 
-// The drive of such a sample's sub-steps: stepResonators' with no mallet force or noise, the same on both.
-VESK_HOT_INLINE double ModalVoice::quietLinearDrive (double externalExcitation, double couplingInput) noexcept
-{
-    const double U = modalDrive (0.0, externalExcitation, couplingInput, 0.0);
-    return std::abs (U) > 1e-12 ? U : 0.0;
-}
-
-// One sub-step of such a sample, the taps computed within the modes' step.
-VESK_HOT_INLINE void ModalVoice::stepQuietLinear (double drive, double& centreOut, double& leftOut, double& rightOut, double& lowOut,
-                                  double& highOut) noexcept
+// One sub-step of such a sample: stepResonators' with no mallet force or noise, and a drive U the
+// same on both sub-steps. The taps are computed within the step of the modes that run linear.
+VESK_HOT_INLINE void ModalVoice::stepQuiet (bool firstSubStep, double U, double& centreOut, double& leftOut,
+                                            double& rightOut, double& lowOut, double& highOut) noexcept
 {
     const double force = 0.0, noise = 0.0;
     exciterFeed += strikeLevel * ((1.0 + malletHardness) * 0.0055 * force + 0.65 * noise);
-    tapOutputs (modes.stepAllWithTaps (drive, halfStepsPerRadian), 0.0, centreOut, leftOut, rightOut, lowOut, highOut);
+    const double drive = std::abs (U) > 1e-12 ? U : 0.0;
+    const double hs = halfStepsPerRadian;
+    ModeBank::Taps taps;
+    if (nonlinear.gate (true, modalLevel, modes, omega))
+    {
+        alignas (16) double velocity[16];
+        stepCoupledLowSet (firstSubStep, U, velocity);
+        taps = modes.tapsWithUpperStep (velocity, drive, hs);
+    }
+    else
+    {
+        taps = modes.stepAllWithTaps (drive, hs);
+    }
+    tapOutputs (taps, force, centreOut, leftOut, rightOut, lowOut, highOut);
 }
 
 // The five outputs of a sub-step from its taps and the mallet force that reaches the shell.
@@ -190,21 +202,21 @@ VESK_HOT_INLINE void ModalVoice::tapOutputs (const ModeBank::Taps& taps, double 
     highOut = strikeLevelPow * outputLevel * aF * (1.15 * taps.high + 0.075 * registerGain * forceTap);
 }
 
-// The two sub-steps of an output sample, decimated back to the output rate. The path is chosen
-// once for the sample where both sub-steps are plain linear steps.
+// The two sub-steps of an output sample, decimated back to the output rate. Whether they are
+// quiet is chosen once for the sample.
 VESK_HOT_CLONES void ModalVoice::renderSubSteps (double externalExcitation, double couplingInput, double bowAmount,
                                                  double* decimated, double& lowTaps, double& highTaps) noexcept
 {
     exciterFeed = 0.0;
-    const bool quietLinear = isQuietLinearSample (bowAmount);
-    const double quietDrive = quietLinear ? quietLinearDrive (externalExcitation, couplingInput) : 0.0;
+    const bool quiet = isQuietSample (bowAmount);
+    const double quietDrive = quiet ? modalDrive (0.0, externalExcitation, couplingInput, 0.0) : 0.0;
     for (int sub = 0; sub < 2; ++sub)
     {
         double tap[3], lowOut, highOut;
-        if (quietLinear)
-            stepQuietLinear (quietDrive, tap[0], tap[1], tap[2], lowOut, highOut);
+        if (quiet)
+            stepQuiet (sub == 0, quietDrive, tap[0], tap[1], tap[2], lowOut, highOut);
         else
-            subStep (sub == 0, externalExcitation, couplingInput, bowAmount, tap[0], tap[1], tap[2], lowOut, highOut);
+            stepResonators (sub == 0, externalExcitation, couplingInput, bowAmount, tap[0], tap[1], tap[2], lowOut, highOut);
         for (int ch = 0; ch < 3; ++ch)
         {
             double& y1 = decimatorState[2 * ch];

@@ -247,6 +247,18 @@ struct ModeBank
         });
     }
 
+    // The taps of the low 16 modes' velocities and of the upper modes' linear step over the whole
+    // bank, that step computed within the taps as stepAllWithTaps does.
+    Taps tapsWithUpperStep (const double* lowVelocity, double drive, double hs) noexcept
+    {
+        return sumTaps ([&] (int begin, int end, modesums::Quad& a, modesums::Quad& b) {
+            if (begin < 8)
+                tapPairs (lowVelocity, begin, end, a, b);
+            else
+                stepTapPairs (begin, end, drive, hs, a, b);
+        });
+    }
+
     // The tap sums' sections over the mode pairs; addPairs (begin, end, a, b) adds the pairs
     // [begin, end) into the two vectors.
     template <typename AddPairs>
