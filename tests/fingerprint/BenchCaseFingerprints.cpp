@@ -44,13 +44,37 @@ class BenchCaseRender : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P (BenchCaseRender, MatchesItsReferenceWithinRounding)
+vesktest::FingerprintBuilder renderBench (const veskbench::BenchCase& c, const vesktest::RenderRequest& request,
+                                          std::string& label, std::string& error)
 {
-    const auto& c = cases()[(size_t) GetParam()];
     vesktest::FingerprintBuilder builder (c.sampleRate, c.channels);
+    label = c.name;
+    if (request.shift != 0 || request.phrases != 1)
+    {
+        error = "a bench case's score cannot be moved or repeated";
+        return builder;
+    }
     FingerprintSink sink (builder);
-    veskbench::renderCase (c, renderSeconds, sink);
-    vesktest::checkFingerprint (c.name, builder.finish (c.name));
+    veskbench::renderCase (c, request.seconds, sink);
+    return builder;
+}
+
+const std::vector<vesktest::FingerprintCase>& fingerprintCases()
+{
+    static const auto table = [] {
+        std::vector<vesktest::FingerprintCase> t;
+        for (const auto& c : cases())
+            t.push_back ({ c.name, false, [&c] (const vesktest::RenderRequest& request, std::string& label, std::string& error) {
+                              return renderBench (c, request, label, error);
+                          } });
+        return t;
+    }();
+    return table;
+}
+
+TEST_P (BenchCaseRender, MatchesItsReference)
+{
+    vesktest::checkCase (fingerprintCases()[(size_t) GetParam()]);
 }
 
 std::string testName (const ::testing::TestParamInfo<int>& info)
@@ -69,15 +93,23 @@ int main (int argc, char** argv)
 #ifdef VESK_VOICE_CASES_ONLY
     // Its renders are a subset of the file's: rewriting the file from them would drop the others.
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp (argv[i], "--update-fingerprints") == 0)
+        if (std::strncmp (argv[i], "--update-", 9) == 0 || std::strcmp (argv[i], "--write-renders") == 0
+            || std::strcmp (argv[i], "--merge-classes") == 0)
         {
             std::fprintf (stderr, "the references are written by vesk_bench_fingerprints\n");
             return 2;
         }
 #endif
-    return vesktest::runFingerprintTests (
-        argc, argv, VESK_FINGERPRINT_DIR "/bench-cases.txt",
+    vesktest::FingerprintFiles files;
+    files.fingerprints = VESK_FINGERPRINT_DIR "/bench-cases.txt";
+    files.fingerprintHeading =
         "# Fingerprints of the benchmark cases (bench/), 2.5 s each, as the Release build renders them.\n"
         "# The fingerprint test holds every render to these within rounding; see tests/fingerprint/RenderFingerprint.h.\n"
-        "# Rewritten by scripts/update-fingerprints.sh, only when the sound is meant to change.\n");
+        "# Rewritten by scripts/update-fingerprints.sh, only when the sound is meant to change.\n";
+    files.classes = VESK_FINGERPRINT_DIR "/bench-case-classes.txt";
+    files.classHeading =
+        "# The benchmark cases sorted by how a one-ulp change of each strike's level grows over 8 s; see\n"
+        "# tests/fingerprint/CaseClassFile.h. Rewritten by CLASSES=1 scripts/update-fingerprints.sh.\n";
+    files.testSeconds = renderSeconds;
+    return vesktest::runFingerprintTests (argc, argv, files, fingerprintCases());
 }

@@ -1,6 +1,7 @@
 // The comparison itself, on made-up renders whose differences are known: it must pass rounding
 // and catch a change of the sound, or the fingerprint tests would pass whatever happened.
 
+#include "CaseClassFile.h"
 #include "RenderFingerprint.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ double rms()
     return std::sqrt (sum / (2.0 * 2.0 * rate));
 }
 
-vesktest::RenderFingerprint fingerprintOf (const std::function<double (int, int)>& signal, int length = frames)
+vesktest::FingerprintBuilder builderOf (const std::function<double (int, int)>& signal, int length = frames)
 {
     vesktest::FingerprintBuilder builder (rate, 2);
     for (int i = 0; i < length; ++i)
@@ -41,7 +42,18 @@ vesktest::RenderFingerprint fingerprintOf (const std::function<double (int, int)
         const double frame[2] = { signal (i, 0), signal (i, 1) };
         builder.frame (frame);
     }
-    return builder.finish ("made up");
+    return builder;
+}
+
+vesktest::RenderFingerprint fingerprintOf (const std::function<double (int, int)>& signal, int length = frames)
+{
+    return builderOf (signal, length).finish ("made up");
+}
+
+vesktest::SoundShape shapeOf (const std::function<double (int, int)>& signal)
+{
+    const auto builder = builderOf (signal);
+    return vesktest::shapeOf (builder.channelSamples(), rate, builder.finish ("").bandLevels);
 }
 
 // The sound plus white noise at levelDb re the sound's RMS.
@@ -95,6 +107,84 @@ TEST (FingerprintComparison, PassesRoundingAndCatchesChangesOfTheSound)
     EXPECT_EQ (late.identicalBlocks, 8);
     EXPECT_GT (late.largestBandChangeDb, 0.1);
     EXPECT_TRUE (vesktest::compareFingerprints (reference, reference).identical);
+}
+
+// A chaotic case's test: today's sound with its start moved by 0 to 8 samples sets the spread; a
+// render inside it passes, a changed balance, level or decay does not.
+TEST (ShapeSpreadComparison, PassesATimingChangeAndCatchesChangesOfTheSound)
+{
+    const auto delayed = [] (int by) { return [by] (int i, int ch) { return i >= by ? sound (i - by, ch) : 0.0; }; };
+    vesktest::ShapeSpread spread;
+    for (int shift = 0; shift <= 8; ++shift)
+        spread.include (shapeOf (delayed (shift)));
+
+    struct Case
+    {
+        const char* what;
+        std::function<double (int, int)> signal;
+        bool withinSpread;
+    };
+    const auto t = [] (int i) { return i / rate; };
+    const Case cases[] = {
+        { "moved by 5 samples", delayed (5), true },
+        { "noise 80 dB down", withNoise (-80.0), true },
+        { "the upper partial 3 dB louder",
+          [t] (int i, int ch) { return sound (i, ch) + 0.4 * 0.3 * 0.41 * std::sin (2.0 * M_PI * 1375.0 * t (i)) * std::exp (-0.6 * t (i)); },
+          false },
+        { "the whole sound 2 dB louder", [] (int i, int ch) { return 1.26 * sound (i, ch); }, false },
+        { "a faster decay", [t] (int i, int ch) { return sound (i, ch) * std::exp (-0.3 * t (i)); }, false },
+        { "a tenth of a second late", delayed (4800), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto match = vesktest::compareToSpread (spread, shapeOf (c.signal));
+        EXPECT_EQ (match.withinSpread(), c.withinSpread) << match.describe();
+    }
+}
+
+// A render that holds its score twice over folds to the envelope and decay of one phrase.
+TEST (ShapeSpreadComparison, PhrasesFoldIntoOne)
+{
+    const int phrase = frames / 2;
+    const auto once = [phrase] (int i, int ch) { return i < phrase ? sound (i, ch) : 0.0; };
+    const auto twice = [phrase] (int i, int ch) { return sound (i % phrase, ch); };
+    const auto one = builderOf (once, phrase);
+    const auto two = builderOf (twice);
+    const auto single = vesktest::shapeOf (one.channelSamples(), rate, one.finish ("").bandLevels);
+    const auto folded = vesktest::shapeOf (two.channelSamples(), rate, two.finish ("").bandLevels, 2);
+    ASSERT_EQ (folded.envelope.size(), single.envelope.size());
+    for (size_t f = 0; f < single.envelope.size(); ++f)
+        EXPECT_NEAR (folded.envelope[f], single.envelope[f], 1e-9) << "frame " << f;
+    EXPECT_NEAR (folded.decaySeconds, single.decaySeconds, 1e-9);
+    EXPECT_GT (single.decaySeconds, 0.5);
+    EXPECT_LT (single.decaySeconds, phrase / rate);
+}
+
+TEST (ShapeSpreadComparison, TheClassFileKeepsTheSpread)
+{
+    vesktest::CaseClassFile written;
+    written["stable one"].growthDb = -140.0;
+    auto& chaotic = written["preset 52"];
+    chaotic.chaotic = true;
+    chaotic.growthDb = -12.5;
+    chaotic.spread.include (shapeOf (sound));
+    chaotic.spread.include (shapeOf (withNoise (-30.0)));
+    const std::string path = ::testing::TempDir() + "/classes-round-trip.txt";
+    ASSERT_TRUE (vesktest::writeCaseClassFile (path, written, "# heading\n"));
+
+    vesktest::CaseClassFile read;
+    std::string error;
+    ASSERT_TRUE (vesktest::readCaseClassFile (path, read, error)) << error;
+    ASSERT_EQ (read.size(), 2u);
+    EXPECT_FALSE (read["stable one"].chaotic);
+    EXPECT_TRUE (read["stable one"].spread.empty());
+    const auto& back = read["preset 52"];
+    EXPECT_TRUE (back.chaotic);
+    EXPECT_DOUBLE_EQ (back.growthDb, -12.5);
+    EXPECT_EQ (back.spread.low.envelope.size(), chaotic.spread.low.envelope.size());
+    EXPECT_TRUE (vesktest::compareToSpread (back.spread, shapeOf (sound)).withinSpread());
+    std::remove (path.c_str());
 }
 
 TEST (FingerprintComparison, TheFileKeepsEveryBit)

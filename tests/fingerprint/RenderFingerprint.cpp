@@ -1,5 +1,6 @@
 #include "RenderFingerprint.h"
 
+#include "KeyedLines.h"
 #include "OutputHash.h"
 #include "SpectrumPeak.h"
 
@@ -86,32 +87,6 @@ std::string number (double value)
     return std::string (text, end);
 }
 
-std::string fixed (double value, int decimals)
-{
-    char text[40];
-    const auto end = std::to_chars (text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    return std::string (text, end);
-}
-
-bool parseNumber (const std::string& token, double& value)
-{
-    const auto result = std::from_chars (token.data(), token.data() + token.size(), value);
-    return result.ec == std::errc() && result.ptr == token.data() + token.size();
-}
-
-template <typename T, typename Parse>
-bool parseList (std::istringstream& in, std::vector<T>& out, Parse&& parse)
-{
-    std::string token;
-    while (in >> token)
-    {
-        T value {};
-        if (! parse (token, value))
-            return false;
-        out.push_back (value);
-    }
-    return true;
-}
 } // namespace
 
 //==================================================================================================
@@ -226,8 +201,8 @@ std::string FingerprintMatch::describe() const
         return "bit-identical";
     std::ostringstream text;
     text << "bit-identical for the first " << identicalBlocks << " quarter seconds; difference "
-         << fixed (differenceDb, 1) << " dB re the signal over the first two seconds (limit " << differenceLimitDb
-         << "); largest band change " << fixed (largestBandChangeDb, 4) << " dB over " << comparedBands
+         << fixedText (differenceDb, 1) << " dB re the signal over the first two seconds (limit " << differenceLimitDb
+         << "); largest band change " << fixedText (largestBandChangeDb, 4) << " dB over " << comparedBands
          << " bands (limit " << bandChangeLimitDb << ")";
     return text.str();
 }
@@ -244,61 +219,42 @@ std::string FingerprintMatch::describe() const
 //   end
 bool readFingerprintFile (const std::string& path, FingerprintFile& entries, std::string& error)
 {
-    std::ifstream file (path);
-    if (! file)
-    {
-        error = "cannot read " + path;
-        return false;
-    }
-
-    std::string line, name;
+    std::string name;
     RenderFingerprint current;
-    int lineNumber = 0;
-    while (std::getline (file, line))
-    {
-        ++lineNumber;
-        if (line.empty() || line[0] == '#')
-            continue;
-        const auto space = line.find (' ');
-        const std::string key = line.substr (0, space);
-        const std::string rest = space == std::string::npos ? std::string() : line.substr (space + 1);
-        std::istringstream in (rest);
-        bool ok = true;
-        if (key == "render")
-        {
-            name = rest;
-            current = RenderFingerprint {};
-        }
-        else if (key == "label")
-            current.label = rest;
-        else if (key == "shape")
-            ok = static_cast<bool> (in >> current.sampleRate >> current.channels >> current.frames);
-        else if (key == "energy")
-            ok = parseNumber (rest, current.energy);
-        else if (key == "projections")
-            ok = parseList (in, current.projections, parseNumber);
-        else if (key == "bands")
-            ok = parseList (in, current.bandLevels, parseNumber);
-        else if (key == "hashes")
-            ok = parseList (in, current.blockHashes, [] (const std::string& token, std::uint64_t& value) {
-                const auto r = std::from_chars (token.data(), token.data() + token.size(), value, 16);
-                return r.ec == std::errc() && r.ptr == token.data() + token.size();
-            });
-        else if (key == "end" && ! name.empty())
-        {
-            entries[name] = current;
-            name.clear();
-        }
-        else
-            ok = false;
-
-        if (! ok)
-        {
-            error = path + ":" + std::to_string (lineNumber) + ": cannot read \"" + line.substr (0, 60) + "\"";
-            return false;
-        }
-    }
-    return true;
+    return readKeyedLines (
+        path,
+        [&] (const std::string& key, const std::string& rest) {
+            std::istringstream in (rest);
+            if (key == "render")
+            {
+                name = rest;
+                current = RenderFingerprint {};
+            }
+            else if (key == "label")
+                current.label = rest;
+            else if (key == "shape")
+                return static_cast<bool> (in >> current.sampleRate >> current.channels >> current.frames);
+            else if (key == "energy")
+                return parseNumber (rest, current.energy);
+            else if (key == "projections")
+                return parseList (rest, current.projections, parseNumber);
+            else if (key == "bands")
+                return parseList (rest, current.bandLevels, parseNumber);
+            else if (key == "hashes")
+                return parseList (rest, current.blockHashes, [] (const std::string& token, std::uint64_t& value) {
+                    const auto r = std::from_chars (token.data(), token.data() + token.size(), value, 16);
+                    return r.ec == std::errc() && r.ptr == token.data() + token.size();
+                });
+            else if (key == "end" && ! name.empty())
+            {
+                entries[name] = current;
+                name.clear();
+            }
+            else
+                return false;
+            return true;
+        },
+        error);
 }
 
 bool writeFingerprintFile (const std::string& path, const FingerprintFile& entries, const std::string& heading)
@@ -313,7 +269,7 @@ bool writeFingerprintFile (const std::string& path, const FingerprintFile& entri
             file << ' ' << number (p);
         file << "\nbands";
         for (double b : f.bandLevels)
-            file << ' ' << fixed (b, 4);
+            file << ' ' << fixedText (b, 4);
         file << "\nhashes";
         for (auto h : f.blockHashes)
         {

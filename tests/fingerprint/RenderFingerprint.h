@@ -45,6 +45,7 @@ public:
     void frame (const float* values); // hashed as floats: the bits the plug-in wrote
 
     RenderFingerprint finish (std::string label) const;
+    const std::vector<std::vector<double>>& channelSamples() const noexcept { return samples; }
 
 private:
     template <typename Sample>

@@ -159,7 +159,13 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
     tuneNote (s, tableFrequency);
     const double surfaceNow = soft ? levelTrim * modes.enabledSurface() : 0.0;
 
+#ifdef VESK_PERTURBED_ROUNDING
+    // Measurement builds only: one ulp on the strike's level, a rounding-level change at the start
+    // of the signal chain, to sort the patches by how far such a change grows.
+    const double p = std::nextafter (std::pow (std::min (std::max (velocity, 0.01), 1.0), 0.32 + 0.88 * s.velocitySens), 2.0);
+#else
     const double p = std::pow (std::min (std::max (velocity, 0.01), 1.0), 0.32 + 0.88 * s.velocitySens);
+#endif
     strikeLevel = clamp (p, 0.0, 1.2);
     strikeLevelPow = std::pow (strikeLevel, 2.4);
     drawModeVariation (s);
