@@ -55,8 +55,12 @@ done | awk -F '\t' -v runs="$RUNS" '
     }
     function ratio (name,    r, n, k) {
         n = 0
+        perRun = ""
         for (k = 1; k <= runs; ++k)
-            if ((name, k) in old && (name, k) in new) r[++n] = new[name, k] / old[name, k]
+            if ((name, k) in old && (name, k) in new) {
+                r[++n] = new[name, k] / old[name, k]
+                perRun = perRun sprintf (" %.3f", r[n])
+            }
         return n ? median (r, n) : -1
     }
     function cost (side, name,    r, n, k) {
@@ -69,7 +73,7 @@ done | awk -F '\t' -v runs="$RUNS" '
     function goal (label, name, limit,    q, verdict) {
         q = ratio (name)
         verdict = q < 0 ? "missing" : (q <= limit ? "holds" : "misses")
-        printf "%-44s %8.4f %8.4f %7.3f %7.2f  %s\n", label, cost("old", name), cost("new", name), q, limit, verdict
+        printf "%-44s %8.4f %8.4f %7.3f %7.2f  %-7s runs:%s\n", label, cost("old", name), cost("new", name), q, limit, verdict, perRun
     }
     $1 == "old" { old[$3, $2] = $4; oldHash[$3] = $6 }
     $1 == "new" { new[$3, $2] = $4; newHash[$3] = $6; names[$3] = 1 }
