@@ -331,11 +331,24 @@ VESK_HOT_CLONES void ModalVoice::renderSample (const VoiceSettings& settings, do
     chaosOrbit.advance (noiseSeed, subStepPeriod);
 
     // Two sub-steps, decimated back to the output rate.
+    exciterFeed = 0.0;
     const double bowAmount = settings.bowDrive * envelope.bowLevel;
     double lowTaps = 0.0, highTaps = 0.0;
-    double decimated[3];
-    renderSubSteps (externalExcitation, couplingInput, bowAmount, decimated, lowTaps, highTaps);
-    const double C = decimated[0], L = decimated[1], R = decimated[2];
+    for (int sub = 0; sub < 2; ++sub)
+    {
+        double tap[3], lowOut, highOut;
+        stepResonators (sub == 0, externalExcitation, couplingInput, bowAmount, tap[0], tap[1], tap[2], lowOut, highOut);
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            double& y1 = decimatorState[2 * ch];
+            double& y2 = decimatorState[2 * ch + 1];
+            y1 += 0.86 * (tap[ch] - y1);
+            y2 += 0.86 * (y1 - y2);
+        }
+        lowTaps += lowOut;
+        highTaps += highOut;
+    }
+    const double C = decimatorState[1], L = decimatorState[3], R = decimatorState[5];
 
     // Voice gain, modal frequency modulation and the tail of a cut-off note.
     const double g = envelope.gain();

@@ -159,15 +159,6 @@ private:
     bool isQuiet() const noexcept;
     void stepCoupled (bool firstSubStep, const double* b1, double U, double drive, int nonlinearSet, int bank,
                       double* velocity) noexcept;
-    void renderSubSteps (double externalExcitation, double couplingInput, double bowAmount, double* decimated,
-                         double& lowTaps, double& highTaps) noexcept;
-    bool isQuietSample (double bowAmount) const noexcept;
-    void stepQuiet (bool firstSubStep, double U, double& centreOut, double& leftOut, double& rightOut, double& lowOut,
-                    double& highOut) noexcept;
-    void coupleLowSet (bool firstSubStep, const double* b1, double U, int nonlinearSet, double* velocity) noexcept;
-    void stepCoupledLowSet (bool firstSubStep, double U, double* velocity) noexcept;
-    void tapOutputs (const ModeBank::Taps& taps, double forceTap, double& centreOut, double& leftOut, double& rightOut,
-                     double& lowOut, double& highOut) const noexcept;
     void glideToTargets() noexcept;
     void blendString (const VoiceSettings& settings, double* out, double& lowSend, double& highSend, double gain,
                       double centre, double externalExcitation, double couplingInput, double bowAmount) noexcept;

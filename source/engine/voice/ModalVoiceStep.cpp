@@ -65,37 +65,25 @@ inline bool ModalVoice::isQuiet() const noexcept
         && nonlinear.pitchSag < 1e-5;
 }
 
-// The nonlinear coupling's step of the low set, with its velocities in velocity[0, 16).
-VESK_HOT_INLINE void ModalVoice::coupleLowSet (bool firstSubStep, const double* b1, double U, int nonlinearSet,
-                                               double* velocity) noexcept
+// The sub-step with the nonlinear coupling of the low set; the upper modes stay linear. A function
+// of its own, so that the linear sub-step keeps a small frame.
+VESK_HOT_CLONES void ModalVoice::stepCoupled (bool firstSubStep, const double* b1, double U, double drive, int nonlinearSet,
+                                              int bank, double* velocity) noexcept
 {
+    const double hs = halfStepsPerRadian;
     const bool ringing = modes.damping[0] > 1e-9;
     nonlinear.decaySag();
     nonlinear.bloom (firstSubStep, ringing, modes, pitchScale, pitchScaleInv, noteRegister);
     zeroVelocities (velocity, nonlinearSet, 16);
-    nonlinear.step (modes, b1, U, nonlinearSet, halfStepsPerRadian, velocity, omega);
+    nonlinear.step (modes, b1, U, nonlinearSet, hs, velocity, omega);
+    modes.stepLinear (modes.feedback1, 16, bank, drive, hs, velocity);
     if (ringing)
         nonlinear.resync (modes, omega);
 }
 
-// The sub-step with the nonlinear coupling of the low set; the upper modes stay linear (their
-// step reads nothing the coupling writes). Functions of their own, so that the linear sub-step
-// keeps a small frame.
-VESK_HOT_CLONES void ModalVoice::stepCoupled (bool firstSubStep, const double* b1, double U, double drive, int nonlinearSet,
-                                              int bank, double* velocity) noexcept
-{
-    coupleLowSet (firstSubStep, b1, U, nonlinearSet, velocity);
-    modes.stepLinear (modes.feedback1, 16, bank, drive, halfStepsPerRadian, velocity);
-}
-
-VESK_HOT_CLONES void ModalVoice::stepCoupledLowSet (bool firstSubStep, double U, double* velocity) noexcept
-{
-    coupleLowSet (firstSubStep, modes.feedback1, U, modes.lowModeCount, velocity);
-}
-
 VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
-                                                 double& centreOut, double& leftOut, double& rightOut, double& lowOut,
-                                                 double& highOut) noexcept
+                                 double& centreOut, double& leftOut, double& rightOut, double& lowOut,
+                                 double& highOut) noexcept
 {
     double noise;
     const double force = strikeMallet (bowAmount, noise);
@@ -148,45 +136,8 @@ VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double exter
 
     zeroVelocities (velocity, upperBegin, kNumModes);
 
-    tapOutputs (modes.taps (velocity), forceTap, centreOut, leftOut, rightOut, lowOut, highOut);
-}
-
-// A sample on which both sub-steps are plain steps of the whole bank: no mallet, bow, swell,
-// freeze, choke, chaos, sag or glide. Nothing those sub-steps change can end this before the
-// sample's end; only the nonlinear gate is asked on each.
-VESK_HOT_INLINE bool ModalVoice::isQuietSample (double bowAmount) const noexcept
-{
-    return isQuiet() && mallet.isSilent (bowAmount) && envelope.chokeAmount <= 1e-4 && chaosOrbit.chaosAmount <= 1e-4
-        && glidePending == 0 && modes.modeCount == kNumModes;
-}
-
-// One sub-step of such a sample: stepResonators' with no mallet force or noise, and a drive U the
-// same on both sub-steps. The taps are computed within the step of the modes that run linear.
-VESK_HOT_INLINE void ModalVoice::stepQuiet (bool firstSubStep, double U, double& centreOut, double& leftOut,
-                                            double& rightOut, double& lowOut, double& highOut) noexcept
-{
-    const double force = 0.0, noise = 0.0;
-    exciterFeed += strikeLevel * ((1.0 + malletHardness) * 0.0055 * force + 0.65 * noise);
-    const double drive = std::abs (U) > 1e-12 ? U : 0.0;
-    const double hs = halfStepsPerRadian;
-    ModeBank::Taps taps;
-    if (nonlinear.gate (true, modalLevel, modes, omega))
-    {
-        alignas (16) double velocity[16];
-        stepCoupledLowSet (firstSubStep, U, velocity);
-        taps = modes.tapsWithUpperStep (velocity, drive, hs);
-    }
-    else
-    {
-        taps = modes.stepAllWithTaps (drive, hs);
-    }
-    tapOutputs (taps, force, centreOut, leftOut, rightOut, lowOut, highOut);
-}
-
-// The five outputs of a sub-step from its taps and the mallet force that reaches the shell.
-VESK_HOT_INLINE void ModalVoice::tapOutputs (const ModeBank::Taps& taps, double forceTap, double& centreOut, double& leftOut,
-                             double& rightOut, double& lowOut, double& highOut) const noexcept
-{
+    // Taps.
+    const ModeBank::Taps taps = modes.taps (velocity);
     double aF = 1.0;
     if (! nonlinear.quadBloom)
     {
@@ -200,36 +151,6 @@ VESK_HOT_INLINE void ModalVoice::tapOutputs (const ModeBank::Taps& taps, double 
     rightOut = 0.45 * (bandRight[0] * taps.right[0] + bandRight[1] * taps.right[1] + bandRight[2] * taps.right[2]);
     lowOut = (0.22 * taps.low + 0.022 * forceTap) * aF;
     highOut = strikeLevelPow * outputLevel * aF * (1.15 * taps.high + 0.075 * registerGain * forceTap);
-}
-
-// The two sub-steps of an output sample, decimated back to the output rate. Whether they are
-// quiet is chosen once for the sample.
-VESK_HOT_CLONES void ModalVoice::renderSubSteps (double externalExcitation, double couplingInput, double bowAmount,
-                                                 double* decimated, double& lowTaps, double& highTaps) noexcept
-{
-    exciterFeed = 0.0;
-    const bool quiet = isQuietSample (bowAmount);
-    const double quietDrive = quiet ? modalDrive (0.0, externalExcitation, couplingInput, 0.0) : 0.0;
-    for (int sub = 0; sub < 2; ++sub)
-    {
-        double tap[3], lowOut, highOut;
-        if (quiet)
-            stepQuiet (sub == 0, quietDrive, tap[0], tap[1], tap[2], lowOut, highOut);
-        else
-            stepResonators (sub == 0, externalExcitation, couplingInput, bowAmount, tap[0], tap[1], tap[2], lowOut, highOut);
-        for (int ch = 0; ch < 3; ++ch)
-        {
-            double& y1 = decimatorState[2 * ch];
-            double& y2 = decimatorState[2 * ch + 1];
-            y1 += 0.86 * (tap[ch] - y1);
-            y2 += 0.86 * (y1 - y2);
-        }
-        lowTaps += lowOut;
-        highTaps += highOut;
-    }
-    decimated[0] = decimatorState[1];
-    decimated[1] = decimatorState[3];
-    decimated[2] = decimatorState[5];
 }
 
 } // namespace vesk

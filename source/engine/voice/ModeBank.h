@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
 namespace vesk
@@ -234,60 +233,31 @@ struct ModeBank
     // of modes with an even and an odd lane, added up in mode order; two sums share a vector.
     Taps taps (const double* velocity) const noexcept
     {
-        return sumTaps ([&] (int begin, int end, modesums::Quad& a, modesums::Quad& b) { tapPairs (velocity, begin, end, a, b); });
-    }
-
-    // stepLinear over the whole bank with the first feedback coefficients as they stand, and the
-    // taps of its velocities, computed while each pair of modes is in registers: the same
-    // operations in the same order as the two passes, so the same bits.
-    Taps stepAllWithTaps (double drive, double hs) noexcept
-    {
-        return sumTaps ([&] (int begin, int end, modesums::Quad& a, modesums::Quad& b) {
-            stepTapPairs (begin, end, drive, hs, a, b);
-        });
-    }
-
-    // The taps of the low 16 modes' velocities and of the upper modes' linear step over the whole
-    // bank, that step computed within the taps as stepAllWithTaps does.
-    Taps tapsWithUpperStep (const double* lowVelocity, double drive, double hs) noexcept
-    {
-        return sumTaps ([&] (int begin, int end, modesums::Quad& a, modesums::Quad& b) {
-            if (begin < 8)
-                tapPairs (lowVelocity, begin, end, a, b);
-            else
-                stepTapPairs (begin, end, drive, hs, a, b);
-        });
-    }
-
-    // The tap sums' sections over the mode pairs; addPairs (begin, end, a, b) adds the pairs
-    // [begin, end) into the two vectors.
-    template <typename AddPairs>
-    static Taps sumTaps (AddPairs&& addPairs) noexcept
-    {
         using modesums::Quad;
         const Quad zero = { 0.0, 0.0, 0.0, 0.0 };
         Quad a = zero, b = zero;
         Taps t;
-        addPairs (0, 2, a, b);
+        tapPairs (velocity, 0, 2, a, b);
         t.left[0] = b[0] + b[1];
         t.right[0] = b[2] + b[3];
         b = zero;
-        addPairs (2, 4, a, b);
+        tapPairs (velocity, 2, 4, a, b);
         t.low = a[2] + a[3];
         modesums::zeroUpper (a);
-        addPairs (4, 5, a, b);
+        tapPairs (velocity, 4, 5, a, b);
         t.left[1] = b[0] + b[1];
         t.right[1] = b[2] + b[3];
         b = zero;
-        addPairs (5, 8, a, b);
+        tapPairs (velocity, 5, 8, a, b);
         t.high = a[2] + a[3];
-        addPairs (8, kNumModes / 2, a, b);
+        tapPairs (velocity, 8, kNumModes / 2, a, b);
         t.centre = a[0] + a[1];
         t.left[2] = b[0] + b[1];
         t.right[2] = b[2] + b[3];
         return t;
     }
 
+    // The tap table above from the current gains, after any change of them.
     // The tap sums of the mode pairs [begin, end) into a and b.
     void tapPairs (const double* velocity, int begin, int end, modesums::Quad& a, modesums::Quad& b) const noexcept
     {
@@ -300,27 +270,6 @@ struct ModeBank
         }
     }
 
-    // One step of the mode pairs [begin, end) as stepTwoPoles does it, with their tap sums.
-    void stepTapPairs (int begin, int end, double drive, double hs, modesums::Quad& a, modesums::Quad& b) noexcept
-    {
-        using modesums::Pair;
-        for (int p = begin; p < end; ++p)
-        {
-            const int i = 2 * p;
-            const Pair x = modesums::loadPair (displacement + i);
-            const Pair xp = modesums::loadPair (previousDisplacement + i);
-            const Pair xn = modesums::loadPair (feedback1 + i) * x + modesums::loadPair (feedback2 + i) * xp
-                          + modesums::loadPair (linearDrive + i) * drive;
-            const Pair v = (xn - xp) * hs;
-            std::memcpy (previousDisplacement + i, &x, sizeof (x));
-            std::memcpy (displacement + i, &xn, sizeof (xn));
-            const modesums::Quad vv = __builtin_shufflevector (v, v, 0, 1, 0, 1);
-            a += vv * *reinterpret_cast<const modesums::Quad*> (tapGainA[p]);
-            b += vv * *reinterpret_cast<const modesums::Quad*> (tapGainB[p]);
-        }
-    }
-
-    // The tap table above from the current gains, after any change of them.
     void refreshTapGains() noexcept
     {
         for (int p = 0; p < kNumModes / 2; ++p)

@@ -147,7 +147,7 @@ struct NonlinearCoupling
     // small ramp with its auxiliary variable anchored on the current state.
     bool gate (bool quiet, double modalLevel, const ModeBank& modes, double omega) noexcept
     {
-        const double highThreshold = wakeLevel();
+        const double highThreshold = quadBloom ? 0.0022 : 0.0072;
         const double midThreshold = quadBloom ? 0.001375 : 0.0045;
         const double lowThreshold = quadBloom ? 0.00055 : 0.0018;
         bool running = true, wake = false;
@@ -186,12 +186,6 @@ struct NonlinearCoupling
             wakeUp (modes, omega);
         return running;
     }
-
-    // The modal level above which a quiet voice's sleeping path wakes.
-    double wakeLevel() const noexcept { return quadBloom ? 0.0022 : 0.0072; }
-
-    // gate() of a quiet voice at this level returns false and changes nothing.
-    bool sleepsOn (double modalLevel) const noexcept { return dormant && ! (modalLevel > wakeLevel()); }
 
     // The wake of gate(); rare, so out of the sub-step's line.
     void wakeUp (const ModeBank& modes, double omega) noexcept;
