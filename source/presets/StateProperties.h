@@ -5,7 +5,7 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class CustomDataState;
 
 inline constexpr const char* stateSchemaVersion = "2.7.5";
 
@@ -17,6 +17,7 @@ inline constexpr double programZeroGuardMs = 60000.0;
 
 // Writes the custom data, tuning texts, preset name, current preset and schema version as root
 // properties of a state tree, in their fixed order.
-void writeCustomDataProperties (const VeskEngineProcessor& processor, juce::ValueTree& state);
+void writeCustomDataProperties (const CustomDataState& data, const juce::String& presetName, int currentPreset,
+                                juce::ValueTree& state);
 
 } // namespace vesk

@@ -17,7 +17,7 @@ juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)
     auto tree = copyWithLiveValues (parameterState);
     {
         const juce::ScopedLock lock (messageLock);
-        writeCustomDataProperties (*this, tree);
+        writeCustomDataProperties (customData, presetName, currentPreset.load(), tree);
     }
     const auto file = writeUserPresetTree (cleaned, tree);
     if (file == juce::File())
@@ -28,7 +28,7 @@ juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)
         presetName = cleaned;
     }
     presetChangeCounter.fetch_add (1);
-    syncCustomDataToState();
+    writeStatePropertiesToTree();
     return file;
 }
 

@@ -5,6 +5,7 @@
 #include "processor/ParameterLayout.h"
 #include "processor/TuningFollower.h"
 #include "engine/PatchValues.h"
+#include "presets/CustomDataState.h"
 #include "tuning/ScaleReport.h"
 #include "update/UpdateManager.h"
 
@@ -17,7 +18,7 @@
 namespace vesk
 {
 
-class VeskEngineProcessor : public juce::AudioProcessor
+class VeskEngineProcessor : public juce::AudioProcessor, private CustomDataState::Listener
 {
 public:
     VeskEngineProcessor();
@@ -63,7 +64,6 @@ public:
     void handleTuningSysex (const std::uint8_t* data, int size) noexcept;
 
     // Presets and state
-    void syncCustomDataToState();
     void restoreCustomDataFromState();
     void applyFactoryPreset (int index);
 
@@ -77,14 +77,6 @@ public:
     void setUiPitchBend (float bend) noexcept;
     float getModWheelDisplay() const noexcept;
     void panic();
-    void setLfoCurvePoint (int lfo, int index, float value) noexcept;
-    float getLfoCurvePoint (int lfo, int index) const noexcept;
-    void setAdditiveLevel (int index, float value) noexcept;
-    float getAdditiveLevel (int index) const noexcept;
-    void setArpStepVelocity (int index, float value) noexcept;
-    float getArpStepVelocity (int index) const noexcept;
-    void setArpStepRatchet (int index, std::uint8_t count) noexcept;
-    std::uint8_t getArpStepRatchet (int index) const noexcept;
 
     // 64-byte aligned storage: the engine's triple-buffer indices sit on their own cache lines.
     static void* operator new (std::size_t size);
@@ -93,19 +85,15 @@ public:
     juce::AudioProcessorValueTreeState parameterState;
     SynthEngine engine;
     ArpState arpState;
-    // Guards what the message thread and the host's main thread share: the custom texts, the
-    // state tree, presetName, the last tuning values and the scale report; it also keeps tuning
-    // publishes apart. Recursive; the audio thread never takes it.
+    // The saved data beside the parameters; every edit of it reaches the live state tree.
+    CustomDataState customData;
+    // Guards what the message thread and the host's main thread share: presetName, the last
+    // tuning values and the scale report; it also keeps tuning publishes apart. Recursive; the
+    // audio thread never takes it.
     juce::CriticalSection messageLock;
     std::atomic<int> currentPreset { 0 }; // read by the host from any thread
     juce::String presetName { "Steel Drum (Classic)" };
     std::atomic<float>* rawParameterValues[numParameters] {};
-    std::atomic<float> arpStepVelocities[16] {};
-    std::atomic<std::uint8_t> arpStepRatchets[16] {};
-    juce::String customSclText;
-    juce::String customKbmText;
-    juce::String customTunText;
-    juce::String customScaleName;
     int lastTuningScale = -1;
     int lastTuningRoot = -1;
     float lastTuningRefHz = -1.0f;
@@ -115,9 +103,6 @@ public:
     int scaleReportSteps = 12;
     float scaleReportRange = 50.0f;
     juce::String scaleReportText;
-    std::atomic<float> lfoCurves[2][16] {};
-    std::atomic<float> additiveLevels[16] {};
-    std::atomic<int> uiStateCounter { 1 };
     std::atomic<int> uiNoteOn { -1 };
     std::atomic<float> uiNoteVelocity { 0.8f };
     // On-screen note-offs: one bit per note, so that fast playing loses none.
@@ -153,6 +138,9 @@ private:
     class ArpNotes;
 
     void notifyHostOfProgramChange();
+    // The custom data, preset name and index and schema version into the live state tree.
+    void writeStatePropertiesToTree();
+    void customDataChanged (const StateItem* item) override;
 
     float readRaw (int index) const noexcept;
     void retuneTarafFromActiveTable() noexcept;
@@ -174,9 +162,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskEngineProcessor)
 };
-
-// Start values of the custom data: those of the default record.
-inline constexpr const float (&defaultLfoCurve)[16] = defaultPatch.lfo1.curve;
-inline constexpr const float (&defaultArpStepVelocities)[16] = defaultPatch.arp.stepVelocities;
 
 } // namespace vesk

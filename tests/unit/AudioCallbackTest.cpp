@@ -637,7 +637,7 @@ TEST (AudioCallbackArp, ArpeggiatorAllocatesNothing)
     p.setParameter ("arpEnabled", 1.0f);
     p.setParameter ("arpMode", 8.0f);
     p.setParameter ("arpOctaves", 3.0f);
-    p->setArpStepRatchet (1, 3);
+    p->customData.arpStepRatchets.set (1, 3);
 
     std::vector<Event> events;
     for (int ch = 1; ch <= 6; ++ch)

@@ -72,7 +72,7 @@ TEST_F (TuningRebuild, FastPathOnlyNear440WithoutMapping)
     EXPECT_TRUE (relativeNear (published().frequencies[69], (double) 440.1f));
 
     setLive (ParamIndex::tuningRefHz, 440.0f);
-    processor->customKbmText = identityKbm;
+    processor->customData.kbmText.set (identityKbm);
     processor->rebuildTuning();
     EXPECT_EQ (published().isStandard, 0) << "a loaded mapping turns the fast path off";
     EXPECT_TRUE (relativeNear (published().frequencies[60], et (60)));
@@ -122,14 +122,14 @@ TEST_F (TuningRebuild, CustomSources)
     }
     {
         SCOPED_TRACE ("an unreadable Scala text falls back and stays stored");
-        processor->customSclText = "broken\n3\n100.0\n";
+        processor->customData.sclText.set ("broken\n3\n100.0\n");
         processor->rebuildTuning();
         EXPECT_EQ (published().isStandard, 1);
-        EXPECT_EQ (processor->customSclText, "broken\n3\n100.0\n");
+        EXPECT_EQ (processor->customData.sclText.get(), "broken\n3\n100.0\n");
     }
     {
         SCOPED_TRACE ("a Scala text with the root");
-        processor->customSclText = pelogScl;
+        processor->customData.sclText.set (pelogScl);
         setPlain ("tuningRoot", 4.0f);
         processor->rebuildTuning();
         EXPECT_TRUE (relativeNear (published().frequencies[64], 440.0 / std::pow (2.0, 785.0 / 1200.0)));
@@ -138,7 +138,7 @@ TEST_F (TuningRebuild, CustomSources)
     }
     {
         SCOPED_TRACE ("the AnaMark text wins over the Scala text and is scaled by the reference");
-        processor->customTunText = "[Tuning]\nnote 60 = 6000\n";
+        processor->customData.tunText.set ("[Tuning]\nnote 60 = 6000\n");
         setLive (ParamIndex::tuningRefHz, 450.0f);
         processor->rebuildTuning();
         const double note60 = 8.175798915643707 * 32.0;
@@ -149,8 +149,8 @@ TEST_F (TuningRebuild, CustomSources)
     {
         SCOPED_TRACE ("restored texts over 1 MiB count as empty");
         setLive (ParamIndex::tuningRefHz, 440.0f);
-        processor->customTunText.clear();
-        processor->customSclText = oversizeTuningText (pelogScl);
+        processor->customData.tunText.set ({});
+        processor->customData.sclText.set (oversizeTuningText (pelogScl));
         processor->rebuildTuning();
         EXPECT_EQ (published().isStandard, 1);
         EXPECT_EQ (published().stepsPerPeriod, 12);
@@ -195,8 +195,8 @@ TEST_F (TuningRebuild, ReportLayouts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        processor->customSclText = c.scl;
-        processor->customKbmText = c.kbm;
+        processor->customData.sclText.set (c.scl);
+        processor->customData.kbmText.set (c.kbm);
         setPlain ("tuningScale", c.scale);
         setPlain ("tuningRoot", c.root);
         processor->rebuildTuning();

@@ -1,5 +1,6 @@
 #include "editor/pages/ModPage.h"
 
+#include "editor/ProcessorSlices.h"
 #include "processor/VeskEngineProcessor.h"
 
 namespace vesk
@@ -23,9 +24,9 @@ constexpr int right = viewLayout::designWidth - 20;
 
 ModPage::ModPage (VeskEngineProcessor& processor)
     : CanvasPanel (processor.parameterState),
-      lfo1Widget (processor, 0, "lfo1Shape", "lfo1OneShot"),
-      lfo2Widget (processor, 1, "lfo2Shape", "lfo2OneShot"),
-      additiveBarsWidget (processor)
+      lfo1Widget (lfoGraphSlice (processor, 0)),
+      lfo2Widget (lfoGraphSlice (processor, 1)),
+      additiveBarsWidget (additiveBarsSlice (processor))
 {
     addLfo (1, lfo1Widget);
     addLfo (2, lfo2Widget);
