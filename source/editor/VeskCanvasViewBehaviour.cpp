@@ -31,6 +31,16 @@ void VeskCanvasView::tick()
     // Host changes of the scale, root or reference follow even while the editor is hidden.
     processor.refreshTuningIfChanged();
 
+    // Copied even while hidden, so that the page never paints an old tuning when it shows.
+    const int tuningCounter = processor.tuningChangeCounter.load();
+    if (tuningCounter != lastTuningCounter)
+    {
+        lastTuningCounter = tuningCounter;
+        tunePage.takeTuning();
+        if (viewMode == Tune)
+            repaint(); // the chart, its caption and the tuning name
+    }
+
     auto* peer = getPeer();
     if (! isShowing() || peer == nullptr || peer->isMinimised())
         return;
@@ -43,14 +53,6 @@ void VeskCanvasView::tick()
                                panicRestColour().interpolatedWith (Palette::danger, panicFlash));
         panicButton.repaint();
         repaint (panicButton.getBounds().expanded (4));
-    }
-
-    const int tuningCounter = processor.tuningChangeCounter.load();
-    if (tuningCounter != lastTuningCounter)
-    {
-        lastTuningCounter = tuningCounter;
-        if (viewMode == Tune)
-            repaint(); // the chart, its caption and the tuning name
     }
 
     const int presetCounter = processor.presetChangeCounter.load();

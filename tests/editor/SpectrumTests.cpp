@@ -151,6 +151,7 @@ TEST (SpectrumPaint, TooSmallDrawsNothingAndAnEmptyReportOnlyTheCorners)
     EXPECT_EQ (vesktest::markedPixels (vesktest::paintAlone (widget, 920, 65)), 0);
 
     processor->scaleReport.clear();
+    widget.takeReport();
     const int w = 300, h = 120;
     const auto image = vesktest::paintAlone (widget, w, h);
     int marked = 0;
@@ -192,7 +193,7 @@ TEST (SpectrumWindow, ChartsALoadedScalaScale)
     ChartedTuning charted;
     ASSERT_TRUE (demoScale.existsAsFile());
     ASSERT_TRUE (charted.processor->loadTuningFile (demoScale));
-    charted.widget.repaint();
+    charted.widget.takeReport();
     const auto rows = charted.rows();
     ASSERT_EQ (rows.size(), 12u);
     const auto chart = charted.layout();
@@ -241,7 +242,7 @@ TEST (SpectrumWindow, StandardTuningShowsDotsAndAMappingItsUnmappedKeys)
 
     ASSERT_TRUE (charted.processor->loadTuningFile (demoScale));
     ASSERT_TRUE (charted.processor->loadTuningFile (demoMapping));
-    charted.widget.repaint();
+    charted.widget.takeReport();
     const auto rows = charted.rows();
     shot = charted.shot();
     vesktest::saveSnapshot (charted.window.snapshot (1.5f), "spectrum-mapped");
@@ -273,7 +274,7 @@ TEST (SpectrumWindow, FiftyThreeStepScaleThinsItsLabels)
         text << " " << juce::String (1200.0 * k / 53.0, 5) << "\n";
     ASSERT_TRUE (scl.getFile().replaceWithText (text));
     ASSERT_TRUE (charted.processor->loadTuningFile (scl.getFile()));
-    charted.widget.repaint();
+    charted.widget.takeReport();
     ASSERT_EQ (charted.rows().size(), 53u);
     vesktest::saveSnapshot (charted.window.snapshot (1.5f), "spectrum-53");
 

@@ -33,7 +33,7 @@ TunePage::TunePage (VeskEngineProcessor& processorIn, Browse browse)
                 [this]
                 {
                     processor.resetTuning();
-                    repaint();
+                    takeTuning();
                 });
 
     widget ("spectrum", spectrum, { 20, 236, 920, 232 });
@@ -56,24 +56,31 @@ TunePage::TunePage (VeskEngineProcessor& processorIn, Browse browse)
     label ("SCALE", { 20, 84, 80, 14 });
     label ("ROOT", { 252, 84, 60, 14 });
     label ("BEND RANGE", { 762, 118, 120, 14 });
+    takeTuning();
 }
 
 TunePage::~TunePage() = default;
 
-// The scale report's caption over the chart and the name of the tuning in force.
-void TunePage::paintOwnMarks (juce::Graphics& g)
+void TunePage::takeTuning()
 {
-    juce::String caption;
     {
         const juce::ScopedLock lock (processor.messageLock);
         caption = processor.scaleReportText;
     }
+    tuningName = processor.getTuningDisplayName();
+    spectrum.takeReport();
+    repaint();
+}
+
+// The scale report's caption over the chart and the name of the tuning in force.
+void TunePage::paintOwnMarks (juce::Graphics& g)
+{
     marks::titleStyle (g);
     marks::text (g, caption.isNotEmpty() ? caption : juce::String ("SCALE DEVIATION VS 12-TET"), { 20, 214, 720, 16 });
 
     g.setColour (Palette::textBright);
     g.setFont (makeMonoFont (11.0f, 0.03f));
-    marks::text (g, processor.getTuningDisplayName(), { 472, 170, 264, 20 });
+    marks::text (g, tuningName, { 472, 170, 264, 20 });
 }
 
 } // namespace vesk

@@ -21,11 +21,16 @@ public:
     TunePage (VeskEngineProcessor& processor, Browse browse);
     ~TunePage() override;
 
+    // After the tuning changed: the chart, its caption and the tuning's name, copied for painting.
+    void takeTuning();
+
 private:
     void paintOwnMarks (juce::Graphics& g) override;
 
     VeskEngineProcessor& processor;
     TuningSpectrumWidget spectrum;
+    juce::String caption;
+    juce::String tuningName;
 };
 
 } // namespace vesk

@@ -20,21 +20,22 @@ juce::Rectangle<int> textBox (float left, float top, float width, float height)
 TuningSpectrumWidget::TuningSpectrumWidget (VeskEngineProcessor& processorIn) : processor (processorIn)
 {
     setInterceptsMouseClicks (false, false);
+    takeReport();
 }
 
-void TuningSpectrumWidget::paint (juce::Graphics& g)
+void TuningSpectrumWidget::takeReport()
 {
-    std::vector<ScaleReportRow> rows;
-    int rootRow = 0;
-    float reportRange = 50.0f;
     {
-        // The host's main thread can rebuild the tuning while the editor paints.
         const juce::ScopedLock lock (processor.messageLock);
         rows = processor.scaleReport;
         rootRow = processor.scaleReportRootRow;
         reportRange = processor.scaleReportRange;
     }
+    repaint();
+}
 
+void TuningSpectrumWidget::paint (juce::Graphics& g)
+{
     const SpectrumChartLayout chart (getLocalBounds(), (int) rows.size(), reportRange);
     if (! chart.drawsChart())
         return;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tuning/ScaleReport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
 
 namespace vesk
 {
@@ -14,10 +18,16 @@ class TuningSpectrumWidget : public juce::Component
 public:
     explicit TuningSpectrumWidget (VeskEngineProcessor& processorIn);
 
+    // Copies the processor's report, which the host's main thread may rebuild, so that painting
+    // takes no lock.
+    void takeReport();
     void paint (juce::Graphics& g) override;
 
 private:
     VeskEngineProcessor& processor;
+    std::vector<ScaleReportRow> rows;
+    int rootRow = 0;
+    float reportRange = 50.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuningSpectrumWidget)
 };
