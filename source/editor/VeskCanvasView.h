@@ -101,8 +101,6 @@ private:
     void applyDisplayedPresetNameFromProcessor();
     bool loadUserEntry (const UserPresetEntry& entry);
     void applyFactoryFromBrowser (int bankIndex);
-    juce::String processorPresetName() const;
-    void setProcessorPresetName (const juce::String& name);
     void presetChangedHere();
     void drawDropZone (juce::Graphics& g);
 

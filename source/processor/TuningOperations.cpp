@@ -84,6 +84,18 @@ void VeskEngineProcessor::refreshTuningIfChanged()
         rebuildTuning();
 }
 
+ScaleReport VeskEngineProcessor::getScaleReport() const
+{
+    const juce::ScopedLock lock (messageLock);
+    ScaleReport report;
+    report.rows = scaleReport;
+    report.rootRow = scaleReportRootRow;
+    report.steps = scaleReportSteps;
+    report.range = scaleReportRange;
+    report.text = scaleReportText;
+    return report;
+}
+
 juce::String VeskEngineProcessor::getTuningDisplayName() const
 {
     const auto* scaleValue = rawParameterValues[ParamIndex::tuningScale];

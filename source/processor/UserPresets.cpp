@@ -32,6 +32,21 @@ juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)
     return file;
 }
 
+juce::String VeskEngineProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock (messageLock);
+    return presetName;
+}
+
+void VeskEngineProcessor::setPresetName (const juce::String& name)
+{
+    {
+        const juce::ScopedLock lock (messageLock);
+        presetName = name;
+    }
+    presetChangeCounter.fetch_add (1);
+}
+
 bool VeskEngineProcessor::loadUserPreset (const juce::File& file)
 {
     if (auto* freeze = parameterState.getParameter ("modalFreeze"))

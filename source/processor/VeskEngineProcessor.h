@@ -59,6 +59,8 @@ public:
     void resetTuning();
     void refreshTuningIfChanged();
     juce::String getTuningDisplayName() const;
+    // A copy of the report on the tuning in force, for display.
+    ScaleReport getScaleReport() const;
 
     // MIDI Tuning Standard: one system-exclusive body, audio thread.
     void handleTuningSysex (const std::uint8_t* data, int size) noexcept;
@@ -66,6 +68,9 @@ public:
     // Presets and state
     void restoreCustomDataFromState();
     void applyFactoryPreset (int index);
+    juce::String getPresetName() const;
+    // The editor's name for the sound, as a rename or a browsed preset gives it.
+    void setPresetName (const juce::String& name);
 
     // User preset files, message thread. A failed save returns an empty File and changes nothing.
     juce::File saveUserPreset (const juce::String& typedName);

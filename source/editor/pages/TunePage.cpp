@@ -13,7 +13,7 @@ constexpr int right = viewLayout::designWidth - 20;
 }
 
 TunePage::TunePage (VeskEngineProcessor& processorIn, Browse browse)
-    : CanvasPanel (processorIn.parameterState), processor (processorIn), spectrum (processorIn)
+    : CanvasPanel (processorIn.parameterState), processor (processorIn)
 {
     choiceBox ("scaleBox", "tuningScale", { 20, 104, 220, 24 },
                "Microtonal musical scale: 12-TET, 432 Hz, Just Intonation, EDOs, Bohlen-Pierce, or custom .scl");
@@ -63,12 +63,10 @@ TunePage::~TunePage() = default;
 
 void TunePage::takeTuning()
 {
-    {
-        const juce::ScopedLock lock (processor.messageLock);
-        caption = processor.scaleReportText;
-    }
+    const auto report = processor.getScaleReport();
+    caption = report.text;
     tuningName = processor.getTuningDisplayName();
-    spectrum.takeReport();
+    spectrum.showReport (report);
     repaint();
 }
 

@@ -2,7 +2,6 @@
 
 #include "editor/Palette.h"
 #include "editor/widgets/SpectrumChartLayout.h"
-#include "processor/VeskEngineProcessor.h"
 
 #include <cmath>
 
@@ -17,20 +16,16 @@ juce::Rectangle<int> textBox (float left, float top, float width, float height)
 }
 } // namespace
 
-TuningSpectrumWidget::TuningSpectrumWidget (VeskEngineProcessor& processorIn) : processor (processorIn)
+TuningSpectrumWidget::TuningSpectrumWidget()
 {
     setInterceptsMouseClicks (false, false);
-    takeReport();
 }
 
-void TuningSpectrumWidget::takeReport()
+void TuningSpectrumWidget::showReport (const ScaleReport& report)
 {
-    {
-        const juce::ScopedLock lock (processor.messageLock);
-        rows = processor.scaleReport;
-        rootRow = processor.scaleReportRootRow;
-        reportRange = processor.scaleReportRange;
-    }
+    rows = report.rows;
+    rootRow = report.rootRow;
+    reportRange = report.range;
     repaint();
 }
 
