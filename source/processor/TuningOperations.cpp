@@ -87,13 +87,7 @@ void VeskEngineProcessor::refreshTuningIfChanged()
 ScaleReport VeskEngineProcessor::getScaleReport() const
 {
     const juce::ScopedLock lock (messageLock);
-    ScaleReport report;
-    report.rows = scaleReport;
-    report.rootRow = scaleReportRootRow;
-    report.steps = scaleReportSteps;
-    report.range = scaleReportRange;
-    report.text = scaleReportText;
-    return report;
+    return scaleReport;
 }
 
 juce::String VeskEngineProcessor::getTuningDisplayName() const

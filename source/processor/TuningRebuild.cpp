@@ -70,12 +70,7 @@ void VeskEngineProcessor::rebuildTuning()
     if (! table.allFrequenciesFinite())
         table = TuningTable::equalTempered (refHz);
 
-    auto report = buildScaleReport (table, scale, refHz, root, usedMapping);
-    scaleReport = std::move (report.rows);
-    scaleReportRootRow = report.rootRow;
-    scaleReportSteps = report.steps;
-    scaleReportRange = report.range;
-    scaleReportText = report.text;
+    scaleReport = buildScaleReport (table, scale, refHz, root, usedMapping);
 
     engine.tuning.published.publish (table);
     tuningChangeCounter.fetch_add (1);

@@ -103,11 +103,7 @@ public:
     int lastTuningRoot = -1;
     float lastTuningRefHz = -1.0f;
     std::atomic<int> tuningChangeCounter { 1 };
-    std::vector<ScaleReportRow> scaleReport;
-    int scaleReportRootRow = 0;
-    int scaleReportSteps = 12;
-    float scaleReportRange = 50.0f;
-    juce::String scaleReportText;
+    ScaleReport scaleReport;
     std::atomic<int> uiNoteOn { -1 };
     std::atomic<float> uiNoteVelocity { 0.8f };
     // On-screen note-offs: one bit per note, so that fast playing loses none.

@@ -162,7 +162,7 @@ TEST_F (FileDrop, AScaleDroppedOnThePeerRetunesAndShowsItsName)
     ASSERT_TRUE (pumpUntil ([this] { return processor->customData.scaleName.get().isNotEmpty(); }, 2000));
     EXPECT_FALSE (inspect().dropHighlight());
     EXPECT_EQ (processor->getTuningDisplayName(), "Microtonal Tuning Demo");
-    EXPECT_TRUE (processor->scaleReportText.isNotEmpty());
+    EXPECT_TRUE (processor->scaleReport.text.isNotEmpty());
     // The engine plays the new table once it takes the hand-over.
     EXPECT_TRUE (processor->engine.takeOverTuning());
     EXPECT_EQ (processor->engine.tuning.active.isStandard, 0);

@@ -40,20 +40,20 @@ TEST_F (TuningRebuild, DefaultsGiveTheDefaultTableAndReport)
     const auto standard = TuningTable::standard();
     EXPECT_EQ (std::memcmp (&published(), &standard, sizeof (TuningTable)), 0);
 
-    ASSERT_EQ (processor->scaleReport.size(), 12u);
+    ASSERT_EQ (processor->scaleReport.rows.size(), 12u);
     const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     for (int m = 0; m < 12; ++m)
     {
-        const auto& row = processor->scaleReport[(size_t) m];
+        const auto& row = processor->scaleReport.rows[(size_t) m];
         EXPECT_EQ (row.note, 60 + m);
         EXPECT_EQ (row.label, names[m]);
         EXPECT_EQ (row.inScale, 1);
         EXPECT_EQ (row.centsDeviation, 0.0f);
     }
-    EXPECT_EQ (processor->scaleReportRootRow, 0);
-    EXPECT_EQ (processor->scaleReportSteps, 12);
-    EXPECT_EQ (processor->scaleReportRange, 50.0f);
-    EXPECT_EQ (processor->scaleReportText, caption ("12 STEPS / PERIOD", 50));
+    EXPECT_EQ (processor->scaleReport.rootRow, 0);
+    EXPECT_EQ (processor->scaleReport.steps, 12);
+    EXPECT_EQ (processor->scaleReport.range, 50.0f);
+    EXPECT_EQ (processor->scaleReport.text, caption ("12 STEPS / PERIOD", 50));
     EXPECT_EQ (processor->lastTuningScale, 0);
     EXPECT_EQ (processor->lastTuningRoot, 0);
     EXPECT_EQ (processor->lastTuningRefHz, 440.0f);
@@ -88,12 +88,12 @@ TEST_F (TuningRebuild, RootAndReferenceReachTheTable)
     EXPECT_TRUE (relativeNear (t.frequencies[69], 415.0));
     EXPECT_TRUE (relativeNear (t.frequencies[62], 415.0 * 2.0 / 3.0));
     EXPECT_TRUE (relativeNear (t.frequencies[64], 415.0 * 2.0 / 3.0 * 9.0 / 8.0));
-    EXPECT_EQ (processor->scaleReportRootRow, 2);
+    EXPECT_EQ (processor->scaleReport.rootRow, 2);
     EXPECT_EQ (processor->lastTuningRoot, 2);
     EXPECT_EQ (processor->lastTuningScale, 2);
     // Rows are charted against 12-TET at the same reference: F# is the just third above D.
-    EXPECT_NEAR (processor->scaleReport[6].centsDeviation, 1200.0 * std::log2 (5.0 / 6.0) + 300.0, 1.0e-3);
-    EXPECT_NEAR (processor->scaleReport[4].centsDeviation, 1200.0 * std::log2 (0.75) + 500.0, 1.0e-3);
+    EXPECT_NEAR (processor->scaleReport.rows[6].centsDeviation, 1200.0 * std::log2 (5.0 / 6.0) + 300.0, 1.0e-3);
+    EXPECT_NEAR (processor->scaleReport.rows[4].centsDeviation, 1200.0 * std::log2 (0.75) + 500.0, 1.0e-3);
 }
 
 TEST_F (TuningRebuild, The432ChoiceIsChartedAgainst440)
@@ -101,9 +101,9 @@ TEST_F (TuningRebuild, The432ChoiceIsChartedAgainst440)
     setPlain ("tuningScale", 1.0f);
     processor->rebuildTuning();
     EXPECT_TRUE (relativeNear (published().frequencies[69], 432.0));
-    for (const auto& row : processor->scaleReport)
+    for (const auto& row : processor->scaleReport.rows)
         EXPECT_NEAR (row.centsDeviation, 1200.0 * std::log2 (432.0 / 440.0), 1.0e-3);
-    EXPECT_EQ (processor->scaleReportRange, 50.0f);
+    EXPECT_EQ (processor->scaleReport.range, 50.0f);
 }
 
 TEST_F (TuningRebuild, CustomSources)
@@ -200,19 +200,19 @@ TEST_F (TuningRebuild, ReportLayouts)
         setPlain ("tuningScale", c.scale);
         setPlain ("tuningRoot", c.root);
         processor->rebuildTuning();
-        ASSERT_EQ (processor->scaleReport.size(), c.rows);
-        EXPECT_EQ (processor->scaleReport.front().note, c.firstKey);
-        EXPECT_EQ (processor->scaleReportRootRow, c.rows == 12 ? (int) c.root : 0);
+        ASSERT_EQ (processor->scaleReport.rows.size(), c.rows);
+        EXPECT_EQ (processor->scaleReport.rows.front().note, c.firstKey);
+        EXPECT_EQ (processor->scaleReport.rootRow, c.rows == 12 ? (int) c.root : 0);
         for (std::size_t m = 0; m < c.rows; ++m)
         {
-            const auto& row = processor->scaleReport[m];
+            const auto& row = processor->scaleReport.rows[m];
             EXPECT_EQ (row.inScale, published().inScale[row.note]);
             if (c.rows != 12)
             {
                 EXPECT_EQ (row.label, juce::String ((int) m));
             }
         }
-        EXPECT_TRUE (processor->scaleReportText.contains (juce::String ("  ") + c.stepsText + "  ")) << processor->scaleReportText;
+        EXPECT_TRUE (processor->scaleReport.text.contains (juce::String ("  ") + c.stepsText + "  ")) << processor->scaleReport.text;
     }
 }
 
