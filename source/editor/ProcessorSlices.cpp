@@ -1,26 +1,28 @@
 #include "editor/ProcessorSlices.h"
 
-#include "processor/VeskEngineProcessor.h"
+#include "presets/CustomDataState.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
 
-LfoGraphSlice lfoGraphSlice (VeskEngineProcessor& processor, int lfo)
+LfoGraphSlice lfoGraphSlice (EditorConnection& processor, int lfo)
 {
     const bool second = (lfo & 1) != 0;
-    auto& state = processor.parameterState;
-    return { processor.customData.lfoCurve (lfo), { state, second ? "lfo2Shape" : "lfo1Shape" },
-             { state, second ? "lfo2OneShot" : "lfo1OneShot" }, processor.engine.display, second };
+    auto& state = processor.getParameterState();
+    return { processor.getCustomData().lfoCurve (lfo), { state, second ? "lfo2Shape" : "lfo1Shape" },
+             { state, second ? "lfo2OneShot" : "lfo1OneShot" }, processor.getEngineDisplay(), second };
 }
 
-AdditiveBarsSlice additiveBarsSlice (VeskEngineProcessor& processor)
+AdditiveBarsSlice additiveBarsSlice (EditorConnection& processor)
 {
-    return { processor.customData.additiveLevels, { processor.parameterState, "additiveMix" } };
+    return { processor.getCustomData().additiveLevels, { processor.getParameterState(), "additiveMix" } };
 }
 
-StepGridSlice stepGridSlice (VeskEngineProcessor& processor)
+StepGridSlice stepGridSlice (EditorConnection& processor)
 {
-    return { processor.customData.arpStepVelocities, processor.customData.arpStepRatchets, processor.engine.display };
+    auto& data = processor.getCustomData();
+    return { data.arpStepVelocities, data.arpStepRatchets, processor.getEngineDisplay() };
 }
 
 } // namespace vesk

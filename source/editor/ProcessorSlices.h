@@ -7,11 +7,11 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The part of the processor each graph widget reaches, and nothing beside it.
-LfoGraphSlice lfoGraphSlice (VeskEngineProcessor& processor, int lfo);
-AdditiveBarsSlice additiveBarsSlice (VeskEngineProcessor& processor);
-StepGridSlice stepGridSlice (VeskEngineProcessor& processor);
+LfoGraphSlice lfoGraphSlice (EditorConnection& processor, int lfo);
+AdditiveBarsSlice additiveBarsSlice (EditorConnection& processor);
+StepGridSlice stepGridSlice (EditorConnection& processor);
 
 } // namespace vesk

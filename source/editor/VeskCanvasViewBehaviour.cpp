@@ -2,7 +2,8 @@
 #include "editor/VeskCanvasView.h"
 
 #include "editor/Palette.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
+#include "update/UpdateManager.h"
 
 namespace vesk
 {
@@ -32,7 +33,7 @@ void VeskCanvasView::tick()
     processor.refreshTuningIfChanged();
 
     // Copied even while hidden, so that the page never paints an old tuning when it shows.
-    const int tuningCounter = processor.tuningChangeCounter.load();
+    const int tuningCounter = processor.getTuningChangeCounter();
     if (tuningCounter != lastTuningCounter)
     {
         lastTuningCounter = tuningCounter;
@@ -55,7 +56,7 @@ void VeskCanvasView::tick()
         repaint (panicButton.getBounds().expanded (4));
     }
 
-    const int presetCounter = processor.presetChangeCounter.load();
+    const int presetCounter = processor.getPresetChangeCounter();
     if (presetCounter != lastPresetCounter)
     {
         lastPresetCounter = presetCounter;
@@ -65,11 +66,11 @@ void VeskCanvasView::tick()
         refreshPresetTitle();
     }
 
-    const int updateCounter = processor.updateManager.getChangeCounter();
+    const int updateCounter = processor.getUpdateManager().getChangeCounter();
     if (updateCounter == lastUpdateCounter)
         return;
     lastUpdateCounter = updateCounter;
-    showUpdateStatus (processor.updateManager.getStatus());
+    showUpdateStatus (processor.getUpdateManager().getStatus());
 }
 
 namespace
@@ -125,7 +126,7 @@ void VeskCanvasView::checkOrReviewUpdates()
     if (isPendingRelease (lastStatus.state))
         openUpdateOverlay();
     else
-        processor.updateManager.checkForUpdates (true);
+        processor.getUpdateManager().checkForUpdates (true);
 }
 
 void VeskCanvasView::closeUpdateOverlay()

@@ -4,7 +4,7 @@
 #include "editor/VeskLookAndFeel.h"
 #include "presets/FactoryPresets.h"
 #include "presets/UserPresetFiles.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -18,7 +18,7 @@ const char* const fallbackPresetName = "Steel Drum (Classic)";
 // finds it moved only when the host's program or state replaced the sound.
 void VeskCanvasView::presetChangedHere()
 {
-    lastPresetCounter = processor.presetChangeCounter.load();
+    lastPresetCounter = processor.getPresetChangeCounter();
 }
 
 void VeskCanvasView::applyDisplayedPresetNameFromProcessor()

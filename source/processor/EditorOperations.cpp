@@ -43,6 +43,43 @@ float VeskEngineProcessor::getModWheelDisplay() const noexcept
     return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f;
 }
 
+void VeskEngineProcessor::releaseModWheelOverride() noexcept
+{
+    modWheelOverride.store (-1.0f, std::memory_order_relaxed);
+}
+
+float VeskEngineProcessor::takePendingModWheelCc() noexcept
+{
+    return pendingModWheelCc.exchange (-1.0f);
+}
+
+float VeskEngineProcessor::getOutputPeak (int channel) const noexcept
+{
+    return (channel == 0 ? outputPeakLeft : outputPeakRight).load (std::memory_order_relaxed);
+}
+
+NoteActivity VeskEngineProcessor::getNoteActivity() const noexcept
+{
+    // The counter is read before the velocity (braces keep the order): the audio thread stores
+    // the velocity first.
+    return { noteEventCounter.load(), lastNoteVelocity.load (std::memory_order_relaxed) };
+}
+
+float VeskEngineProcessor::getKeyVelocity (int note) const noexcept
+{
+    return note >= 0 && note < 128 ? keyVelocity[note].load (std::memory_order_relaxed) : 0.0f;
+}
+
+float VeskEngineProcessor::getKeyPressure (int note) const noexcept
+{
+    return note >= 0 && note < 128 ? keyPressure[note].load (std::memory_order_relaxed) : 0.0f;
+}
+
+float VeskEngineProcessor::getPitchBendDisplay() const noexcept
+{
+    return uiPitchBend.load (std::memory_order_relaxed);
+}
+
 void VeskEngineProcessor::panic()
 {
     if (auto* p = parameterState.getParameter ("modalFreeze"))

@@ -83,7 +83,7 @@ double VeskEngineProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* VeskEngineProcessor::createEditor()
 {
-    return new VeskEngineEditor (*this);
+    return new VeskEngineEditor (*this, *this);
 }
 
 bool VeskEngineProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SynthEngine.h"
+#include "processor/EditorConnection.h"
 #include "processor/ArpState.h"
 #include "processor/ParameterLayout.h"
 #include "processor/TuningFollower.h"
@@ -18,7 +19,9 @@
 namespace vesk
 {
 
-class VeskEngineProcessor : public juce::AudioProcessor, private CustomDataState::Listener
+class VeskEngineProcessor : public juce::AudioProcessor,
+                            public EditorConnection,
+                            private CustomDataState::Listener
 {
 public:
     VeskEngineProcessor();
@@ -55,33 +58,48 @@ public:
     void rebuildTuning();
 
     // Tuning operations, message thread.
-    bool loadTuningFile (const juce::File& file);
-    void resetTuning();
-    void refreshTuningIfChanged();
-    juce::String getTuningDisplayName() const;
+    bool loadTuningFile (const juce::File& file) override;
+    void resetTuning() override;
+    void refreshTuningIfChanged() override;
+    juce::String getTuningDisplayName() const override;
     // A copy of the report on the tuning in force, for display.
-    ScaleReport getScaleReport() const;
+    ScaleReport getScaleReport() const override;
 
     // MIDI Tuning Standard: one system-exclusive body, audio thread.
     void handleTuningSysex (const std::uint8_t* data, int size) noexcept;
 
     // Presets and state
     void restoreCustomDataFromState();
-    void applyFactoryPreset (int index);
-    juce::String getPresetName() const;
+    void applyFactoryPreset (int index) override;
+    juce::String getPresetName() const override;
     // The editor's name for the sound, as a rename or a browsed preset gives it.
-    void setPresetName (const juce::String& name);
+    void setPresetName (const juce::String& name) override;
 
     // User preset files, message thread. A failed save returns an empty File and changes nothing.
-    juce::File saveUserPreset (const juce::String& typedName);
-    bool loadUserPreset (const juce::File& file);
+    juce::File saveUserPreset (const juce::String& typedName) override;
+    bool loadUserPreset (const juce::File& file) override;
 
     // Editor-facing operations, message thread. Indices are clamped to 0..15.
-    void pushUiNoteOn (int note, float velocity) noexcept;
-    void pushUiNoteOff (int note) noexcept;
-    void setUiPitchBend (float bend) noexcept;
-    float getModWheelDisplay() const noexcept;
-    void panic();
+    void pushUiNoteOn (int note, float velocity) noexcept override;
+    void pushUiNoteOff (int note) noexcept override;
+    void setUiPitchBend (float bend) noexcept override;
+    void releaseModWheelOverride() noexcept override;
+    float getModWheelDisplay() const noexcept override;
+    float takePendingModWheelCc() noexcept override;
+    void panic() override;
+
+    // Display reads for the editor.
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept override { return parameterState; }
+    CustomDataState& getCustomData() noexcept override { return customData; }
+    TripleBuffer<DisplaySnapshot>& getEngineDisplay() noexcept override { return engine.display; }
+    UpdateManager& getUpdateManager() noexcept override { return updateManager; }
+    float getOutputPeak (int channel) const noexcept override;
+    NoteActivity getNoteActivity() const noexcept override;
+    float getKeyVelocity (int note) const noexcept override;
+    float getKeyPressure (int note) const noexcept override;
+    float getPitchBendDisplay() const noexcept override;
+    int getPresetChangeCounter() const noexcept override { return presetChangeCounter.load(); }
+    int getTuningChangeCounter() const noexcept override { return tuningChangeCounter.load(); }
 
     // 64-byte aligned storage: the engine's triple-buffer indices sit on their own cache lines.
     static void* operator new (std::size_t size);

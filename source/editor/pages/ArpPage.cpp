@@ -2,7 +2,7 @@
 
 #include "editor/Palette.h"
 #include "editor/ProcessorSlices.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -23,8 +23,8 @@ constexpr KnobRow arpKnobs[] = {
 constexpr int right = viewLayout::designWidth - 20;
 } // namespace
 
-ArpPage::ArpPage (VeskEngineProcessor& processor)
-    : CanvasPanel (processor.parameterState),
+ArpPage::ArpPage (EditorConnection& processor)
+    : CanvasPanel (processor.getParameterState()),
       stepGrid (stepGridSlice (processor))
 {
     ledToggle ("arpOnButton", "ARP ON", "arpEnabled", Palette::accent, { 20, 76, 84, 24 },

@@ -1,7 +1,7 @@
 #include "editor/pages/ModPage.h"
 
 #include "editor/ProcessorSlices.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -22,8 +22,8 @@ constexpr int lfo2Offset = 214;
 constexpr int right = viewLayout::designWidth - 20;
 } // namespace
 
-ModPage::ModPage (VeskEngineProcessor& processor)
-    : CanvasPanel (processor.parameterState),
+ModPage::ModPage (EditorConnection& processor)
+    : CanvasPanel (processor.getParameterState()),
       lfo1Widget (lfoGraphSlice (processor, 0)),
       lfo2Widget (lfoGraphSlice (processor, 1)),
       additiveBarsWidget (additiveBarsSlice (processor))

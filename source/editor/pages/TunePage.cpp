@@ -2,7 +2,7 @@
 
 #include "editor/MarkStyles.h"
 #include "editor/Palette.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -12,8 +12,8 @@ namespace
 constexpr int right = viewLayout::designWidth - 20;
 }
 
-TunePage::TunePage (VeskEngineProcessor& processorIn, Browse browse)
-    : CanvasPanel (processorIn.parameterState), processor (processorIn)
+TunePage::TunePage (EditorConnection& processorIn, Browse browse)
+    : CanvasPanel (processorIn.getParameterState()), processor (processorIn)
 {
     choiceBox ("scaleBox", "tuningScale", { 20, 104, 220, 24 },
                "Microtonal musical scale: 12-TET, 432 Hz, Just Intonation, EDOs, Bohlen-Pierce, or custom .scl");
