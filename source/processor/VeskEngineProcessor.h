@@ -105,6 +105,8 @@ public:
     static void* operator new (std::size_t size);
     static void operator delete (void* p) noexcept;
 
+    // Open to the state code and the tests; the editor reaches none of it but through
+    // EditorConnection.
     juce::AudioProcessorValueTreeState parameterState;
     SynthEngine engine;
     ArpState arpState;
@@ -128,11 +130,9 @@ public:
     std::atomic<std::uint64_t> uiNoteOffPending[2] {};
     std::atomic<float> uiPitchBend { 0.0f };
     std::atomic<float> modWheelOverride { -1.0f };
-    std::atomic<float> pendingModWheelCc { -1.0f };
     std::atomic<float> lastModWheelParam { -1.0f };
     std::atomic<int> presetChangeCounter { 1 };
     std::atomic<double> programChangeGuardUntilMs { 0.0 };
-    bool hostNotifyBusy = false;
     // Why the next block resets, as bits taken by exchange: a new sound (program or user preset)
     // clears what rang and then plays the block with its events; PANIC also silences the block
     // and drops its events.
@@ -144,14 +144,10 @@ public:
     std::atomic<std::uint8_t> resetRequested { 0 };
     std::atomic<float> outputPeakLeft { 0.0f };
     std::atomic<float> outputPeakRight { 0.0f };
-    std::atomic<float> lastNoteVelocity { 0.75f };
     std::atomic<int> noteEventCounter { 0 };
     std::atomic<float> keyVelocity[128] {};
     std::atomic<float> keyPressure[128] {};
     std::atomic<int> channelNote[16] {};
-    UpdateManager updateManager;
-    // Last, so that it stops before anything it reaches goes.
-    TuningFollower tuningFollower { *this };
 
 private:
     class ArpNotes;
@@ -178,6 +174,14 @@ private:
 
     // Audio thread only: a non-finite output sample asks for an engine reset at the next block.
     bool engineResetPending = false;
+
+    bool hostNotifyBusy = false;
+    // The editor's reads, through EditorConnection.
+    std::atomic<float> pendingModWheelCc { -1.0f };
+    std::atomic<float> lastNoteVelocity { 0.75f };
+    UpdateManager updateManager;
+    // Last, so that it stops before anything it reaches goes.
+    TuningFollower tuningFollower { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskEngineProcessor)
 };

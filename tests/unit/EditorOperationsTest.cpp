@@ -96,7 +96,7 @@ TEST_F (EditorOperations, ModWheelDisplayFollowsTheControllerUntilTheParameterMo
     midi.clear();
     p->processBlock (buffer, midi);
     EXPECT_EQ (p->getModWheelDisplay(), 1.0f);
-    EXPECT_EQ (p->pendingModWheelCc.exchange (-1.0f), 1.0f);
+    EXPECT_EQ (p->takePendingModWheelCc(), 1.0f);
 
     auto* wheel = p->parameterState.getParameter ("modWheel");
     wheel->setValueNotifyingHost (wheel->convertTo0to1 (0.3f));
