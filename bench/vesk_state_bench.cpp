@@ -29,8 +29,8 @@ juce::MemoryBlock stateWithScala (const juce::String& sclText)
     vesk::VeskEngineProcessor p;
     {
         const juce::ScopedLock lock (p.messageLock);
-        p.customSclText = sclText;
-        p.customScaleName = "long";
+        p.customData.sclText.set (sclText);
+        p.customData.scaleName.set ("long");
     }
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);

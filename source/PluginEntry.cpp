@@ -5,7 +5,7 @@
 
 juce::AudioProcessorEditor* vesk::VeskEngineProcessor::createEditor()
 {
-    return new VeskEngineEditor (*this);
+    return new VeskEngineEditor (*this, *this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -2,12 +2,13 @@
 
 #include "editor/Palette.h"
 #include "editor/VeskLookAndFeel.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
+#include "update/UpdateManager.h"
 
 namespace vesk
 {
 
-VeskCanvasView::VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFeel& lookAndFeelIn)
+VeskCanvasView::VeskCanvasView (EditorConnection& processorIn, VeskLookAndFeel& lookAndFeelIn)
     : processor (processorIn),
       lookAndFeel (lookAndFeelIn),
       header (processorIn, { [this] { stepPreset (-1); }, [this] { showPresetMenu(); }, [this] { stepPreset (+1); },
@@ -23,14 +24,12 @@ VeskCanvasView::VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFee
       infoPage (processorIn, [this] { checkOrReviewUpdates(); }),
       pages { &mainPage, &enginePage, &modPage, &fxPage, &arpPage, &tunePage, &infoPage },
       backdrop (mainPage.getVelCurveWidget()),
-      updateOverlay (processorIn.updateManager, [this] { closeUpdateOverlay(); }),
+      updateOverlay (processorIn.getUpdateManager(), [this] { closeUpdateOverlay(); }),
       wheels (processorIn),
       keyboard ([&p = processorIn] (int note, float velocity) { p.pushUiNoteOn (note, velocity); },
                 [&p = processorIn] (int note) { p.pushUiNoteOff (note); },
-                [&p = processorIn] (int note)
-                { return note >= 0 && note < 128 ? p.keyVelocity[note].load (std::memory_order_relaxed) : 0.0f; },
-                [&p = processorIn] (int note)
-                { return note >= 0 && note < 128 ? p.keyPressure[note].load (std::memory_order_relaxed) : 0.0f; })
+                [&p = processorIn] (int note) { return p.getKeyVelocity (note); },
+                [&p = processorIn] (int note) { return p.getKeyPressure (note); })
 {
     setWantsKeyboardFocus (false);
     setOpaque (true);
@@ -53,9 +52,9 @@ VeskCanvasView::VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFee
     startTimerHz (10);
     showPage (Main);
 
-    lastStatus = processor.updateManager.getStatus();
+    lastStatus = processor.getUpdateManager().getStatus();
     lastUpdateCounter = 0;
-    processor.updateManager.checkForUpdates (false);
+    processor.getUpdateManager().checkForUpdates (false);
 }
 
 VeskCanvasView::~VeskCanvasView()

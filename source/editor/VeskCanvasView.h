@@ -24,7 +24,7 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 class VeskLookAndFeel;
 
 // The one component of the editor window, in the 960 x 560 design space: the instrument picture,
@@ -45,7 +45,7 @@ public:
     };
     static constexpr int numPages = 7;
 
-    VeskCanvasView (VeskEngineProcessor& processorIn, VeskLookAndFeel& lookAndFeelIn);
+    VeskCanvasView (EditorConnection& processorIn, VeskLookAndFeel& lookAndFeelIn);
     ~VeskCanvasView() override;
 
     void paint (juce::Graphics& g) override;
@@ -101,12 +101,10 @@ private:
     void applyDisplayedPresetNameFromProcessor();
     bool loadUserEntry (const UserPresetEntry& entry);
     void applyFactoryFromBrowser (int bankIndex);
-    juce::String processorPresetName() const;
-    void setProcessorPresetName (const juce::String& name);
     void presetChangedHere();
     void drawDropZone (juce::Graphics& g);
 
-    VeskEngineProcessor& processor;
+    EditorConnection& processor;
     VeskLookAndFeel& lookAndFeel;
     int viewMode = Main;
     bool dropHighlight = false;

@@ -2,7 +2,8 @@
 #include "editor/VeskCanvasView.h"
 
 #include "editor/Palette.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
+#include "update/UpdateManager.h"
 
 namespace vesk
 {
@@ -31,6 +32,16 @@ void VeskCanvasView::tick()
     // Host changes of the scale, root or reference follow even while the editor is hidden.
     processor.refreshTuningIfChanged();
 
+    // Copied even while hidden, so that the page never paints an old tuning when it shows.
+    const int tuningCounter = processor.getTuningChangeCounter();
+    if (tuningCounter != lastTuningCounter)
+    {
+        lastTuningCounter = tuningCounter;
+        tunePage.takeTuning();
+        if (viewMode == Tune)
+            repaint(); // the chart, its caption and the tuning name
+    }
+
     auto* peer = getPeer();
     if (! isShowing() || peer == nullptr || peer->isMinimised())
         return;
@@ -45,15 +56,7 @@ void VeskCanvasView::tick()
         repaint (panicButton.getBounds().expanded (4));
     }
 
-    const int tuningCounter = processor.tuningChangeCounter.load();
-    if (tuningCounter != lastTuningCounter)
-    {
-        lastTuningCounter = tuningCounter;
-        if (viewMode == Tune)
-            repaint(); // the chart, its caption and the tuning name
-    }
-
-    const int presetCounter = processor.presetChangeCounter.load();
+    const int presetCounter = processor.getPresetChangeCounter();
     if (presetCounter != lastPresetCounter)
     {
         lastPresetCounter = presetCounter;
@@ -63,11 +66,11 @@ void VeskCanvasView::tick()
         refreshPresetTitle();
     }
 
-    const int updateCounter = processor.updateManager.getChangeCounter();
+    const int updateCounter = processor.getUpdateManager().getChangeCounter();
     if (updateCounter == lastUpdateCounter)
         return;
     lastUpdateCounter = updateCounter;
-    showUpdateStatus (processor.updateManager.getStatus());
+    showUpdateStatus (processor.getUpdateManager().getStatus());
 }
 
 namespace
@@ -123,7 +126,7 @@ void VeskCanvasView::checkOrReviewUpdates()
     if (isPendingRelease (lastStatus.state))
         openUpdateOverlay();
     else
-        processor.updateManager.checkForUpdates (true);
+        processor.getUpdateManager().checkForUpdates (true);
 }
 
 void VeskCanvasView::closeUpdateOverlay()

@@ -4,7 +4,7 @@
 #include "editor/VeskLookAndFeel.h"
 #include "presets/FactoryPresets.h"
 #include "presets/UserPresetFiles.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -14,31 +14,16 @@ namespace
 const char* const fallbackPresetName = "Steel Drum (Classic)";
 }
 
-juce::String VeskCanvasView::processorPresetName() const
-{
-    const juce::ScopedLock lock (processor.messageLock);
-    return processor.presetName;
-}
-
-void VeskCanvasView::setProcessorPresetName (const juce::String& name)
-{
-    {
-        const juce::ScopedLock lock (processor.messageLock);
-        processor.presetName = name;
-    }
-    processor.presetChangeCounter.fetch_add (1);
-}
-
 // The browser shows its own changes at once; the counter is taken as seen, so that the timer
 // finds it moved only when the host's program or state replaced the sound.
 void VeskCanvasView::presetChangedHere()
 {
-    lastPresetCounter = processor.presetChangeCounter.load();
+    lastPresetCounter = processor.getPresetChangeCounter();
 }
 
 void VeskCanvasView::applyDisplayedPresetNameFromProcessor()
 {
-    displayedPresetName = processorPresetName();
+    displayedPresetName = processor.getPresetName();
     if (displayedPresetName.isEmpty())
         displayedPresetName = processor.getProgramName (processor.getCurrentProgram());
     if (displayedPresetName.isEmpty())
@@ -87,7 +72,7 @@ bool VeskCanvasView::loadUserEntry (const UserPresetEntry& entry)
         return false;
     currentUserPresetFile = entry.file;
     displayedPresetName = entry.name;
-    setProcessorPresetName (entry.name);
+    processor.setPresetName (entry.name);
     return true;
 }
 
@@ -161,7 +146,7 @@ void VeskCanvasView::handlePresetMenuResult (int itemId)
         currentUserPresetFile = juce::File();
         userPresets = scanUserPresets();
         displayedPresetName = processor.getProgramName (processor.getCurrentProgram());
-        setProcessorPresetName (displayedPresetName);
+        processor.setPresetName (displayedPresetName);
         presetChangedHere();
         refreshPresetTitle();
     }
@@ -215,7 +200,7 @@ void VeskCanvasView::handleSaveDialogResult (int result, const juce::String& typ
     userPresets = scanUserPresets();
     currentUserPresetFile = file;
     displayedPresetName = file.getFileNameWithoutExtension();
-    setProcessorPresetName (displayedPresetName);
+    processor.setPresetName (displayedPresetName);
     presetChangedHere();
     refreshPresetTitle();
 }

@@ -1,7 +1,7 @@
 #include "editor/VeskEngineEditor.h"
 
 #include "editor/Palette.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -13,10 +13,10 @@ constexpr int designHeight = 560;
 constexpr int tooltipDelayMs = 600;
 } // namespace
 
-VeskEngineEditor::VeskEngineEditor (VeskEngineProcessor& processorIn)
+VeskEngineEditor::VeskEngineEditor (juce::AudioProcessor& processorIn, EditorConnection& connection)
     : juce::AudioProcessorEditor (processorIn),
       tooltipWindow (&tooltipLayer, tooltipDelayMs),
-      view (processorIn, lookAndFeel)
+      view (connection, lookAndFeel)
 {
     setLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (false);

@@ -8,14 +8,15 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The plug-in's window: scales the view's 960 x 560 design surface to the window and keeps the
 // window within its limits at 12:7.
 class VeskEngineEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit VeskEngineEditor (VeskEngineProcessor& processorIn);
+    // The processor twice: as the host sees it and as the view talks to it.
+    VeskEngineEditor (juce::AudioProcessor& processorIn, EditorConnection& connection);
     ~VeskEngineEditor() override;
 
     void paint (juce::Graphics& g) override;

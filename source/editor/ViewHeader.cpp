@@ -2,7 +2,7 @@
 
 #include "editor/MarkStyles.h"
 #include "editor/Palette.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -42,8 +42,8 @@ void clearBackground (juce::TextButton& b)
 }
 } // namespace
 
-ViewHeader::ViewHeader (VeskEngineProcessor& processor, Actions actions)
-    : CanvasPanel (processor.parameterState), peakMeter (processor)
+ViewHeader::ViewHeader (EditorConnection& processor, Actions actions)
+    : CanvasPanel (processor.getParameterState()), peakMeter (processor)
 {
     auto& previous = button ("previousPresetButton", "<", { 228, 10, 20, 24 });
     previous.setTooltip ("Previous preset");

@@ -10,7 +10,7 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The band over every page: the title, the preset browser's buttons, UPDATE, the six page tabs,
 // PANIC, the output knob and the peak meter.
@@ -24,7 +24,7 @@ public:
         std::function<void (int page)> page;
     };
 
-    ViewHeader (VeskEngineProcessor& processor, Actions actions);
+    ViewHeader (EditorConnection& processor, Actions actions);
     ~ViewHeader() override;
 
     // Lights the tab of the page shown; none for the main page.

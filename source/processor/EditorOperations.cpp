@@ -5,11 +5,6 @@ namespace vesk
 
 namespace
 {
-int slot (int index) noexcept
-{
-    return juce::jlimit (0, 15, index);
-}
-
 // Clamped to lo..hi; a NaN becomes lo.
 float clampTo (float v, float lo, float hi) noexcept
 {
@@ -48,56 +43,48 @@ float VeskEngineProcessor::getModWheelDisplay() const noexcept
     return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f;
 }
 
+void VeskEngineProcessor::releaseModWheelOverride() noexcept
+{
+    modWheelOverride.store (-1.0f, std::memory_order_relaxed);
+}
+
+float VeskEngineProcessor::takePendingModWheelCc() noexcept
+{
+    return pendingModWheelCc.exchange (-1.0f);
+}
+
+float VeskEngineProcessor::getOutputPeak (int channel) const noexcept
+{
+    return (channel == 0 ? outputPeakLeft : outputPeakRight).load (std::memory_order_relaxed);
+}
+
+NoteActivity VeskEngineProcessor::getNoteActivity() const noexcept
+{
+    // The counter is read before the velocity (braces keep the order): the audio thread stores
+    // the velocity first.
+    return { noteEventCounter.load(), lastNoteVelocity.load (std::memory_order_relaxed) };
+}
+
+float VeskEngineProcessor::getKeyVelocity (int note) const noexcept
+{
+    return note >= 0 && note < 128 ? keyVelocity[note].load (std::memory_order_relaxed) : 0.0f;
+}
+
+float VeskEngineProcessor::getKeyPressure (int note) const noexcept
+{
+    return note >= 0 && note < 128 ? keyPressure[note].load (std::memory_order_relaxed) : 0.0f;
+}
+
+float VeskEngineProcessor::getPitchBendDisplay() const noexcept
+{
+    return uiPitchBend.load (std::memory_order_relaxed);
+}
+
 void VeskEngineProcessor::panic()
 {
     if (auto* p = parameterState.getParameter ("modalFreeze"))
         p->setValueNotifyingHost (p->convertTo0to1 (0.0f));
     resetRequested.fetch_or (resetForPanic);
-}
-
-void VeskEngineProcessor::setLfoCurvePoint (int lfo, int index, float value) noexcept
-{
-    lfoCurves[lfo & 1][slot (index)].store (clampTo (value, 0.0f, 1.0f), std::memory_order_relaxed);
-    uiStateCounter.fetch_add (1);
-}
-
-float VeskEngineProcessor::getLfoCurvePoint (int lfo, int index) const noexcept
-{
-    return lfoCurves[lfo & 1][slot (index)].load (std::memory_order_relaxed);
-}
-
-void VeskEngineProcessor::setAdditiveLevel (int index, float value) noexcept
-{
-    additiveLevels[slot (index)].store (clampTo (value, 0.0f, 2.0f), std::memory_order_relaxed);
-    uiStateCounter.fetch_add (1);
-}
-
-float VeskEngineProcessor::getAdditiveLevel (int index) const noexcept
-{
-    return additiveLevels[slot (index)].load (std::memory_order_relaxed);
-}
-
-void VeskEngineProcessor::setArpStepVelocity (int index, float value) noexcept
-{
-    arpStepVelocities[slot (index)].store (clampTo (value, 0.0f, 1.0f), std::memory_order_relaxed);
-    uiStateCounter.fetch_add (1);
-}
-
-float VeskEngineProcessor::getArpStepVelocity (int index) const noexcept
-{
-    return arpStepVelocities[slot (index)].load (std::memory_order_relaxed);
-}
-
-void VeskEngineProcessor::setArpStepRatchet (int index, std::uint8_t count) noexcept
-{
-    const std::uint8_t stored = count == 0 ? 1 : (count > 3 ? 3 : count);
-    arpStepRatchets[slot (index)].store (stored, std::memory_order_relaxed);
-    uiStateCounter.fetch_add (1);
-}
-
-std::uint8_t VeskEngineProcessor::getArpStepRatchet (int index) const noexcept
-{
-    return arpStepRatchets[slot (index)].load (std::memory_order_relaxed);
 }
 
 } // namespace vesk

@@ -85,14 +85,9 @@ void VeskEngineProcessor::applyFactoryPreset (int index)
     setPlain (parameterState, ParamIndex::tuningScale, (float) preset.tuningScale);
     setPlain (parameterState, ParamIndex::tuningRefHz, (float) preset.tuningRefHz);
     setPlain (parameterState, ParamIndex::tuningRoot, (float) preset.tuningRoot);
-    {
-        // A loaded tuning file never outlives a factory preset.
-        const juce::ScopedLock lock (messageLock);
-        customSclText.clear();
-        customKbmText.clear();
-        customTunText.clear();
-        customScaleName.clear();
-    }
+    // A loaded tuning file never outlives a factory preset.
+    for (auto* text : { &customData.sclText, &customData.kbmText, &customData.tunText, &customData.scaleName })
+        text->set ({}, true);
     setFromPatch (parameterState, patch, ParamIndex::transposeSemis, ParamIndex::grainSpray);
     setFromPatch (parameterState, patch, ParamIndex::grainFreeze, ParamIndex::rndModDepth);
     setFromPatch (parameterState, patch, ParamIndex::satDrive, ParamIndex::spaceWidth);
@@ -101,16 +96,12 @@ void VeskEngineProcessor::applyFactoryPreset (int index)
     settleDiscreteParameters (parameterState);
 
     // Copied as they are: the lane plays a ratchet count above 3 as 3.
-    for (int i = 0; i < 16; ++i)
-    {
-        lfoCurves[0][i].store (patch.lfo1.curve[i], std::memory_order_relaxed);
-        lfoCurves[1][i].store (patch.lfo2.curve[i], std::memory_order_relaxed);
-        additiveLevels[i].store (patch.additiveLevels[i], std::memory_order_relaxed);
-        arpStepVelocities[i].store (patch.arp.stepVelocities[i], std::memory_order_relaxed);
-        arpStepRatchets[i].store (patch.arp.stepRatchets[i], std::memory_order_relaxed);
-    }
-    uiStateCounter.fetch_add (1);
-    syncCustomDataToState();
+    customData.lfo1Curve.assign (patch.lfo1.curve, true);
+    customData.lfo2Curve.assign (patch.lfo2.curve, true);
+    customData.additiveLevels.assign (patch.additiveLevels, true);
+    customData.arpStepVelocities.assign (patch.arp.stepVelocities, true);
+    customData.arpStepRatchets.assign (patch.arp.stepRatchets, true);
+    customData.notifyChanged();
     rebuildTuning();
     notifyHostOfProgramChange();
 }

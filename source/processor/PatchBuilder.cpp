@@ -99,14 +99,11 @@ PatchValues VeskEngineProcessor::buildPatchValues() noexcept
 #undef VESK_NO_FIELD
     p.mpeBendRange = mpeBendRangeSemitones (readChoice (raw, ParamIndex::mpePitchRange, numMpeBendRanges - 1));
 
-    for (int i = 0; i < 16; ++i)
-    {
-        p.additiveLevels[i] = additiveLevels[i].load (std::memory_order_relaxed);
-        p.lfo1.curve[i] = lfoCurves[0][i].load (std::memory_order_relaxed);
-        p.lfo2.curve[i] = lfoCurves[1][i].load (std::memory_order_relaxed);
-        p.arp.stepVelocities[i] = arpStepVelocities[i].load (std::memory_order_relaxed);
-        p.arp.stepRatchets[i] = arpStepRatchets[i].load (std::memory_order_relaxed);
-    }
+    customData.additiveLevels.copyTo (p.additiveLevels);
+    customData.lfo1Curve.copyTo (p.lfo1.curve);
+    customData.lfo2Curve.copyTo (p.lfo2.curve);
+    customData.arpStepVelocities.copyTo (p.arp.stepVelocities);
+    customData.arpStepRatchets.copyTo (p.arp.stepRatchets);
 
     return p;
 }

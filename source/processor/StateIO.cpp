@@ -6,28 +6,33 @@
 #include "presets/StateMigration.h"
 #include "presets/StateProperties.h"
 #include "presets/StateTreeLock.h"
-#include "processor/CustomDataWriter.h"
 #include "presets/StateXmlReader.h"
 
 namespace vesk
 {
 
-namespace
-{
-template <typename Atomic, typename Value>
-void storeSixteen (Atomic* dst, const Value* src)
-{
-    for (int i = 0; i < 16; ++i)
-        dst[i].store (src[i], std::memory_order_relaxed);
-}
-} // namespace
-
-void VeskEngineProcessor::syncCustomDataToState()
+void VeskEngineProcessor::writeStatePropertiesToTree()
 {
     const StateTreeLock treeLock;
     const juce::ScopedLock lock (messageLock);
     auto state = parameterState.state;
-    writeCustomDataProperties (*this, state);
+    writeCustomDataProperties (customData, presetName, currentPreset.load(), state);
+}
+
+// An edit writes its own property; one the tree lacks yet, or several at once, write them all,
+// in their fixed order.
+void VeskEngineProcessor::customDataChanged (const StateItem* item)
+{
+    {
+        const StateTreeLock treeLock;
+        auto state = parameterState.state;
+        if (item != nullptr && state.hasProperty (item->name()))
+        {
+            item->writeTo (state);
+            return;
+        }
+    }
+    writeStatePropertiesToTree();
 }
 
 void VeskEngineProcessor::restoreCustomDataFromState()
@@ -36,27 +41,7 @@ void VeskEngineProcessor::restoreCustomDataFromState()
         const StateTreeLock treeLock;
         const juce::ScopedLock lock (messageLock);
         const auto state = parameterState.state;
-
-        float values[16];
-        for (int row = 0; row < 2; ++row)
-        {
-            readFloatList (state.getProperty (row == 0 ? "lfo1Curve" : "lfo2Curve").toString(), defaultLfoCurve, 0.0f,
-                           1.0f, values);
-            storeSixteen (lfoCurves[row], values);
-        }
-        readFloatList (state.getProperty ("additiveBars").toString(), defaultPatch.additiveLevels, 0.0f, 2.0f, values);
-        storeSixteen (additiveLevels, values);
-        readFloatList (state.getProperty ("arpStepVel").toString(), defaultArpStepVelocities, 0.0f, 1.0f, values);
-        storeSixteen (arpStepVelocities, values);
-
-        std::uint8_t counts[16];
-        readRatchetList (state.getProperty ("arpStepRatchet").toString(), counts);
-        storeSixteen (arpStepRatchets, counts);
-
-        customSclText = state.getProperty ("customSclText").toString();
-        customKbmText = state.getProperty ("customKbmText").toString();
-        customTunText = state.getProperty ("customTunText").toString();
-        customScaleName = state.getProperty ("customScaleName").toString();
+        customData.readFrom (state);
 
         const auto name = state.getProperty ("presetName").toString();
         if (name.isNotEmpty())
@@ -72,7 +57,6 @@ void VeskEngineProcessor::restoreCustomDataFromState()
 
     modWheelOverride.store (-1.0f);
     lastModWheelParam.store (-1.0f);
-    uiStateCounter.fetch_add (1);
     presetChangeCounter.fetch_add (1);
     rebuildTuning();
 }
@@ -83,7 +67,7 @@ void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = copyWithLiveValues (parameterState);
     {
         const juce::ScopedLock lock (messageLock);
-        writeCustomDataProperties (*this, state);
+        writeCustomDataProperties (customData, presetName, currentPreset.load(), state);
     }
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);

@@ -43,8 +43,7 @@ bool VeskEngineProcessor::loadTuningFile (const juce::File& file)
         KeyboardMapping mapping;
         if (! parseKeyboardMapping (utf8, mapping))
             return false;
-        const juce::ScopedLock lock (messageLock);
-        customKbmText = text;
+        customData.kbmText.set (text);
     }
     else
     {
@@ -53,35 +52,25 @@ bool VeskEngineProcessor::loadTuningFile (const juce::File& file)
         auto table = TuningTable::standard();
         if (isScala ? ! parseScalaScale (utf8, scale) : ! parseAnaMarkTuning (utf8, table))
             return false;
-        {
-            const juce::ScopedLock lock (messageLock);
-            (isScala ? customSclText : customTunText) = text;
-            (isScala ? customTunText : customSclText).clear();
-            customScaleName = file.getFileNameWithoutExtension();
-        }
+        (isScala ? customData.sclText : customData.tunText).set (text);
+        (isScala ? customData.tunText : customData.sclText).set ({});
+        customData.scaleName.set (file.getFileNameWithoutExtension());
         // Before the rebuild, so that it reads the Custom choice.
         setPlainParameter (parameterState, "tuningScale", (float) customScaleChoice);
     }
 
     rebuildTuning();
-    syncCustomDataToState();
     return true;
 }
 
 void VeskEngineProcessor::resetTuning()
 {
-    {
-        const juce::ScopedLock lock (messageLock);
-        customSclText.clear();
-        customKbmText.clear();
-        customTunText.clear();
-        customScaleName.clear();
-    }
+    for (auto* text : { &customData.sclText, &customData.kbmText, &customData.tunText, &customData.scaleName })
+        text->set ({});
     setPlainParameter (parameterState, "tuningScale", 0.0f);
     setPlainParameter (parameterState, "tuningRefHz", 440.0f);
     setPlainParameter (parameterState, "tuningRoot", 0.0f);
     rebuildTuning();
-    syncCustomDataToState();
 }
 
 void VeskEngineProcessor::refreshTuningIfChanged()
@@ -95,22 +84,28 @@ void VeskEngineProcessor::refreshTuningIfChanged()
         rebuildTuning();
 }
 
+ScaleReport VeskEngineProcessor::getScaleReport() const
+{
+    const juce::ScopedLock lock (messageLock);
+    return scaleReport;
+}
+
 juce::String VeskEngineProcessor::getTuningDisplayName() const
 {
     const auto* scaleValue = rawParameterValues[ParamIndex::tuningScale];
     const int scale = scaleValue != nullptr ? roundedChoice (tuningParameterValue (scaleValue, -1.0f)) : -1;
     const float ref = tuningParameterValue (rawParameterValues[ParamIndex::tuningRefHz], 440.0f);
 
-    const juce::ScopedLock lock (messageLock);
     juce::String name;
+    const auto scaleName = customData.scaleName.get();
     if (scale == customScaleChoice)
-        name = customScaleName.isNotEmpty() ? customScaleName : juce::String ("Custom");
+        name = scaleName.isNotEmpty() ? scaleName : juce::String ("Custom");
     else if (scale < 0)
         name = "12-TET";
     else
         name = tuningShortNames[std::min (scale, customScaleChoice)];
 
-    if (isUsableTuningText (customKbmText))
+    if (isUsableTuningText (customData.kbmText.get()))
         name << " +KBM";
     if (std::abs (ref - 440.0f) > 0.1f)
         name << " " << juce::String (ref, 1) << "Hz";

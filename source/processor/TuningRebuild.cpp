@@ -53,7 +53,7 @@ void VeskEngineProcessor::rebuildTuning()
     lastTuningRefHz = ref;
 
     KeyboardMapping mapping;
-    const auto kbmText = usableTuningText (customKbmText);
+    const auto kbmText = usableTuningText (customData.kbmText.get());
     const KeyboardMapping* usedMapping = ! kbmText.empty() && parseKeyboardMapping (kbmText, mapping) ? &mapping : nullptr;
 
     TuningTable table = TuningTable::standard();
@@ -64,18 +64,13 @@ void VeskEngineProcessor::rebuildTuning()
     }
     else
     {
-        table = customTable (usableTuningText (customTunText), usableTuningText (customSclText), usedMapping, root, refHz);
+        table = customTable (usableTuningText (customData.tunText.get()), usableTuningText (customData.sclText.get()), usedMapping, root, refHz);
     }
 
     if (! table.allFrequenciesFinite())
         table = TuningTable::equalTempered (refHz);
 
-    auto report = buildScaleReport (table, scale, refHz, root, usedMapping);
-    scaleReport = std::move (report.rows);
-    scaleReportRootRow = report.rootRow;
-    scaleReportSteps = report.steps;
-    scaleReportRange = report.range;
-    scaleReportText = report.text;
+    scaleReport = buildScaleReport (table, scale, refHz, root, usedMapping);
 
     engine.tuning.published.publish (table);
     tuningChangeCounter.fetch_add (1);

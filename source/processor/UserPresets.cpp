@@ -4,7 +4,6 @@
 #include "presets/StateMigration.h"
 #include "presets/StateProperties.h"
 #include "presets/StateTreeLock.h"
-#include "processor/CustomDataWriter.h"
 #include "presets/UserPresetFiles.h"
 
 namespace vesk
@@ -18,7 +17,7 @@ juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)
     auto tree = copyWithLiveValues (parameterState);
     {
         const juce::ScopedLock lock (messageLock);
-        writeCustomDataProperties (*this, tree);
+        writeCustomDataProperties (customData, presetName, currentPreset.load(), tree);
     }
     const auto file = writeUserPresetTree (cleaned, tree);
     if (file == juce::File())
@@ -29,8 +28,23 @@ juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)
         presetName = cleaned;
     }
     presetChangeCounter.fetch_add (1);
-    syncCustomDataToState();
+    writeStatePropertiesToTree();
     return file;
+}
+
+juce::String VeskEngineProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock (messageLock);
+    return presetName;
+}
+
+void VeskEngineProcessor::setPresetName (const juce::String& name)
+{
+    {
+        const juce::ScopedLock lock (messageLock);
+        presetName = name;
+    }
+    presetChangeCounter.fetch_add (1);
 }
 
 bool VeskEngineProcessor::loadUserPreset (const juce::File& file)

@@ -32,17 +32,8 @@ VeskEngineProcessor::VeskEngineProcessor()
     for (int i = 0; i < numParameters; ++i)
         rawParameterValues[i] = parameterState.getRawParameterValue (table[(size_t) i].id);
 
-    for (int row = 0; row < 2; ++row)
-        for (int i = 0; i < 16; ++i)
-            lfoCurves[row][i].store (defaultLfoCurve[i], std::memory_order_relaxed);
-
-    for (int i = 0; i < 16; ++i)
-    {
-        arpStepVelocities[i].store (defaultArpStepVelocities[i], std::memory_order_relaxed);
-        additiveLevels[i].store (defaultPatch.additiveLevels[i], std::memory_order_relaxed);
-        arpStepRatchets[i].store (defaultPatch.arp.stepRatchets[i], std::memory_order_relaxed);
-        channelNote[i].store (-1, std::memory_order_relaxed);
-    }
+    for (auto& note : channelNote)
+        note.store (-1, std::memory_order_relaxed);
 
     for (int n = 0; n < 128; ++n)
     {
@@ -50,11 +41,15 @@ VeskEngineProcessor::VeskEngineProcessor()
         keyPressure[n].store (0.0f, std::memory_order_relaxed);
     }
 
-    syncCustomDataToState();
+    writeStatePropertiesToTree();
+    customData.addListener (this);
     rebuildTuning();
 }
 
-VeskEngineProcessor::~VeskEngineProcessor() = default;
+VeskEngineProcessor::~VeskEngineProcessor()
+{
+    customData.removeListener (this);
+}
 
 float VeskEngineProcessor::readRaw (int index) const noexcept
 {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/SynthEngine.h"
+#include "processor/EditorConnection.h"
 #include "processor/ArpState.h"
 #include "processor/ParameterLayout.h"
 #include "processor/TuningFollower.h"
 #include "engine/PatchValues.h"
+#include "presets/CustomDataState.h"
 #include "tuning/ScaleReport.h"
 #include "update/UpdateManager.h"
 
@@ -17,7 +19,9 @@
 namespace vesk
 {
 
-class VeskEngineProcessor : public juce::AudioProcessor
+class VeskEngineProcessor : public juce::AudioProcessor,
+                            public EditorConnection,
+                            private CustomDataState::Listener
 {
 public:
     VeskEngineProcessor();
@@ -54,81 +58,81 @@ public:
     void rebuildTuning();
 
     // Tuning operations, message thread.
-    bool loadTuningFile (const juce::File& file);
-    void resetTuning();
-    void refreshTuningIfChanged();
-    juce::String getTuningDisplayName() const;
+    bool loadTuningFile (const juce::File& file) override;
+    void resetTuning() override;
+    void refreshTuningIfChanged() override;
+    juce::String getTuningDisplayName() const override;
+    // A copy of the report on the tuning in force, for display.
+    ScaleReport getScaleReport() const override;
 
     // MIDI Tuning Standard: one system-exclusive body, audio thread.
     void handleTuningSysex (const std::uint8_t* data, int size) noexcept;
 
     // Presets and state
-    void syncCustomDataToState();
     void restoreCustomDataFromState();
-    void applyFactoryPreset (int index);
+    void applyFactoryPreset (int index) override;
+    juce::String getPresetName() const override;
+    // The editor's name for the sound, as a rename or a browsed preset gives it.
+    void setPresetName (const juce::String& name) override;
 
     // User preset files, message thread. A failed save returns an empty File and changes nothing.
-    juce::File saveUserPreset (const juce::String& typedName);
-    bool loadUserPreset (const juce::File& file);
+    juce::File saveUserPreset (const juce::String& typedName) override;
+    bool loadUserPreset (const juce::File& file) override;
 
     // Editor-facing operations, message thread. Indices are clamped to 0..15.
-    void pushUiNoteOn (int note, float velocity) noexcept;
-    void pushUiNoteOff (int note) noexcept;
-    void setUiPitchBend (float bend) noexcept;
-    float getModWheelDisplay() const noexcept;
-    void panic();
-    void setLfoCurvePoint (int lfo, int index, float value) noexcept;
-    float getLfoCurvePoint (int lfo, int index) const noexcept;
-    void setAdditiveLevel (int index, float value) noexcept;
-    float getAdditiveLevel (int index) const noexcept;
-    void setArpStepVelocity (int index, float value) noexcept;
-    float getArpStepVelocity (int index) const noexcept;
-    void setArpStepRatchet (int index, std::uint8_t count) noexcept;
-    std::uint8_t getArpStepRatchet (int index) const noexcept;
+    void pushUiNoteOn (int note, float velocity) noexcept override;
+    void pushUiNoteOff (int note) noexcept override;
+    void setUiPitchBend (float bend) noexcept override;
+    void releaseModWheelOverride() noexcept override;
+    float getModWheelDisplay() const noexcept override;
+    float takePendingModWheelCc() noexcept override;
+    void panic() override;
+
+    // Display reads for the editor.
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept override { return parameterState; }
+    CustomDataState& getCustomData() noexcept override { return customData; }
+    TripleBuffer<DisplaySnapshot>& getEngineDisplay() noexcept override { return engine.display; }
+    UpdateManager& getUpdateManager() noexcept override { return updateManager; }
+    float getOutputPeak (int channel) const noexcept override;
+    NoteActivity getNoteActivity() const noexcept override;
+    float getKeyVelocity (int note) const noexcept override;
+    float getKeyPressure (int note) const noexcept override;
+    float getPitchBendDisplay() const noexcept override;
+    int getPresetChangeCounter() const noexcept override { return presetChangeCounter.load(); }
+    int getTuningChangeCounter() const noexcept override { return tuningChangeCounter.load(); }
 
     // 64-byte aligned storage: the engine's triple-buffer indices sit on their own cache lines.
     static void* operator new (std::size_t size);
     static void operator delete (void* p) noexcept;
 
+    // Open to the state code and the tests; the editor reaches none of it but through
+    // EditorConnection.
     juce::AudioProcessorValueTreeState parameterState;
     SynthEngine engine;
     ArpState arpState;
-    // Guards what the message thread and the host's main thread share: the custom texts, the
-    // state tree, presetName, the last tuning values and the scale report; it also keeps tuning
-    // publishes apart. Recursive; the audio thread never takes it.
+    // The saved data beside the parameters; every edit of it reaches the live state tree.
+    CustomDataState customData;
+    // Guards what the message thread and the host's main thread share: presetName, the last
+    // tuning values and the scale report; it also keeps tuning publishes apart. Recursive; the
+    // audio thread never takes it.
     juce::CriticalSection messageLock;
     std::atomic<int> currentPreset { 0 }; // read by the host from any thread
     juce::String presetName { "Steel Drum (Classic)" };
     std::atomic<float>* rawParameterValues[numParameters] {};
-    std::atomic<float> arpStepVelocities[16] {};
-    std::atomic<std::uint8_t> arpStepRatchets[16] {};
-    juce::String customSclText;
-    juce::String customKbmText;
-    juce::String customTunText;
-    juce::String customScaleName;
     int lastTuningScale = -1;
     int lastTuningRoot = -1;
     float lastTuningRefHz = -1.0f;
     std::atomic<int> tuningChangeCounter { 1 };
-    std::vector<ScaleReportRow> scaleReport;
-    int scaleReportRootRow = 0;
-    int scaleReportSteps = 12;
-    float scaleReportRange = 50.0f;
-    juce::String scaleReportText;
-    std::atomic<float> lfoCurves[2][16] {};
-    std::atomic<float> additiveLevels[16] {};
-    std::atomic<int> uiStateCounter { 1 };
+    ScaleReport scaleReport;
     std::atomic<int> uiNoteOn { -1 };
     std::atomic<float> uiNoteVelocity { 0.8f };
     // On-screen note-offs: one bit per note, so that fast playing loses none.
     std::atomic<std::uint64_t> uiNoteOffPending[2] {};
     std::atomic<float> uiPitchBend { 0.0f };
     std::atomic<float> modWheelOverride { -1.0f };
-    std::atomic<float> pendingModWheelCc { -1.0f };
     std::atomic<float> lastModWheelParam { -1.0f };
     std::atomic<int> presetChangeCounter { 1 };
     std::atomic<double> programChangeGuardUntilMs { 0.0 };
-    bool hostNotifyBusy = false;
     // Why the next block resets, as bits taken by exchange: a new sound (program or user preset)
     // clears what rang and then plays the block with its events; PANIC also silences the block
     // and drops its events.
@@ -140,19 +144,18 @@ public:
     std::atomic<std::uint8_t> resetRequested { 0 };
     std::atomic<float> outputPeakLeft { 0.0f };
     std::atomic<float> outputPeakRight { 0.0f };
-    std::atomic<float> lastNoteVelocity { 0.75f };
     std::atomic<int> noteEventCounter { 0 };
     std::atomic<float> keyVelocity[128] {};
     std::atomic<float> keyPressure[128] {};
     std::atomic<int> channelNote[16] {};
-    UpdateManager updateManager;
-    // Last, so that it stops before anything it reaches goes.
-    TuningFollower tuningFollower { *this };
 
 private:
     class ArpNotes;
 
     void notifyHostOfProgramChange();
+    // The custom data, preset name and index and schema version into the live state tree.
+    void writeStatePropertiesToTree();
+    void customDataChanged (const StateItem* item) override;
 
     float readRaw (int index) const noexcept;
     void retuneTarafFromActiveTable() noexcept;
@@ -172,11 +175,15 @@ private:
     // Audio thread only: a non-finite output sample asks for an engine reset at the next block.
     bool engineResetPending = false;
 
+    bool hostNotifyBusy = false;
+    // The editor's reads, through EditorConnection.
+    std::atomic<float> pendingModWheelCc { -1.0f };
+    std::atomic<float> lastNoteVelocity { 0.75f };
+    UpdateManager updateManager;
+    // Last, so that it stops before anything it reaches goes.
+    TuningFollower tuningFollower { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskEngineProcessor)
 };
-
-// Start values of the custom data: those of the default record.
-inline constexpr const float (&defaultLfoCurve)[16] = defaultPatch.lfo1.curve;
-inline constexpr const float (&defaultArpStepVelocities)[16] = defaultPatch.arp.stepVelocities;
 
 } // namespace vesk

@@ -89,8 +89,8 @@ TEST_F (CanvasViewTest, TuningFileDialogLoadsTheChosenFileAndCancelChangesNothin
     const auto workingDirectory = juce::File::getCurrentWorkingDirectory();
     inspect().loadScale().onClick();
     EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingDirectory); // the host's, not the dialog's
-    ASSERT_TRUE (pumpUntil ([this] { return processor->customScaleName.isNotEmpty(); }, 5000));
-    EXPECT_EQ (processor->customScaleName, "Microtonal Tuning Demo");
+    ASSERT_TRUE (pumpUntil ([this] { return processor->customData.scaleName.get().isNotEmpty(); }, 5000));
+    EXPECT_EQ (processor->customData.scaleName.get(), "Microtonal Tuning Demo");
     EXPECT_FLOAT_EQ (plain ("tuningScale"), 16.0f);
 
     juce::StringArray args;
@@ -106,13 +106,13 @@ TEST_F (CanvasViewTest, TuningFileDialogLoadsTheChosenFileAndCancelChangesNothin
     inspect().loadKbm().onClick();
     ASSERT_TRUE (pumpUntil ([&] { return standIns.zenityArguments().existsAsFile(); }, 5000));
     pumpMessages (400);
-    EXPECT_TRUE (processor->customKbmText.isEmpty());
+    EXPECT_TRUE (processor->customData.kbmText.get().isEmpty());
     EXPECT_EQ (processor->tuningChangeCounter.load(), tunings);
 
     // A second dialog replaces the chooser of the first.
     standIns.answerZenityWith (demoMapping);
     inspect().loadKbm().onClick();
-    ASSERT_TRUE (pumpUntil ([this] { return processor->customKbmText.isNotEmpty(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return processor->customData.kbmText.get().isNotEmpty(); }, 5000));
     EXPECT_TRUE (processor->getTuningDisplayName().endsWith (" +KBM"));
 }
 
@@ -159,10 +159,10 @@ TEST_F (FileDrop, AScaleDroppedOnThePeerRetunesAndShowsItsName)
     EXPECT_TRUE (peer->handleDragMove (info));
     EXPECT_TRUE (inspect().dropHighlight());
     EXPECT_TRUE (peer->handleDragDrop (info));
-    ASSERT_TRUE (pumpUntil ([this] { return processor->customScaleName.isNotEmpty(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([this] { return processor->customData.scaleName.get().isNotEmpty(); }, 2000));
     EXPECT_FALSE (inspect().dropHighlight());
     EXPECT_EQ (processor->getTuningDisplayName(), "Microtonal Tuning Demo");
-    EXPECT_TRUE (processor->scaleReportText.isNotEmpty());
+    EXPECT_TRUE (processor->scaleReport.text.isNotEmpty());
     // The engine plays the new table once it takes the hand-over.
     EXPECT_TRUE (processor->engine.takeOverTuning());
     EXPECT_EQ (processor->engine.tuning.active.isStandard, 0);
@@ -184,8 +184,8 @@ TEST_F (FileDrop, FilesDraggedOverTheWindowByXdndAreDropped)
                                    [&] { return highlighted; });
     EXPECT_TRUE (highlighted);
     EXPECT_TRUE (result.finished);
-    ASSERT_TRUE (pumpUntil ([this] { return processor->customScaleName.isNotEmpty(); }, 2000));
-    EXPECT_EQ (processor->customScaleName, "Demo + Scale (1)");
+    ASSERT_TRUE (pumpUntil ([this] { return processor->customData.scaleName.get().isNotEmpty(); }, 2000));
+    EXPECT_EQ (processor->customData.scaleName.get(), "Demo + Scale (1)");
     EXPECT_FALSE (inspect().dropHighlight());
 
     // A text file alone: no drop zone, nothing read.
@@ -223,8 +223,8 @@ TEST_F (FileDrop, OnlyTuningFilesInterestTheViewAndTheLaterScaleWins)
     view->filesDropped ({ folder.getFullPathName(), a.getFullPathName(), text.getFullPathName(), b.getFullPathName(),
                           c.getFullPathName() },
                         10, 10);
-    EXPECT_EQ (processor->customScaleName, "c");
-    EXPECT_TRUE (processor->customKbmText.isNotEmpty());
+    EXPECT_EQ (processor->customData.scaleName.get(), "c");
+    EXPECT_TRUE (processor->customData.kbmText.get().isNotEmpty());
     EXPECT_EQ (processor->getTuningDisplayName(), "c +KBM");
 }
 
@@ -298,7 +298,7 @@ TEST_F (CanvasViewTest, ResetAndMpeButtonsActOnTheProcessor)
     EXPECT_TRUE (reset.isVisible());
     EXPECT_EQ (reset.getButtonText(), "RESET 12-TET");
     reset.onClick();
-    EXPECT_TRUE (processor->customScaleName.isEmpty());
+    EXPECT_TRUE (processor->customData.scaleName.get().isEmpty());
     EXPECT_EQ (processor->getTuningDisplayName(), "12-TET");
     EXPECT_FLOAT_EQ (plain ("tuningScale"), 0.0f);
 }

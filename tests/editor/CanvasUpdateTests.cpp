@@ -88,18 +88,18 @@ TEST_F (CanvasViewTest, OverlayOpensOnAPromptOrAClickAndClosesThroughItsButtons)
 
     // CHECK FOR UPDATES reviews a pending release instead of checking again.
     inspect().showStatus (statusOf (UpdateState::Installed));
-    const int counter = processor->updateManager.getChangeCounter();
+    const int counter = processor->getUpdateManager().getChangeCounter();
     inspect().checkUpdatesButton().onClick();
     EXPECT_TRUE (inspect().overlay().isVisible());
-    EXPECT_EQ (processor->updateManager.getChangeCounter(), counter);
+    EXPECT_EQ (processor->getUpdateManager().getChangeCounter(), counter);
 }
 
 TEST_F (CanvasViewTest, CheckForUpdatesAsksForAManualCheckWhenNothingIsPending)
 {
-    ASSERT_TRUE (vesktest::pumpUntil ([this] { return ! processor->updateManager.isWorking(); }, 5000));
+    ASSERT_TRUE (vesktest::pumpUntil ([this] { return ! processor->getUpdateManager().isWorking(); }, 5000));
     inspect().showStatus (statusOf (UpdateState::UpToDate, ""));
     inspect().checkUpdatesButton().onClick();
-    ASSERT_TRUE (vesktest::pumpUntil ([this] { return processor->updateManager.getStatus().manualCheck; }, 5000));
+    ASSERT_TRUE (vesktest::pumpUntil ([this] { return processor->getUpdateManager().getStatus().manualCheck; }, 5000));
     EXPECT_FALSE (inspect().overlay().isVisible());
 }
 
@@ -110,7 +110,7 @@ TEST_F (CanvasViewTest, TheFirstVisibleTickTakesTheStatus)
     EXPECT_EQ (inspect().lastUpdateCounter(), 0);
     showOnDesktop();
     inspect().timerTick();
-    EXPECT_EQ (inspect().lastUpdateCounter(), processor->updateManager.getChangeCounter());
+    EXPECT_EQ (inspect().lastUpdateCounter(), processor->getUpdateManager().getChangeCounter());
 }
 
 // The INFO page's status line: an automatic check shows only good news, a manual one every outcome.

@@ -3,9 +3,7 @@
 // real processor's audio callback feeding the display values.
 #include "GraphWidgetRig.h"
 
-#include "editor/widgets/AdditiveBarsWidget.h"
-#include "editor/widgets/ArpStepGridWidget.h"
-#include "editor/widgets/DrawableLfoWidget.h"
+#include "editor/ProcessorSlices.h"
 #include "editor/widgets/HeaderPeakMeter.h"
 #include "editor/widgets/InstrumentBackdrop.h"
 #include "editor/widgets/VelCurveWidget.h"
@@ -40,10 +38,10 @@ juce::Point<float> lfoPoint (int column, float value)
     return { 11.0f + 350.0f * ((float) column + 0.5f) / 16.0f, 94.0f - 86.0f * value };
 }
 
-TEST_F (GraphWidgets, LfoDrawingSwitchesToDrawAndCommitsOnceOnRelease)
+TEST_F (GraphWidgets, LfoDrawingSwitchesToDrawAndEachStrokeStepReachesTheTree)
 {
     TestWindow window (412, 142);
-    DrawableLfoWidget lfo (processor, 0, "lfo1Shape", "lfo1OneShot");
+    DrawableLfoWidget lfo (lfoGraphSlice (processor, 0));
     window.place (lfo, { 20, 20, 372, 102 });
 
     GestureCounter shapeGestures (*processor.parameterState.getParameter ("lfo1Shape"));
@@ -57,61 +55,62 @@ TEST_F (GraphWidgets, LfoDrawingSwitchesToDrawAndCommitsOnceOnRelease)
 
     Mouse::drag (lfo, lfoPoint (7, 1.0f));
     for (int k = 2; k <= 7; ++k)
-        EXPECT_NEAR (processor.getLfoCurvePoint (0, k), (float) (k - 2) / 5.0f, 1.0e-3f) << "point " << k;
-    EXPECT_NEAR (processor.getLfoCurvePoint (0, 8), defaultLfoCurve[8], 1.0e-6f) << "past the stroke";
+        EXPECT_NEAR (processor.customData.lfoCurve (0).get (k), (float) (k - 2) / 5.0f, 1.0e-3f) << "point " << k;
+    EXPECT_NEAR (processor.customData.lfoCurve (0).get (8), defaultLfoCurve[8], 1.0e-6f) << "past the stroke";
 
     Mouse::drag (lfo, lfoPoint (2, 0.5f));
     for (int k = 2; k <= 7; ++k)
-        EXPECT_NEAR (processor.getLfoCurvePoint (0, k), 0.5f + 0.1f * (float) (k - 2), 1.0e-3f) << "back, point " << k;
+        EXPECT_NEAR (processor.customData.lfoCurve (0).get (k), 0.5f + 0.1f * (float) (k - 2), 1.0e-3f) << "back, point " << k;
 
     Mouse::drag (lfo, lfoPoint (3, 0.25f));
-    EXPECT_NEAR (processor.getLfoCurvePoint (0, 3), 0.25f, 1.0e-3f);
-    EXPECT_NEAR (processor.getLfoCurvePoint (0, 2), 0.5f, 1.0e-3f) << "a neighbouring column sets only itself";
+    EXPECT_NEAR (processor.customData.lfoCurve (0).get (3), 0.25f, 1.0e-3f);
+    EXPECT_NEAR (processor.customData.lfoCurve (0).get (2), 0.5f, 1.0e-3f) << "a neighbouring column sets only itself";
 
-    EXPECT_EQ (stateProperty ("lfo1Curve"), before) << "drags never write the tree";
-    EXPECT_EQ (commits.changes, 0);
-
-    Mouse::release (lfo, lfoPoint (3, 0.25f));
-    EXPECT_EQ (commits.changes, 1);
+    EXPECT_NE (stateProperty ("lfo1Curve"), before) << "the stroke is in the tree before the release";
     EXPECT_EQ (listItem (stateProperty ("lfo1Curve"), 3), "0.250");
     EXPECT_EQ (listItem (stateProperty ("lfo1Curve"), 5), "0.800");
+    const int written = commits.changes;
+    EXPECT_GT (written, 0);
+
+    Mouse::release (lfo, lfoPoint (3, 0.25f));
+    EXPECT_EQ (commits.changes, written) << "a release has nothing left to write";
     EXPECT_EQ (shapeGestures.begins, 0) << "the switch to Draw opens no gesture";
     EXPECT_EQ (shapeGestures.values, 1);
-    EXPECT_EQ (processor.getLfoCurvePoint (1, 3), defaultLfoCurve[3]) << "LFO 2 is untouched";
+    EXPECT_EQ (processor.customData.lfoCurve (1).get (3), defaultLfoCurve[3]) << "LFO 2 is untouched";
 
     // The second LFO's widget draws its own curve and switches its own shape.
-    DrawableLfoWidget lfo2 (processor, 1, "lfo2Shape", "lfo2OneShot");
+    DrawableLfoWidget lfo2 (lfoGraphSlice (processor, 1));
     window.place (lfo2, { 20, 20, 372, 102 });
     Mouse::click (lfo2, lfoPoint (12, 1.0f));
     EXPECT_EQ (parameter ("lfo2Shape"), 5.0f);
-    EXPECT_NEAR (processor.getLfoCurvePoint (1, 12), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (processor.customData.lfoCurve (1).get (12), 1.0f, 1.0e-6f);
     EXPECT_EQ (listItem (stateProperty ("lfo2Curve"), 12), "1.000");
-    EXPECT_EQ (commits.changes, 1);
+    EXPECT_EQ (commits.changes, written);
 }
 
 TEST_F (GraphWidgets, LfoButtonsRewriteTheCurveAndCommit)
 {
-    DrawableLfoWidget lfo (processor, 1, "lfo2Shape", "lfo2OneShot");
+    DrawableLfoWidget lfo (lfoGraphSlice (processor, 1));
+    for (int i = 0; i < 16; ++i)
+        processor.customData.lfoCurve (1).set (i, i == 0 ? 1.0f : 0.0f);
     PropertyCounter commits (processor.parameterState.state, "lfo2Curve");
 
-    for (int i = 0; i < 16; ++i)
-        processor.setLfoCurvePoint (1, i, i == 0 ? 1.0f : 0.0f);
     lfo.smoothLfoCurve();
-    EXPECT_EQ (processor.getLfoCurvePoint (1, 0), 0.5f);
-    EXPECT_EQ (processor.getLfoCurvePoint (1, 1), 0.25f);
-    EXPECT_EQ (processor.getLfoCurvePoint (1, 15), 0.25f);
-    EXPECT_EQ (processor.getLfoCurvePoint (1, 8), 0.0f);
+    EXPECT_EQ (processor.customData.lfoCurve (1).get (0), 0.5f);
+    EXPECT_EQ (processor.customData.lfoCurve (1).get (1), 0.25f);
+    EXPECT_EQ (processor.customData.lfoCurve (1).get (15), 0.25f);
+    EXPECT_EQ (processor.customData.lfoCurve (1).get (8), 0.0f);
     EXPECT_EQ (parameter ("lfo2Shape"), 5.0f);
     EXPECT_EQ (commits.changes, 1);
 
     float first[16];
     lfo.randomizeLfoCurve();
     for (int i = 0; i < 16; ++i)
-        first[i] = processor.getLfoCurvePoint (1, i);
+        first[i] = processor.customData.lfoCurve (1).get (i);
     lfo.randomizeLfoCurve();
     int same = 0;
     for (int i = 0; i < 16; ++i)
-        same += processor.getLfoCurvePoint (1, i) == first[i] ? 1 : 0;
+        same += processor.customData.lfoCurve (1).get (i) == first[i] ? 1 : 0;
     EXPECT_LT (same, 16) << "two clicks give two curves";
     EXPECT_EQ (commits.changes, 3);
     EXPECT_EQ (parameter ("lfo1Shape"), 0.0f) << "LFO 1 keeps its shape";
@@ -122,7 +121,7 @@ TEST_F (GraphWidgets, LfoMarkerFollowsTheRunningPhaseOnlyWhileShowing)
     processor.prepareToPlay (48000.0, 512);
     setParameter ("lfo1Rate", 1.5f);
     TestWindow window (412, 142);
-    DrawableLfoWidget lfo (processor, 0, "lfo1Shape", "lfo1OneShot");
+    DrawableLfoWidget lfo (lfoGraphSlice (processor, 0));
     window.place (lfo, { 20, 20, 372, 102 });
     PaintProbe probe;
     window.place (probe, lfo.getBounds());
@@ -161,56 +160,56 @@ juce::Point<float> barPoint (int partial, float level)
     return { 10.0f + 26.625f * ((float) partial + 0.5f), 74.0f - 33.0f * level };
 }
 
-TEST_F (GraphWidgets, AdditiveBarsSetTheBarUnderTheMouseAndCommitOnRelease)
+TEST_F (GraphWidgets, AdditiveBarsSetTheBarUnderTheMouseAndWriteEachEditAtOnce)
 {
     TestWindow window (486, 138);
-    AdditiveBarsWidget bars (processor);
+    AdditiveBarsWidget bars (additiveBarsSlice (processor));
     window.place (bars, { 20, 20, 446, 98 });
     PropertyCounter commits (processor.parameterState.state, "additiveBars");
 
     Mouse::press (bars, { barPoint (2, 0.0f).x, 8.0f });
-    EXPECT_EQ (processor.getAdditiveLevel (2), 2.0f) << "the top of the bar area";
+    EXPECT_EQ (processor.customData.additiveLevels.get (2), 2.0f) << "the top of the bar area";
     Mouse::drag (bars, barPoint (3, 0.5f));
-    EXPECT_NEAR (processor.getAdditiveLevel (3), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (processor.customData.additiveLevels.get (3), 0.5f, 1.0e-5f);
     Mouse::drag (bars, barPoint (8, 1.5f));
-    EXPECT_NEAR (processor.getAdditiveLevel (8), 1.5f, 1.0e-5f);
+    EXPECT_NEAR (processor.customData.additiveLevels.get (8), 1.5f, 1.0e-5f);
     for (int passed = 4; passed < 8; ++passed)
-        EXPECT_EQ (processor.getAdditiveLevel (passed), 1.0f) << "passed over, kept: " << passed;
+        EXPECT_EQ (processor.customData.additiveLevels.get (passed), 1.0f) << "passed over, kept: " << passed;
     Mouse::drag (bars, { barPoint (9, 0.0f).x, 97.0f });
-    EXPECT_EQ (processor.getAdditiveLevel (9), 0.0f) << "below the baseline";
-    EXPECT_EQ (commits.changes, 0);
-
-    Mouse::release (bars, { barPoint (9, 0.0f).x, 97.0f });
-    EXPECT_EQ (commits.changes, 1);
+    EXPECT_EQ (processor.customData.additiveLevels.get (9), 0.0f) << "below the baseline";
+    EXPECT_EQ (commits.changes, 4) << "one write for each bar set";
     EXPECT_EQ (listItem (stateProperty ("additiveBars"), 2), "2.000");
     EXPECT_EQ (listItem (stateProperty ("additiveBars"), 9), "0.000");
+
+    Mouse::release (bars, { barPoint (9, 0.0f).x, 97.0f });
+    EXPECT_EQ (commits.changes, 4);
 }
 
 TEST_F (GraphWidgets, AdditiveButtonsRaiseASilentMixWithoutAGesture)
 {
-    AdditiveBarsWidget bars (processor);
+    AdditiveBarsWidget bars (additiveBarsSlice (processor));
     GestureCounter mixGestures (*processor.parameterState.getParameter ("additiveMix"));
     PropertyCounter commits (processor.parameterState.state, "additiveBars");
 
     ASSERT_EQ (parameter ("additiveMix"), 0.0f);
     bars.applyAdditiveShape (AdditiveShape::Odd);
     EXPECT_NEAR (parameter ("additiveMix"), 0.75f, 1.0e-6f);
-    EXPECT_EQ (processor.getAdditiveLevel (1), 0.06f);
-    EXPECT_EQ (processor.getAdditiveLevel (2), 1.171875f);
+    EXPECT_EQ (processor.customData.additiveLevels.get (1), 0.06f);
+    EXPECT_EQ (processor.customData.additiveLevels.get (2), 1.171875f);
     EXPECT_EQ (commits.changes, 1);
 
     setParameter ("additiveMix", 0.3f);
     bars.applyAdditiveShape (AdditiveShape::Vowel);
     EXPECT_NEAR (parameter ("additiveMix"), 0.3f, 1.0e-6f) << "a mix that sounds is left alone";
-    EXPECT_EQ (processor.getAdditiveLevel (4), 1.6f);
+    EXPECT_EQ (processor.customData.additiveLevels.get (4), 1.6f);
 
     setParameter ("additiveMix", 0.0f);
     bars.randomizeAdditiveBars();
     EXPECT_NEAR (parameter ("additiveMix"), 0.75f, 1.0e-6f);
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_GE (processor.getAdditiveLevel (i), 0.05f);
-        EXPECT_LE (processor.getAdditiveLevel (i), 1.7001f);
+        EXPECT_GE (processor.customData.additiveLevels.get (i), 0.05f);
+        EXPECT_LE (processor.customData.additiveLevels.get (i), 1.7001f);
     }
     EXPECT_EQ (commits.changes, 3);
     EXPECT_EQ (mixGestures.begins, 0);
@@ -220,7 +219,7 @@ TEST_F (GraphWidgets, AdditiveButtonsRaiseASilentMixWithoutAGesture)
 TEST_F (GraphWidgets, AdditiveBarsRepaintWhenACustomDataChangeArrives)
 {
     TestWindow window (486, 138);
-    AdditiveBarsWidget bars (processor);
+    AdditiveBarsWidget bars (additiveBarsSlice (processor));
     window.place (bars, { 20, 20, 446, 98 });
     PaintProbe probe;
     window.place (probe, bars.getBounds());
@@ -241,10 +240,10 @@ float stepX (int step)
     return 9.0f + 56.375f * ((float) step + 0.5f);
 }
 
-TEST_F (GraphWidgets, StepGridRightButtonMakesARestAndRatchetClicksCommitAtOnce)
+TEST_F (GraphWidgets, StepGridRightButtonMakesARestAndEveryEditReachesTheTreeAtOnce)
 {
     TestWindow window (960, 272);
-    ArpStepGridWidget grid (processor);
+    ArpStepGridWidget grid (stepGridSlice (processor));
     window.place (grid, { 20, 20, 920, 232 });
     PropertyCounter velocityCommits (processor.parameterState.state, "arpStepVel");
     PropertyCounter ratchetCommits (processor.parameterState.state, "arpStepRatchet");
@@ -252,31 +251,31 @@ TEST_F (GraphWidgets, StepGridRightButtonMakesARestAndRatchetClicksCommitAtOnce)
     const auto barPixel = [&] (int step)
     { return window.snapshot().getPixelAt ((int) (20.0f + stepX (step)), 20 + 180).getBrightness(); };
     pumpMessages (60);
-    ASSERT_GT (processor.getArpStepVelocity (2), 0.5f);
+    ASSERT_GT (processor.customData.arpStepVelocities.get (2), 0.5f);
     const float barBefore = barPixel (2);
 
     Mouse::press (grid, { stepX (2), 150.0f }, Mouse::right);
-    EXPECT_EQ (processor.getArpStepVelocity (2), 0.0f);
-    EXPECT_EQ (velocityCommits.changes, 0);
-    Mouse::release (grid, { stepX (2), 150.0f });
+    EXPECT_EQ (processor.customData.arpStepVelocities.get (2), 0.0f);
     EXPECT_EQ (velocityCommits.changes, 1);
     EXPECT_EQ (listItem (stateProperty ("arpStepVel"), 2), "0.000");
+    Mouse::release (grid, { stepX (2), 150.0f });
+    EXPECT_EQ (velocityCommits.changes, 1);
     pumpMessages (60);
     EXPECT_LT (barPixel (2), barBefore - 0.3f) << "the bar is gone: the step shows REST";
 
     // A left press low in the lane is a rest too; a higher one sets the height.
     Mouse::click (grid, { stepX (5), 195.0f - 0.05f * 172.0f });
-    EXPECT_EQ (processor.getArpStepVelocity (5), 0.0f);
+    EXPECT_EQ (processor.customData.arpStepVelocities.get (5), 0.0f);
     Mouse::click (grid, { stepX (9), 195.0f - 0.5f * 172.0f });
-    EXPECT_NEAR (processor.getArpStepVelocity (9), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (processor.customData.arpStepVelocities.get (9), 0.5f, 1.0e-5f);
     EXPECT_EQ (velocityCommits.changes, 3);
 
-    // Three clicks on a ratchet cell: 2x, 3x, 1x, each committed on the press.
+    // Three clicks on a ratchet cell: 2x, 3x, 1x, each written on the press.
     const std::uint8_t expected[] = { 2, 3, 1 };
     for (int click = 0; click < 3; ++click)
     {
         Mouse::press (grid, { stepX (4), 211.0f });
-        EXPECT_EQ (processor.getArpStepRatchet (4), expected[click]);
+        EXPECT_EQ (processor.customData.arpStepRatchets.get (4), expected[click]);
         EXPECT_EQ (ratchetCommits.changes, click + 1);
         EXPECT_EQ (listItem (stateProperty ("arpStepRatchet"), 4), juce::String ((int) expected[click]));
         Mouse::release (grid, { stepX (4), 211.0f });
@@ -286,18 +285,18 @@ TEST_F (GraphWidgets, StepGridRightButtonMakesARestAndRatchetClicksCommitAtOnce)
     // A velocity drag that wanders into the ratchet row keeps setting velocities.
     Mouse::press (grid, { stepX (6), 100.0f });
     Mouse::drag (grid, { stepX (7), 211.0f });
-    EXPECT_EQ (processor.getArpStepVelocity (7), 0.0f);
-    EXPECT_EQ (processor.getArpStepRatchet (7), 1);
+    EXPECT_EQ (processor.customData.arpStepVelocities.get (7), 0.0f);
+    EXPECT_EQ (processor.customData.arpStepRatchets.get (7), 1);
     Mouse::release (grid, { stepX (7), 211.0f });
     EXPECT_EQ (ratchetCommits.changes, 3);
-    EXPECT_EQ (velocityCommits.changes, 4);
+    EXPECT_EQ (velocityCommits.changes, 5) << "the press and the drag each set a step";
 
     // A right-button drag rests every step it reaches.
     Mouse::press (grid, { stepX (12), 60.0f }, Mouse::right);
     Mouse::drag (grid, { stepX (13), 60.0f }, Mouse::right);
     Mouse::release (grid, { stepX (13), 60.0f });
-    EXPECT_EQ (processor.getArpStepVelocity (12), 0.0f);
-    EXPECT_EQ (processor.getArpStepVelocity (13), 0.0f);
+    EXPECT_EQ (processor.customData.arpStepVelocities.get (12), 0.0f);
+    EXPECT_EQ (processor.customData.arpStepVelocities.get (13), 0.0f);
 }
 
 TEST_F (GraphWidgets, StepGridHighlightsTheStepTheArpeggiatorPlays)
@@ -307,7 +306,7 @@ TEST_F (GraphWidgets, StepGridHighlightsTheStepTheArpeggiatorPlays)
     setParameter ("arpSync", 0.0f);
     setParameter ("arpBpm", 240.0f); // sixteenths of 3000 samples
     TestWindow window (960, 272);
-    ArpStepGridWidget grid (processor);
+    ArpStepGridWidget grid (stepGridSlice (processor));
     window.place (grid, { 20, 20, 920, 232 });
 
     // Plays until the step has held for a whole display period, so a snapshot carries it.
@@ -351,21 +350,21 @@ TEST_F (GraphWidgets, StepGridHighlightsTheStepTheArpeggiatorPlays)
 
 TEST_F (GraphWidgets, StepGridPatternButtonsWriteTheLanes)
 {
-    ArpStepGridWidget grid (processor);
+    ArpStepGridWidget grid (stepGridSlice (processor));
     PropertyCounter commits (processor.parameterState.state, "arpStepVel");
 
     grid.applyArpPattern (ArpPattern::Poly);
-    EXPECT_EQ (processor.getArpStepVelocity (5), 0.0f);
-    EXPECT_EQ (processor.getArpStepVelocity (10), 0.0f);
-    EXPECT_EQ (processor.getArpStepRatchet (6), 3);
-    EXPECT_EQ (processor.getArpStepRatchet (14), 3);
+    EXPECT_EQ (processor.customData.arpStepVelocities.get (5), 0.0f);
+    EXPECT_EQ (processor.customData.arpStepVelocities.get (10), 0.0f);
+    EXPECT_EQ (processor.customData.arpStepRatchets.get (6), 3);
+    EXPECT_EQ (processor.customData.arpStepRatchets.get (14), 3);
     EXPECT_EQ (listItem (stateProperty ("arpStepRatchet"), 6), "3");
     EXPECT_EQ (commits.changes, 1);
 
     grid.randomizeArpPattern();
     for (int i = 0; i < 16; ++i)
     {
-        const float v = processor.getArpStepVelocity (i);
+        const float v = processor.customData.arpStepVelocities.get (i);
         EXPECT_TRUE (v == 0.0f || (v >= 0.35f && v <= 1.0f)) << v;
     }
     EXPECT_EQ (commits.changes, 2);
@@ -527,9 +526,9 @@ TEST_F (GraphWidgets, TinyOrEmptyWidgetsPaintAndTakePressesSafely)
 {
     VelCurveWidget curve (processor);
     InstrumentBackdrop backdrop (curve);
-    DrawableLfoWidget lfo (processor, 0, "lfo1Shape", "lfo1OneShot");
-    AdditiveBarsWidget bars (processor);
-    ArpStepGridWidget grid (processor);
+    DrawableLfoWidget lfo (lfoGraphSlice (processor, 0));
+    AdditiveBarsWidget bars (additiveBarsSlice (processor));
+    ArpStepGridWidget grid (stepGridSlice (processor));
     HeaderPeakMeter meter (processor);
     juce::Component* widgets[] = { &curve, &backdrop, &lfo, &bars, &grid, &meter };
 
@@ -545,25 +544,25 @@ TEST_F (GraphWidgets, TinyOrEmptyWidgetsPaintAndTakePressesSafely)
         }
     }
 
-    // Too small to edit: presses change nothing, releases still commit.
+    // Too small to edit: presses change nothing.
     lfo.setBounds (0, 0, 20, 20);
     bars.setBounds (0, 0, 30, 30);
-    const auto curveBefore = processor.getLfoCurvePoint (0, 0);
-    const auto levelBefore = processor.getAdditiveLevel (0);
+    const auto curveBefore = processor.customData.lfoCurve (0).get (0);
+    const auto levelBefore = processor.customData.additiveLevels.get (0);
     TestWindow window (80, 80);
     window.place (lfo, { 0, 0, 20, 20 });
     window.place (bars, { 40, 40, 30, 30 });
     Mouse::click (lfo, { 1.0f, 19.0f });
     Mouse::click (bars, { 1.0f, 29.0f });
-    EXPECT_EQ (processor.getLfoCurvePoint (0, 0), curveBefore);
-    EXPECT_EQ (processor.getAdditiveLevel (0), levelBefore);
+    EXPECT_EQ (processor.customData.lfoCurve (0).get (0), curveBefore);
+    EXPECT_EQ (processor.customData.additiveLevels.get (0), levelBefore);
     EXPECT_EQ (parameter ("lfo1Shape"), 5.0f) << "the press still switches to Draw";
 
     // The step grid still maps presses when its lanes have no room.
     grid.setBounds (0, 0, 12, 20);
     window.place (grid, { 0, 40, 12, 20 });
     Mouse::click (grid, { 11.0f, 19.0f });
-    EXPECT_EQ (processor.getArpStepRatchet (15), 2);
+    EXPECT_EQ (processor.customData.arpStepRatchets.get (15), 2);
 }
 
 //==============================================================================
@@ -578,10 +577,10 @@ TEST_F (GraphWidgets, Screenshots)
     TestWindow window (960, 560);
     VelCurveWidget curve (processor);
     InstrumentBackdrop backdrop (curve);
-    DrawableLfoWidget lfo1 (processor, 0, "lfo1Shape", "lfo1OneShot");
-    DrawableLfoWidget lfo2 (processor, 1, "lfo2Shape", "lfo2OneShot");
-    AdditiveBarsWidget bars (processor);
-    ArpStepGridWidget grid (processor);
+    DrawableLfoWidget lfo1 (lfoGraphSlice (processor, 0));
+    DrawableLfoWidget lfo2 (lfoGraphSlice (processor, 1));
+    AdditiveBarsWidget bars (additiveBarsSlice (processor));
+    ArpStepGridWidget grid (stepGridSlice (processor));
     HeaderPeakMeter meter (processor);
     window.place (backdrop, { 0, 0, 960, 560 });
     window.place (curve, { 742, 276, 186, 190 });

@@ -144,13 +144,14 @@ TEST (SpectrumChartLayout, ValueTextsAndExtremeRows)
 TEST (SpectrumPaint, TooSmallDrawsNothingAndAnEmptyReportOnlyTheCorners)
 {
     vesktest::PlayingProcessor processor;
-    TuningSpectrumWidget widget (*processor);
-    ASSERT_EQ (processor->scaleReport.size(), 12u);
+    TuningSpectrumWidget widget;
+    widget.showReport (processor->getScaleReport());
+    ASSERT_EQ (processor->scaleReport.rows.size(), 12u);
 
     EXPECT_EQ (vesktest::markedPixels (vesktest::paintAlone (widget, 121, 232)), 0);
     EXPECT_EQ (vesktest::markedPixels (vesktest::paintAlone (widget, 920, 65)), 0);
 
-    processor->scaleReport.clear();
+    widget.showReport ({});
     const int w = 300, h = 120;
     const auto image = vesktest::paintAlone (widget, w, h);
     int marked = 0;
@@ -169,17 +170,20 @@ TEST (SpectrumPaint, TooSmallDrawsNothingAndAnEmptyReportOnlyTheCorners)
 struct ChartedTuning
 {
     vesktest::PlayingProcessor processor;
-    TuningSpectrumWidget widget { *processor };
+    TuningSpectrumWidget widget;
     vesktest::StageWindow window { widget, chartWidth, chartHeight };
+
+    ChartedTuning() { takeReport(); }
+    void takeReport() { widget.showReport (processor->getScaleReport()); }
 
     // The chart as drawn, and the layout it was drawn with.
     juce::Image shot() { return window.snapshot(); }
     SpectrumChartLayout layout()
     {
-        return SpectrumChartLayout ({ 0, 0, chartWidth, chartHeight }, (int) processor->scaleReport.size(),
-                                    processor->scaleReportRange);
+        return SpectrumChartLayout ({ 0, 0, chartWidth, chartHeight }, (int) processor->scaleReport.rows.size(),
+                                    processor->scaleReport.range);
     }
-    std::vector<ScaleReportRow> rows() { return processor->scaleReport; }
+    std::vector<ScaleReportRow> rows() { return processor->scaleReport.rows; }
 };
 
 bool isAccent (juce::Colour c)
@@ -192,7 +196,7 @@ TEST (SpectrumWindow, ChartsALoadedScalaScale)
     ChartedTuning charted;
     ASSERT_TRUE (demoScale.existsAsFile());
     ASSERT_TRUE (charted.processor->loadTuningFile (demoScale));
-    charted.widget.repaint();
+    charted.takeReport();
     const auto rows = charted.rows();
     ASSERT_EQ (rows.size(), 12u);
     const auto chart = charted.layout();
@@ -241,7 +245,7 @@ TEST (SpectrumWindow, StandardTuningShowsDotsAndAMappingItsUnmappedKeys)
 
     ASSERT_TRUE (charted.processor->loadTuningFile (demoScale));
     ASSERT_TRUE (charted.processor->loadTuningFile (demoMapping));
-    charted.widget.repaint();
+    charted.takeReport();
     const auto rows = charted.rows();
     shot = charted.shot();
     vesktest::saveSnapshot (charted.window.snapshot (1.5f), "spectrum-mapped");
@@ -273,7 +277,7 @@ TEST (SpectrumWindow, FiftyThreeStepScaleThinsItsLabels)
         text << " " << juce::String (1200.0 * k / 53.0, 5) << "\n";
     ASSERT_TRUE (scl.getFile().replaceWithText (text));
     ASSERT_TRUE (charted.processor->loadTuningFile (scl.getFile()));
-    charted.widget.repaint();
+    charted.takeReport();
     ASSERT_EQ (charted.rows().size(), 53u);
     vesktest::saveSnapshot (charted.window.snapshot (1.5f), "spectrum-53");
 

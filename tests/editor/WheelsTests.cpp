@@ -215,7 +215,7 @@ TEST (WheelsWindow, ControllerOneReachesTheParameterAndTheWheelTakesOver)
     played.processor.blockWith (juce::MidiMessage::controllerEvent (1, 1, 100));
     ASSERT_TRUE (vesktest::pumpUntil ([&] { return played.processor.parameter ("modWheel") > 0.7f; }, 1000));
     EXPECT_NEAR (played.processor.parameter ("modWheel"), 100.0f / 127.0f, 1.0e-3f);
-    EXPECT_FLOAT_EQ (played.processor->pendingModWheelCc.load(), -1.0f);
+    EXPECT_FLOAT_EQ (played.processor->takePendingModWheelCc(), -1.0f);
 
     played.wheels->setVisible (true);
     EXPECT_TRUE (vesktest::pumpUntil ([&] { return played.showsThumb (played.modWheel, 100.0f / 127.0f); }, 1000));

@@ -25,8 +25,7 @@ public:
     void timerCallback() override
     {
         processor.refreshTuningIfChanged();
-        processor.setLfoCurvePoint (0, ticks % 16, (float) (ticks % 7) / 7.0f);
-        processor.syncCustomDataToState();
+        processor.customData.lfoCurve (0).set (ticks % 16, (float) (ticks % 7) / 7.0f);
         processor.getTuningDisplayName();
         ++ticks;
     }

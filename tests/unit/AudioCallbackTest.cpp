@@ -218,7 +218,7 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
          } },
         { "mod wheel", true, { 0xb5, 1, 127 }, [] (VeskEngineProcessor& p) {
              EXPECT_EQ (p.modWheelOverride.load(), 1.0f);
-             EXPECT_EQ (p.pendingModWheelCc.load(), 1.0f);
+             EXPECT_EQ (p.takePendingModWheelCc(), 1.0f);
              EXPECT_EQ (p.getModWheelDisplay(), 1.0f);
          } },
         { "all notes off", true, { 0xb4, 123, 0 }, [] (VeskEngineProcessor& p) {
@@ -260,7 +260,7 @@ TEST (AudioCallbackDispatch, NoteOnAndOffAtOneSampleStartAndEndTheNoteInOrder)
     Processor p;
     p.process ({ noteOn (1, 62, 127, 9), noteOff (1, 62, 9) });
     EXPECT_EQ (p->noteEventCounter.load(), 1);
-    EXPECT_EQ (p->lastNoteVelocity.load(), 1.0f);
+    EXPECT_EQ (p->getNoteActivity().velocity, 1.0f);
     EXPECT_EQ (p->keyVelocity[62].load(), 0.0f);
     EXPECT_EQ (p->channelNote[0].load(), -1);
 }
@@ -411,7 +411,7 @@ TEST (AudioCallbackDispatch, EditorKeyboardNoteOnSlotAndNoteOffMask)
     p.process ({});
     EXPECT_EQ (p->noteEventCounter.load(), 1);
     EXPECT_EQ (p->channelNote[0].load(), 62);
-    EXPECT_EQ (p->lastNoteVelocity.load(), 0.05f);
+    EXPECT_EQ (p->getNoteActivity().velocity, 0.05f);
     EXPECT_EQ (p->keyVelocity[60].load(), 0.0f);
 
     // Fast playing: every note-off posted before the block arrives.
@@ -637,7 +637,7 @@ TEST (AudioCallbackArp, ArpeggiatorAllocatesNothing)
     p.setParameter ("arpEnabled", 1.0f);
     p.setParameter ("arpMode", 8.0f);
     p.setParameter ("arpOctaves", 3.0f);
-    p->setArpStepRatchet (1, 3);
+    p->customData.arpStepRatchets.set (1, 3);
 
     std::vector<Event> events;
     for (int ch = 1; ch <= 6; ++ch)

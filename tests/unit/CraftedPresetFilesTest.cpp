@@ -52,7 +52,7 @@ protected:
         target.applyFactoryPreset (7);
         {
             const juce::ScopedLock lock (target.messageLock);
-            target.customSclText = "! crafted.scl\n\"Crafted\" & <more>\n 2\n!\n 3/2\n 2/1\n";
+            target.customData.sclText.set ("! crafted.scl\n\"Crafted\" & <more>\n 2\n!\n 3/2\n 2/1\n");
         }
         const auto file = target.saveUserPreset ("Other");
         ASSERT_TRUE (file.existsAsFile());

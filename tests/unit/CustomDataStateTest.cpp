@@ -30,11 +30,11 @@ protected:
         return xml;
     }
 
-    std::vector<float> list (const std::atomic<float>* values) const
+    std::vector<float> list (const vesk::StateList<float>& values) const
     {
         std::vector<float> out;
         for (int i = 0; i < 16; ++i)
-            out.push_back (values[i].load());
+            out.push_back (values.get (i));
         return out;
     }
 
@@ -42,7 +42,7 @@ protected:
     {
         std::vector<int> out;
         for (int i = 0; i < 16; ++i)
-            out.push_back (p->arpStepRatchets[i].load());
+            out.push_back (p->customData.arpStepRatchets.get (i));
         return out;
     }
 };
@@ -86,15 +86,15 @@ TEST_F (CustomDataState, ARoundTripCarriesEveryValueAndSavesTheSameBytesAgain)
     juce::Random random (1234);
     for (int i = 0; i < 16; ++i)
     {
-        p->setLfoCurvePoint (0, i, random.nextFloat());
-        p->setLfoCurvePoint (1, i, random.nextFloat());
-        p->setAdditiveLevel (i, 2.0f * random.nextFloat());
-        p->setArpStepVelocity (i, random.nextFloat());
-        p->setArpStepRatchet (i, (std::uint8_t) (1 + random.nextInt (3)));
+        p->customData.lfoCurve (0).set (i, random.nextFloat());
+        p->customData.lfoCurve (1).set (i, random.nextFloat());
+        p->customData.additiveLevels.set (i, 2.0f * random.nextFloat());
+        p->customData.arpStepVelocities.set (i, random.nextFloat());
+        p->customData.arpStepRatchets.set (i, (std::uint8_t) (1 + random.nextInt (3)));
     }
-    p->customSclText = "! odd.scl\n<&> \"quoted\"\n 2\n!\n 3/2\n 2/1\n";
-    p->customKbmText = "\tline one\r\nline two";
-    p->customScaleName = "odd";
+    p->customData.sclText.set ("! odd.scl\n<&> \"quoted\"\n 2\n!\n 3/2\n 2/1\n");
+    p->customData.kbmText.set ("\tline one\r\nline two");
+    p->customData.scaleName.set ("odd");
     p->presetName = juce::String::fromUTF8 ("Gl\xc3\xbc\x63k & <Bells>");
     p->currentPreset = 42;
 
@@ -108,16 +108,16 @@ TEST_F (CustomDataState, ARoundTripCarriesEveryValueAndSavesTheSameBytesAgain)
     {
         // The state keeps three decimals.
         const auto three = [] (float v) { return juce::String (v, 3).getFloatValue(); };
-        EXPECT_EQ (fresh->getLfoCurvePoint (0, i), three (p->getLfoCurvePoint (0, i))) << i;
-        EXPECT_EQ (fresh->getLfoCurvePoint (1, i), three (p->getLfoCurvePoint (1, i))) << i;
-        EXPECT_EQ (fresh->getAdditiveLevel (i), three (p->getAdditiveLevel (i))) << i;
-        EXPECT_EQ (fresh->getArpStepVelocity (i), three (p->getArpStepVelocity (i))) << i;
-        EXPECT_EQ (fresh->getArpStepRatchet (i), p->getArpStepRatchet (i)) << i;
+        EXPECT_EQ (fresh->customData.lfoCurve (0).get (i), three (p->customData.lfoCurve (0).get (i))) << i;
+        EXPECT_EQ (fresh->customData.lfoCurve (1).get (i), three (p->customData.lfoCurve (1).get (i))) << i;
+        EXPECT_EQ (fresh->customData.additiveLevels.get (i), three (p->customData.additiveLevels.get (i))) << i;
+        EXPECT_EQ (fresh->customData.arpStepVelocities.get (i), three (p->customData.arpStepVelocities.get (i))) << i;
+        EXPECT_EQ (fresh->customData.arpStepRatchets.get (i), p->customData.arpStepRatchets.get (i)) << i;
     }
-    EXPECT_EQ (fresh->customSclText, p->customSclText);
-    EXPECT_EQ (fresh->customKbmText, p->customKbmText);
-    EXPECT_EQ (fresh->customTunText, juce::String());
-    EXPECT_EQ (fresh->customScaleName, p->customScaleName);
+    EXPECT_EQ (fresh->customData.sclText.get(), p->customData.sclText.get());
+    EXPECT_EQ (fresh->customData.kbmText.get(), p->customData.kbmText.get());
+    EXPECT_EQ (fresh->customData.tunText.get(), juce::String());
+    EXPECT_EQ (fresh->customData.scaleName.get(), p->customData.scaleName.get());
     EXPECT_EQ (fresh->presetName, p->presetName);
     EXPECT_EQ (fresh->currentPreset, 42);
 
@@ -134,12 +134,12 @@ TEST_F (CustomDataState, ListsAreClampedCompletedAndCutOnRestore)
                                   { "arpStepVel", "0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9,1,0.1,0.2,0.3,0.4,0.5,0.6,0.9" },
                                   { "arpStepRatchet", "7,0,abc,2,nan,99999999999999999999,-5,3.9,inf,0x3" } }));
 
-    EXPECT_EQ (list (p->additiveLevels), withDefaultsAfter ({ 0.5f, 2.0f }, ones));
-    EXPECT_EQ (list (p->lfoCurves[0]), withDefaultsAfter ({ 0.25f, 0.0f, 0.75f }, vesk::defaultLfoCurve));
+    EXPECT_EQ (list (p->customData.additiveLevels), withDefaultsAfter ({ 0.5f, 2.0f }, ones));
+    EXPECT_EQ (list (p->customData.lfoCurve (0)), withDefaultsAfter ({ 0.25f, 0.0f, 0.75f }, vesk::defaultLfoCurve));
     // Non-finite tokens read as no number at all.
-    EXPECT_EQ (list (p->lfoCurves[1]),
+    EXPECT_EQ (list (p->customData.lfoCurve (1)),
                withDefaultsAfter ({ 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f }, vesk::defaultLfoCurve));
-    EXPECT_EQ (list (p->arpStepVelocities), (std::vector<float> { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f,
+    EXPECT_EQ (list (p->customData.arpStepVelocities), (std::vector<float> { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f,
                                                                   1.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f }));
     EXPECT_EQ (ratchets(), (std::vector<int> { 3, 1, 1, 2, 1, 3, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1 }));
 }
@@ -148,15 +148,14 @@ TEST_F (CustomDataState, AStateWithoutCustomDataRestoresTheDefaults)
 {
     for (int i = 0; i < 16; ++i)
     {
-        p->setLfoCurvePoint (0, i, 0.1f);
-        p->setAdditiveLevel (i, 0.2f);
-        p->setArpStepVelocity (i, 0.3f);
-        p->setArpStepRatchet (i, 2);
+        p->customData.lfoCurve (0).set (i, 0.1f);
+        p->customData.additiveLevels.set (i, 0.2f);
+        p->customData.arpStepVelocities.set (i, 0.3f);
+        p->customData.arpStepRatchets.set (i, 2);
     }
-    p->customSclText = "x";
-    p->customScaleName = "x";
+    p->customData.sclText.set ("x");
+    p->customData.scaleName.set ("x");
     p->currentPreset = 7;
-    p->syncCustomDataToState();
 
     vesktest::restoreXml (*p, *stateWith ({ { "lfo1Curve", nullptr }, { "lfo2Curve", nullptr }, { "additiveBars", nullptr },
                                   { "arpStepVel", nullptr }, { "arpStepRatchet", nullptr }, { "customSclText", nullptr },
@@ -164,12 +163,12 @@ TEST_F (CustomDataState, AStateWithoutCustomDataRestoresTheDefaults)
                                   { "customScaleName", nullptr }, { "presetName", nullptr },
                                   { "currentPreset", nullptr }, { "schemaVersion", nullptr } }));
 
-    EXPECT_EQ (list (p->lfoCurves[0]), withDefaultsAfter ({}, vesk::defaultLfoCurve));
-    EXPECT_EQ (list (p->additiveLevels), withDefaultsAfter ({}, ones));
-    EXPECT_EQ (list (p->arpStepVelocities), withDefaultsAfter ({}, vesk::defaultArpStepVelocities));
+    EXPECT_EQ (list (p->customData.lfoCurve (0)), withDefaultsAfter ({}, vesk::defaultLfoCurve));
+    EXPECT_EQ (list (p->customData.additiveLevels), withDefaultsAfter ({}, ones));
+    EXPECT_EQ (list (p->customData.arpStepVelocities), withDefaultsAfter ({}, vesk::defaultArpStepVelocities));
     EXPECT_EQ (ratchets(), std::vector<int> (16, 1));
-    EXPECT_TRUE (p->customSclText.isEmpty());
-    EXPECT_TRUE (p->customScaleName.isEmpty());
+    EXPECT_TRUE (p->customData.sclText.get().isEmpty());
+    EXPECT_TRUE (p->customData.scaleName.get().isEmpty());
     EXPECT_EQ (p->presetName, juce::String ("Imported 2.7.4"));
     EXPECT_EQ (p->currentPreset, 7);
 }
@@ -200,7 +199,6 @@ TEST_F (CustomDataState, PresetNameAndIndexRules)
         SCOPED_TRACE (juce::String (c.expectedName) + " " + juce::String (c.currentPreset != nullptr ? c.currentPreset : "-"));
         p->presetName = "Before";
         p->currentPreset = 12;
-        p->syncCustomDataToState();
         vesktest::restoreXml (*p, *stateWith ({ { "presetName", c.presetName },
                                       { "schemaVersion", c.withSchema ? "2.7.5" : nullptr },
                                       { "currentPreset", c.currentPreset } }));
@@ -214,13 +212,13 @@ TEST_F (CustomDataState, ARestoreMovesEachCounterOnceAndHandsTheWheelBack)
     const auto xml = vesktest::savedStateXml (*p);
     p->modWheelOverride.store (0.5f);
     p->lastModWheelParam.store (0.25f);
-    const int ui = p->uiStateCounter.load();
+    const int ui = p->customData.revision();
     const int presets = p->presetChangeCounter.load();
     const int tunings = p->tuningChangeCounter.load();
 
     vesktest::restoreXml (*p, *xml);
 
-    EXPECT_EQ (p->uiStateCounter.load(), ui + 1);
+    EXPECT_EQ (p->customData.revision(), ui + 1);
     EXPECT_EQ (p->presetChangeCounter.load(), presets + 1);
     EXPECT_EQ (p->tuningChangeCounter.load(), tunings + 1);
     EXPECT_EQ (p->modWheelOverride.load(), -1.0f);

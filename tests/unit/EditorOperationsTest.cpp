@@ -29,39 +29,39 @@ protected:
 TEST_F (EditorOperations, SettersClampIndexAndValueAndCountEachCall)
 {
     const SetterCase cases[] = {
-        { "ratchet 0 stores 1", [] (auto& q) { q.setArpStepRatchet (4, 0); },
-          [] (auto& q) { return (float) q.getArpStepRatchet (4); }, 1.0f },
-        { "ratchet 7 stores 3", [] (auto& q) { q.setArpStepRatchet (4, 7); },
-          [] (auto& q) { return (float) q.getArpStepRatchet (4); }, 3.0f },
-        { "ratchet 2 is kept", [] (auto& q) { q.setArpStepRatchet (15, 2); },
-          [] (auto& q) { return (float) q.getArpStepRatchet (15); }, 2.0f },
-        { "lfo 3 writes the curve of lfo 2", [] (auto& q) { q.setLfoCurvePoint (3, 2, 0.25f); },
-          [] (auto& q) { return q.lfoCurves[1][2].load(); }, 0.25f },
-        { "lfo 0 writes lfo 1", [] (auto& q) { q.setLfoCurvePoint (0, 2, 0.75f); },
-          [] (auto& q) { return q.getLfoCurvePoint (2, 2); }, 0.75f },
-        { "index -4 addresses entry 0", [] (auto& q) { q.setAdditiveLevel (-4, 1.5f); },
-          [] (auto& q) { return q.additiveLevels[0].load(); }, 1.5f },
-        { "index 99 addresses entry 15", [] (auto& q) { q.setArpStepVelocity (99, 0.5f); },
-          [] (auto& q) { return q.arpStepVelocities[15].load(); }, 0.5f },
-        { "additive 2.5 stores 2", [] (auto& q) { q.setAdditiveLevel (3, 2.5f); },
-          [] (auto& q) { return q.getAdditiveLevel (3); }, 2.0f },
-        { "step velocity -0.2 stores 0", [] (auto& q) { q.setArpStepVelocity (1, -0.2f); },
-          [] (auto& q) { return q.getArpStepVelocity (1); }, 0.0f },
-        { "curve point 1.5 stores 1", [] (auto& q) { q.setLfoCurvePoint (1, 9, 1.5f); },
-          [] (auto& q) { return q.getLfoCurvePoint (1, 9); }, 1.0f },
-        { "a NaN level stores the lower bound", [] (auto& q) { q.setAdditiveLevel (6, std::nanf ("")); },
-          [] (auto& q) { return q.getAdditiveLevel (6); }, 0.0f },
+        { "ratchet 0 stores 1", [] (auto& q) { q.customData.arpStepRatchets.set (4, 0); },
+          [] (auto& q) { return (float) q.customData.arpStepRatchets.get (4); }, 1.0f },
+        { "ratchet 7 stores 3", [] (auto& q) { q.customData.arpStepRatchets.set (4, 7); },
+          [] (auto& q) { return (float) q.customData.arpStepRatchets.get (4); }, 3.0f },
+        { "ratchet 2 is kept", [] (auto& q) { q.customData.arpStepRatchets.set (15, 2); },
+          [] (auto& q) { return (float) q.customData.arpStepRatchets.get (15); }, 2.0f },
+        { "lfo 3 writes the curve of lfo 2", [] (auto& q) { q.customData.lfoCurve (3).set (2, 0.25f); },
+          [] (auto& q) { return q.customData.lfoCurve (1).get (2); }, 0.25f },
+        { "lfo 0 writes lfo 1", [] (auto& q) { q.customData.lfoCurve (0).set (2, 0.75f); },
+          [] (auto& q) { return q.customData.lfoCurve (2).get (2); }, 0.75f },
+        { "index -4 addresses entry 0", [] (auto& q) { q.customData.additiveLevels.set (-4, 1.5f); },
+          [] (auto& q) { return q.customData.additiveLevels.get (0); }, 1.5f },
+        { "index 99 addresses entry 15", [] (auto& q) { q.customData.arpStepVelocities.set (99, 0.5f); },
+          [] (auto& q) { return q.customData.arpStepVelocities.get (15); }, 0.5f },
+        { "additive 2.5 stores 2", [] (auto& q) { q.customData.additiveLevels.set (3, 2.5f); },
+          [] (auto& q) { return q.customData.additiveLevels.get (3); }, 2.0f },
+        { "step velocity -0.2 stores 0", [] (auto& q) { q.customData.arpStepVelocities.set (1, -0.2f); },
+          [] (auto& q) { return q.customData.arpStepVelocities.get (1); }, 0.0f },
+        { "curve point 1.5 stores 1", [] (auto& q) { q.customData.lfoCurve (1).set (9, 1.5f); },
+          [] (auto& q) { return q.customData.lfoCurve (1).get (9); }, 1.0f },
+        { "a NaN level stores the lower bound", [] (auto& q) { q.customData.additiveLevels.set (6, std::nanf ("")); },
+          [] (auto& q) { return q.customData.additiveLevels.get (6); }, 0.0f },
         { "storing the value already there still counts",
-          [] (auto& q) { q.setAdditiveLevel (7, q.getAdditiveLevel (7)); },
-          [] (auto& q) { return q.getAdditiveLevel (7); }, 1.0f },
+          [] (auto& q) { q.customData.additiveLevels.set (7, q.customData.additiveLevels.get (7)); },
+          [] (auto& q) { return q.customData.additiveLevels.get (7); }, 1.0f },
     };
 
     for (const auto& c : cases)
     {
-        const int before = p->uiStateCounter.load();
+        const int before = p->customData.revision();
         c.set (*p);
         EXPECT_EQ (c.read (*p), c.expected) << c.name;
-        EXPECT_EQ (p->uiStateCounter.load(), before + 1) << c.name;
+        EXPECT_EQ (p->customData.revision(), before + 1) << c.name;
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F (EditorOperations, ModWheelDisplayFollowsTheControllerUntilTheParameterMo
     midi.clear();
     p->processBlock (buffer, midi);
     EXPECT_EQ (p->getModWheelDisplay(), 1.0f);
-    EXPECT_EQ (p->pendingModWheelCc.exchange (-1.0f), 1.0f);
+    EXPECT_EQ (p->takePendingModWheelCc(), 1.0f);
 
     auto* wheel = p->parameterState.getParameter ("modWheel");
     wheel->setValueNotifyingHost (wheel->convertTo0to1 (0.3f));

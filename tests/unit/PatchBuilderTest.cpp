@@ -334,10 +334,10 @@ TEST (PatchBuilder, ModWheelRule)
 TEST (PatchBuilder, CustomDataTravelsWithThePatch)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
-    proc->lfoCurves[1][15].store (0.125f);
-    proc->additiveLevels[3].store (1.75f);
-    proc->arpStepVelocities[0].store (0.02f);
-    proc->arpStepRatchets[9].store (3);
+    proc->customData.lfoCurve (1).set (15, 0.125f);
+    proc->customData.additiveLevels.set (3, 1.75f);
+    proc->customData.arpStepVelocities.set (0, 0.02f);
+    proc->customData.arpStepRatchets.set (9, 3);
     const auto p = proc->buildPatchValues();
     EXPECT_EQ (p.lfo2.curve[15], 0.125f);
     EXPECT_EQ (p.lfo1.curve[15], vesk::defaultLfoCurve[15]);

@@ -134,8 +134,7 @@ TEST_F (StateRestore, NonFiniteParameterValuesBecomeTheDefault)
 TEST_F (StateRestore, ForeignOrCorruptDataChangesNothing)
 {
     setPlain (*p, "decaySec", 9.0f);
-    p->setAdditiveLevel (3, 0.5f);
-    p->syncCustomDataToState();
+    p->customData.additiveLevels.set (3, 0.5f);
     const auto before = savedChunk();
 
     juce::MemoryBlock garbage (300);
@@ -185,10 +184,12 @@ TEST_F (StateRestore, ForeignOrCorruptDataChangesNothing)
 TEST_F (StateRestore, ASaveCarriesLiveValuesAndCustomDataButLeavesTheLiveTreeAlone)
 {
     const auto liveTree = [this] { return p->parameterState.state.toXmlString(); };
-    const auto before = liveTree();
-    // Neither reaches the live tree on its own: the framework flushes values there from a timer.
+    // The value reaches the live tree only when the framework's timer flushes it there; the
+    // custom-data edit reaches it at once.
     setPlain (*p, "decaySec", 9.0f);
-    p->setArpStepVelocity (3, 0.125f);
+    p->customData.arpStepVelocities.set (3, 0.125f);
+    EXPECT_TRUE (p->parameterState.state.getProperty ("arpStepVel").toString().contains (",0.125,"));
+    const auto before = liveTree();
 
     const auto saved = savedStateXml (*p);
     ASSERT_NE (saved, nullptr);
@@ -214,7 +215,6 @@ TEST_F (StateRestore, ProgramZeroWaitsAMinuteAfterARestoreOtherProgramsDoNot)
 {
     setPlain (*p, "decaySec", 9.0f);
     p->currentPreset = 5;
-    p->syncCustomDataToState();
     restoreXml (*p, *savedStateXml (*p));
     EXPECT_GT (p->programChangeGuardUntilMs.load(), juce::Time::getMillisecondCounterHiRes() + 59000.0);
     const int notified = host.programChanges;
@@ -291,7 +291,7 @@ TEST_F (FactoryPresetApplication, SetsTheParametersButTheThreeItLeavesAlone)
     setPlain (*p, "mpePitchRange", 1.0f);
     setPlain (*p, "modalFreeze", 1.0f);
     const int presets = p->presetChangeCounter.load();
-    const int ui = p->uiStateCounter.load();
+    const int ui = p->customData.revision();
 
     p->applyFactoryPreset (45);
 
@@ -318,22 +318,22 @@ TEST_F (FactoryPresetApplication, SetsTheParametersButTheThreeItLeavesAlone)
     EXPECT_EQ (p->presetName, juce::String ("Abyssal Sub Delay"));
     EXPECT_TRUE (p->resetRequested.load());
     EXPECT_EQ (p->presetChangeCounter.load(), presets + 1);
-    EXPECT_EQ (p->uiStateCounter.load(), ui + 1);
+    EXPECT_EQ (p->customData.revision(), ui + 1);
     EXPECT_EQ (host.programChanges, 1);
     EXPECT_EQ (savedStateXml (*p)->getStringAttribute ("presetName"), juce::String ("Abyssal Sub Delay"));
 }
 
 TEST_F (FactoryPresetApplication, DropsALoadedScaleFileAndTakesThePresetScale)
 {
-    p->customSclText = "! five.scl\nfive\n 5\n!\n 240.0\n 480.0\n 720.0\n 960.0\n 2/1\n";
-    p->customScaleName = "five";
+    p->customData.sclText.set ("! five.scl\nfive\n 5\n!\n 240.0\n 480.0\n 720.0\n 960.0\n 2/1\n");
+    p->customData.scaleName.set ("five");
     setPlain (*p, "tuningScale", 16.0f);
     p->rebuildTuning();
 
     p->applyFactoryPreset (7);
 
-    EXPECT_TRUE (p->customSclText.isEmpty());
-    EXPECT_TRUE (p->customScaleName.isEmpty());
+    EXPECT_TRUE (p->customData.sclText.get().isEmpty());
+    EXPECT_TRUE (p->customData.scaleName.get().isEmpty());
     EXPECT_EQ (liveValue (*p, "tuningScale"), 10.0f);
     EXPECT_EQ (p->lastTuningScale, 10);
     EXPECT_TRUE (savedStateXml (*p)->getStringAttribute ("customSclText").isEmpty());
@@ -342,15 +342,15 @@ TEST_F (FactoryPresetApplication, DropsALoadedScaleFileAndTakesThePresetScale)
 TEST_F (FactoryPresetApplication, CopiesRatchetCountsOfFourThatARestoreReadsAsThree)
 {
     p->applyFactoryPreset (98);
-    EXPECT_EQ (p->getArpStepRatchet (6), 4);
-    EXPECT_EQ (p->getArpStepRatchet (15), 4);
+    EXPECT_EQ (p->customData.arpStepRatchets.get (6), 4);
+    EXPECT_EQ (p->customData.arpStepRatchets.get (15), 4);
     const auto xml = savedStateXml (*p);
     EXPECT_EQ (xml->getStringAttribute ("arpStepRatchet"), juce::String ("1,3,1,2,1,1,4,1,2,1,1,3,1,1,2,4"));
 
     auto fresh = std::make_unique<VeskEngineProcessor>();
     restoreXml (*fresh, *xml);
-    EXPECT_EQ (fresh->getArpStepRatchet (6), 3);
-    EXPECT_EQ (fresh->getArpStepRatchet (1), 3);
+    EXPECT_EQ (fresh->customData.arpStepRatchets.get (6), 3);
+    EXPECT_EQ (fresh->customData.arpStepRatchets.get (1), 3);
     EXPECT_EQ (fresh->currentPreset, 98);
 }
 
@@ -360,10 +360,10 @@ TEST_F (FactoryPresetApplication, CopiesTheDrawnCurvesLevelsAndLanes)
     p->applyFactoryPreset (96);
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_EQ (p->getAdditiveLevel (i), patch.additiveLevels[i]) << i;
-        EXPECT_EQ (p->getArpStepVelocity (i), patch.arp.stepVelocities[i]) << i;
-        EXPECT_EQ (p->getArpStepRatchet (i), patch.arp.stepRatchets[i]) << i;
-        EXPECT_EQ (p->getLfoCurvePoint (0, i), patch.lfo1.curve[i]) << i;
+        EXPECT_EQ (p->customData.additiveLevels.get (i), patch.additiveLevels[i]) << i;
+        EXPECT_EQ (p->customData.arpStepVelocities.get (i), patch.arp.stepVelocities[i]) << i;
+        EXPECT_EQ (p->customData.arpStepRatchets.get (i), patch.arp.stepRatchets[i]) << i;
+        EXPECT_EQ (p->customData.lfoCurve (0).get (i), patch.lfo1.curve[i]) << i;
     }
     // The next block's patch carries the preset's sound.
     const auto built = p->buildPatchValues();

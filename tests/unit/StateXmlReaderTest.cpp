@@ -119,7 +119,7 @@ TEST (StateXmlReader, AttributeOrderChildrenAndTextsStayAsTheFrameworkReadsThem)
     vesk::VeskEngineProcessor p;
     {
         const juce::ScopedLock lock (p.messageLock);
-        p.customSclText = "! s.scl\n\"s\" & <t>\n 1\n!\n 2/1\n";
+        p.customData.sclText.set ("! s.scl\n\"s\" & <t>\n 1\n!\n 2/1\n");
         p.presetName = juce::String::fromUTF8 ("Gl\xc3\xa4nzend & \"Klar\"");
     }
     const auto saved = vesktest::savedStateXml (p);

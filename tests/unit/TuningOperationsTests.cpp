@@ -37,8 +37,8 @@ TEST_F (TuningOperations, ScalaFileBecomesTheCustomScale)
 {
     const int before = changes();
     ASSERT_TRUE (processor->loadTuningFile (write ("My Scale.SCL", pelogScl)));
-    EXPECT_EQ (processor->customSclText, pelogScl);
-    EXPECT_EQ (processor->customScaleName, "My Scale");
+    EXPECT_EQ (processor->customData.sclText.get(), pelogScl);
+    EXPECT_EQ (processor->customData.scaleName.get(), "My Scale");
     EXPECT_EQ (live (ParamIndex::tuningScale), 16.0f);
     EXPECT_EQ (processor->getTuningDisplayName(), "My Scale");
     EXPECT_EQ (changes(), before + 1);
@@ -50,9 +50,9 @@ TEST_F (TuningOperations, MappingRetunesABuiltInScale)
 {
     setPlain ("tuningScale", 5.0f);
     ASSERT_TRUE (processor->loadTuningFile (write ("holes.kbm", holeKbm)));
-    EXPECT_EQ (processor->customKbmText, holeKbm);
+    EXPECT_EQ (processor->customData.kbmText.get(), holeKbm);
     EXPECT_EQ (live (ParamIndex::tuningScale), 5.0f);
-    EXPECT_TRUE (processor->customScaleName.isEmpty());
+    EXPECT_TRUE (processor->customData.scaleName.get().isEmpty());
     EXPECT_EQ (processor->getTuningDisplayName(), "19-EDO +KBM");
     EXPECT_EQ (published().inScale[64], 0);
     EXPECT_EQ (published().stepsPerPeriod, 12);
@@ -63,11 +63,11 @@ TEST_F (TuningOperations, MappingRetunesABuiltInScale)
 TEST_F (TuningOperations, ScalaAfterAnaMarkClearsTheAnaMarkText)
 {
     ASSERT_TRUE (processor->loadTuningFile (write ("first.tun", "[Tuning]\nnote 60 = 6000\n")));
-    EXPECT_EQ (processor->customScaleName, "first");
-    EXPECT_TRUE (processor->customSclText.isEmpty());
+    EXPECT_EQ (processor->customData.scaleName.get(), "first");
+    EXPECT_TRUE (processor->customData.sclText.get().isEmpty());
     ASSERT_TRUE (processor->loadTuningFile (write ("second.scl", pelogScl)));
-    EXPECT_TRUE (processor->customTunText.isEmpty());
-    EXPECT_EQ (processor->customScaleName, "second");
+    EXPECT_TRUE (processor->customData.tunText.get().isEmpty());
+    EXPECT_EQ (processor->customData.scaleName.get(), "second");
     EXPECT_EQ (published().stepsPerPeriod, 7);
 }
 
@@ -98,10 +98,10 @@ TEST_F (TuningOperations, RefusedFilesChangeNothing)
     {
         EXPECT_FALSE (processor->loadTuningFile (f)) << f.getFileName();
         EXPECT_EQ (changes(), before) << f.getFileName();
-        EXPECT_EQ (processor->customSclText, pelogScl);
-        EXPECT_EQ (processor->customKbmText, holeKbm);
-        EXPECT_TRUE (processor->customTunText.isEmpty());
-        EXPECT_EQ (processor->customScaleName, "kept");
+        EXPECT_EQ (processor->customData.sclText.get(), pelogScl);
+        EXPECT_EQ (processor->customData.kbmText.get(), holeKbm);
+        EXPECT_TRUE (processor->customData.tunText.get().isEmpty());
+        EXPECT_EQ (processor->customData.scaleName.get(), "kept");
         EXPECT_EQ (live (ParamIndex::tuningScale), 16.0f);
     }
 
@@ -135,8 +135,8 @@ TEST_F (TuningOperations, DisplayNames)
     {
         setLive (ParamIndex::tuningScale, c.scale);
         setLive (ParamIndex::tuningRefHz, c.ref);
-        processor->customScaleName = c.scaleName;
-        processor->customKbmText = c.kbm;
+        processor->customData.scaleName.set (c.scaleName);
+        processor->customData.kbmText.set (c.kbm);
         EXPECT_EQ (processor->getTuningDisplayName(), c.expected);
     }
 }
@@ -190,10 +190,10 @@ TEST_F (TuningOperations, ResetReturnsToStandardTuning)
     setPlain ("tuningRoot", 5.0f);
 
     processor->resetTuning();
-    EXPECT_TRUE (processor->customSclText.isEmpty());
-    EXPECT_TRUE (processor->customKbmText.isEmpty());
-    EXPECT_TRUE (processor->customTunText.isEmpty());
-    EXPECT_TRUE (processor->customScaleName.isEmpty());
+    EXPECT_TRUE (processor->customData.sclText.get().isEmpty());
+    EXPECT_TRUE (processor->customData.kbmText.get().isEmpty());
+    EXPECT_TRUE (processor->customData.tunText.get().isEmpty());
+    EXPECT_TRUE (processor->customData.scaleName.get().isEmpty());
     EXPECT_EQ (live (ParamIndex::tuningScale), 0.0f);
     EXPECT_EQ (live (ParamIndex::tuningRefHz), 440.0f);
     EXPECT_EQ (live (ParamIndex::tuningRoot), 0.0f);

@@ -38,13 +38,13 @@ TEST (TuningTextAttributes, ATextBeyondTheLimitIsDroppedAndTheRestRestores)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        p.customSclText = "old";
+        p.customData.sclText.set ("old");
         const auto text = "<VeskEngineState presetName=\"Long\" customSclText=\"" + c.raw
                           + "\"><PARAM id=\"decaySec\" value=\"7\"/></VeskEngineState>";
         const auto chunk = vesktest::chunkOfText (utf8 (text));
         p.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-        EXPECT_EQ ((size_t) p.customSclText.getNumBytesAsUTF8(), c.keptBytes);
+        EXPECT_EQ ((size_t) p.customData.sclText.get().getNumBytesAsUTF8(), c.keptBytes);
         EXPECT_EQ (p.presetName, juce::String ("Long"));
         EXPECT_NEAR (vesktest::liveValue (p, "decaySec"), 7.0f, 1e-5);
     }

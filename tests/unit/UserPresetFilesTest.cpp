@@ -92,7 +92,7 @@ TEST (UserPresetNames, OneSafeFormForNamesAndFiles)
 TEST_F (UserPresets, SaveWritesTheFileUnderTheSafeNameAndCommitsTheName)
 {
     setPlain (*p, "decaySec", 7.0f);
-    p->setAdditiveLevel (2, 1.5f);
+    p->customData.additiveLevels.set (2, 1.5f);
     const int counter = p->presetChangeCounter.load();
 
     const auto file = p->saveUserPreset ("  Bright: Bells?  ");
@@ -160,14 +160,14 @@ TEST_F (UserPresets, AFailedSaveChangesNothingAndReportsFailure)
         SCOPED_TRACE (c.what);
         c.spoil (*this);
         p->presetName = "Before";
-        p->syncCustomDataToState();
         const int counter = p->presetChangeCounter.load();
+        const auto liveName = p->parameterState.state.getProperty ("presetName").toString();
 
         EXPECT_EQ (p->saveUserPreset ("Mine"), juce::File());
 
         EXPECT_EQ (p->presetName, juce::String ("Before"));
         EXPECT_EQ (p->presetChangeCounter.load(), counter);
-        EXPECT_EQ (p->parameterState.state.getProperty ("presetName").toString(), juce::String ("Before"));
+        EXPECT_EQ (p->parameterState.state.getProperty ("presetName").toString(), liveName);
         home.getChildFile ("Documents").deleteRecursively();
     }
 }
@@ -175,7 +175,7 @@ TEST_F (UserPresets, AFailedSaveChangesNothingAndReportsFailure)
 TEST_F (UserPresets, LoadRestoresTheWholeStateAndArmsTheGuard)
 {
     setPlain (*p, "decaySec", 12.0f);
-    p->setArpStepVelocity (4, 0.25f);
+    p->customData.arpStepVelocities.set (4, 0.25f);
     p->currentPreset = 17;
     const auto file = p->saveUserPreset ("Long Ring");
 
@@ -186,7 +186,7 @@ TEST_F (UserPresets, LoadRestoresTheWholeStateAndArmsTheGuard)
     ASSERT_TRUE (other->loadUserPreset (file));
 
     EXPECT_NEAR (liveValue (*other, "decaySec"), 12.0f, 1e-5);
-    EXPECT_EQ (other->getArpStepVelocity (4), 0.25f);
+    EXPECT_EQ (other->customData.arpStepVelocities.get (4), 0.25f);
     EXPECT_EQ (other->presetName, juce::String ("Long Ring"));
     EXPECT_EQ (other->currentPreset, 17);
     EXPECT_EQ (liveValue (*other, "modalFreeze"), 0.0f);
@@ -249,7 +249,6 @@ TEST_F (UserPresets, LoadRefusesWhatIsNoPresetButStillStopsTheFreeze)
 
     setPlain (*p, "decaySec", 8.0f);
     p->presetName = "Kept";
-    p->syncCustomDataToState();
     const int counter = p->presetChangeCounter.load();
     for (const auto& c : cases)
     {

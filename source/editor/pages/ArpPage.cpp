@@ -1,7 +1,8 @@
 #include "editor/pages/ArpPage.h"
 
 #include "editor/Palette.h"
-#include "processor/VeskEngineProcessor.h"
+#include "editor/ProcessorSlices.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -22,7 +23,9 @@ constexpr KnobRow arpKnobs[] = {
 constexpr int right = viewLayout::designWidth - 20;
 } // namespace
 
-ArpPage::ArpPage (VeskEngineProcessor& processor) : CanvasPanel (processor.parameterState), stepGrid (processor)
+ArpPage::ArpPage (EditorConnection& processor)
+    : CanvasPanel (processor.getParameterState()),
+      stepGrid (stepGridSlice (processor))
 {
     ledToggle ("arpOnButton", "ARP ON", "arpEnabled", Palette::accent, { 20, 76, 84, 24 },
                "Enable Acoustic Arpeggiator & Steelpan Roll Sequencer");

@@ -6,14 +6,14 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The arpeggiator: three switches, the pattern and division boxes, the performance knobs, the
 // pattern buttons and the 16-step lane.
 class ArpPage : public CanvasPanel
 {
 public:
-    explicit ArpPage (VeskEngineProcessor& processor);
+    explicit ArpPage (EditorConnection& processor);
     ~ArpPage() override;
 
 private:

@@ -1,7 +1,7 @@
 #include "editor/pages/EnginePage.h"
 
 #include "editor/pages/ProfileBox.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -79,7 +79,7 @@ constexpr KnobGroupLayout geometry { { 344, 54, 276, 202 }, Rule::grid, 3, 50, 6
 constexpr int right = viewLayout::designWidth - 20;
 } // namespace
 
-EnginePage::EnginePage (VeskEngineProcessor& processor) : CanvasPanel (processor.parameterState)
+EnginePage::EnginePage (EditorConnection& processor) : CanvasPanel (processor.getParameterState())
 {
     group ("EXCITER", { { 18, 54, 312, 202 }, Rule::grid, 4, 24, 62, false }, exciterKnobs, compactKnobs);
     // Under the GEOMETRY caption.

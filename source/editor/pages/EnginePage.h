@@ -5,13 +5,13 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The whole sound engine in six dense groups of compact knobs, with the profile box.
 class EnginePage : public CanvasPanel
 {
 public:
-    explicit EnginePage (VeskEngineProcessor& processor);
+    explicit EnginePage (EditorConnection& processor);
     ~EnginePage() override;
 };
 

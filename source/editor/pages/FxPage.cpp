@@ -1,7 +1,7 @@
 #include "editor/pages/FxPage.h"
 
 #include "editor/Palette.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -63,7 +63,7 @@ using Rule = KnobGroupLayout::Rule;
 constexpr KnobGroupLayout granular { { 250, 68, 220, 404 }, Rule::grid, 3, 44, 64, true };
 } // namespace
 
-FxPage::FxPage (VeskEngineProcessor& processor) : CanvasPanel (processor.parameterState)
+FxPage::FxPage (EditorConnection& processor) : CanvasPanel (processor.getParameterState())
 {
     ledToggle ("hqButton", "STUDIO HQ", "fxHqMode", Palette::textBright, { 838, 48, 102, 18 },
                "ON = Studio HQ (2x ADAA1 Saturation, 16-Grain Hermite, Dual 16-ch RVX4 Reverb) | OFF = ECO Low-CPU");

@@ -5,13 +5,13 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The effects rack: three switches and five knob groups.
 class FxPage : public CanvasPanel
 {
 public:
-    explicit FxPage (VeskEngineProcessor& processor);
+    explicit FxPage (EditorConnection& processor);
     ~FxPage() override;
 };
 

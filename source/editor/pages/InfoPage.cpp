@@ -3,7 +3,7 @@
 #include "editor/InfoLinks.h"
 #include "editor/MarkStyles.h"
 #include "editor/Palette.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 #include "update/UpdateManager.h"
 
 namespace vesk
@@ -14,8 +14,8 @@ namespace
 constexpr int cx = viewLayout::designWidth / 2;
 }
 
-InfoPage::InfoPage (VeskEngineProcessor& processor, std::function<void()> checkOrReview)
-    : CanvasPanel (processor.parameterState), checkUpdatesButton (button ("checkUpdatesButton", "CHECK FOR UPDATES",
+InfoPage::InfoPage (EditorConnection& processor, std::function<void()> checkOrReview)
+    : CanvasPanel (processor.getParameterState()), checkUpdatesButton (button ("checkUpdatesButton", "CHECK FOR UPDATES",
                                                                           { cx - 86, 152, 172, 22 }))
 {
     checkUpdatesButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);

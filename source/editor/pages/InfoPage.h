@@ -9,14 +9,14 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The plug-in's version, the update check with its status line, the links and the licence.
 class InfoPage : public CanvasPanel
 {
 public:
     // checkOrReview is the CHECK FOR UPDATES button's action.
-    InfoPage (VeskEngineProcessor& processor, std::function<void()> checkOrReview);
+    InfoPage (EditorConnection& processor, std::function<void()> checkOrReview);
     ~InfoPage() override;
 
     // The update manager's last status: the button's text and the status line follow it.

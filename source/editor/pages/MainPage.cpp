@@ -1,7 +1,7 @@
 #include "editor/pages/MainPage.h"
 
 #include "editor/pages/ProfileBox.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -32,7 +32,7 @@ constexpr KnobRow bodySpaceKnobs[] = {
 using Rule = KnobGroupLayout::Rule;
 } // namespace
 
-MainPage::MainPage (VeskEngineProcessor& processor) : CanvasPanel (processor.parameterState), velCurveWidget (processor)
+MainPage::MainPage (EditorConnection& processor) : CanvasPanel (processor.getParameterState()), velCurveWidget (processor)
 {
     group ("TONE", { { 22, 58, 206, 198 }, Rule::hero }, toneKnobs, heroKnob);
     group ("RESONANCE", { { 22, 272, 206, 198 }, Rule::hero }, resonanceKnobs, heroKnob);

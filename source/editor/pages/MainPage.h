@@ -6,14 +6,14 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The instrument's short face: ten large knobs in three groups over the instrument picture, the
 // velocity curve and the profile box.
 class MainPage : public CanvasPanel
 {
 public:
-    explicit MainPage (VeskEngineProcessor& processor);
+    explicit MainPage (EditorConnection& processor);
     ~MainPage() override;
 
     VelCurveWidget& getVelCurveWidget() noexcept { return velCurveWidget; }

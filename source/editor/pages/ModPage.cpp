@@ -1,6 +1,7 @@
 #include "editor/pages/ModPage.h"
 
-#include "processor/VeskEngineProcessor.h"
+#include "editor/ProcessorSlices.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -21,11 +22,11 @@ constexpr int lfo2Offset = 214;
 constexpr int right = viewLayout::designWidth - 20;
 } // namespace
 
-ModPage::ModPage (VeskEngineProcessor& processor)
-    : CanvasPanel (processor.parameterState),
-      lfo1Widget (processor, 0, "lfo1Shape", "lfo1OneShot"),
-      lfo2Widget (processor, 1, "lfo2Shape", "lfo2OneShot"),
-      additiveBarsWidget (processor)
+ModPage::ModPage (EditorConnection& processor)
+    : CanvasPanel (processor.getParameterState()),
+      lfo1Widget (lfoGraphSlice (processor, 0)),
+      lfo2Widget (lfoGraphSlice (processor, 1)),
+      additiveBarsWidget (additiveBarsSlice (processor))
 {
     addLfo (1, lfo1Widget);
     addLfo (2, lfo2Widget);

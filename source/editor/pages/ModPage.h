@@ -7,14 +7,14 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The modulation sources: two LFOs with drawn curves, the expression and random matrix, and the
 // additive partials with the SPECTRAL & WAVEFOLD knobs.
 class ModPage : public CanvasPanel
 {
 public:
-    explicit ModPage (VeskEngineProcessor& processor);
+    explicit ModPage (EditorConnection& processor);
     ~ModPage() override;
 
 private:

@@ -2,7 +2,7 @@
 
 #include "editor/MarkStyles.h"
 #include "editor/Palette.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 namespace vesk
 {
@@ -12,8 +12,8 @@ namespace
 constexpr int right = viewLayout::designWidth - 20;
 }
 
-TunePage::TunePage (VeskEngineProcessor& processorIn, Browse browse)
-    : CanvasPanel (processorIn.parameterState), processor (processorIn), spectrum (processorIn)
+TunePage::TunePage (EditorConnection& processorIn, Browse browse)
+    : CanvasPanel (processorIn.getParameterState()), processor (processorIn)
 {
     choiceBox ("scaleBox", "tuningScale", { 20, 104, 220, 24 },
                "Microtonal musical scale: 12-TET, 432 Hz, Just Intonation, EDOs, Bohlen-Pierce, or custom .scl");
@@ -33,7 +33,7 @@ TunePage::TunePage (VeskEngineProcessor& processorIn, Browse browse)
                 [this]
                 {
                     processor.resetTuning();
-                    repaint();
+                    takeTuning();
                 });
 
     widget ("spectrum", spectrum, { 20, 236, 920, 232 });
@@ -56,24 +56,29 @@ TunePage::TunePage (VeskEngineProcessor& processorIn, Browse browse)
     label ("SCALE", { 20, 84, 80, 14 });
     label ("ROOT", { 252, 84, 60, 14 });
     label ("BEND RANGE", { 762, 118, 120, 14 });
+    takeTuning();
 }
 
 TunePage::~TunePage() = default;
 
+void TunePage::takeTuning()
+{
+    const auto report = processor.getScaleReport();
+    caption = report.text;
+    tuningName = processor.getTuningDisplayName();
+    spectrum.showReport (report);
+    repaint();
+}
+
 // The scale report's caption over the chart and the name of the tuning in force.
 void TunePage::paintOwnMarks (juce::Graphics& g)
 {
-    juce::String caption;
-    {
-        const juce::ScopedLock lock (processor.messageLock);
-        caption = processor.scaleReportText;
-    }
     marks::titleStyle (g);
     marks::text (g, caption.isNotEmpty() ? caption : juce::String ("SCALE DEVIATION VS 12-TET"), { 20, 214, 720, 16 });
 
     g.setColour (Palette::textBright);
     g.setFont (makeMonoFont (11.0f, 0.03f));
-    marks::text (g, processor.getTuningDisplayName(), { 472, 170, 264, 20 });
+    marks::text (g, tuningName, { 472, 170, 264, 20 });
 }
 
 } // namespace vesk

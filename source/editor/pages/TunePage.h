@@ -8,7 +8,7 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The microtonal tuning: scale and root, the reference pitch, the tuning-file buttons, the MPE
 // switch and bend range, and the scale chart.
@@ -18,14 +18,19 @@ public:
     // browse opens the file dialog for the given patterns under the given title.
     using Browse = std::function<void (const juce::String& patterns, const juce::String& title)>;
 
-    TunePage (VeskEngineProcessor& processor, Browse browse);
+    TunePage (EditorConnection& processor, Browse browse);
     ~TunePage() override;
+
+    // After the tuning changed: the chart, its caption and the tuning's name, copied for painting.
+    void takeTuning();
 
 private:
     void paintOwnMarks (juce::Graphics& g) override;
 
-    VeskEngineProcessor& processor;
+    EditorConnection& processor;
     TuningSpectrumWidget spectrum;
+    juce::String caption;
+    juce::String tuningName;
 };
 
 } // namespace vesk

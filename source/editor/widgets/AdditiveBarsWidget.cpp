@@ -3,7 +3,8 @@
 #include "editor/Palette.h"
 #include "editor/widgets/GraphFrame.h"
 #include "editor/widgets/WidgetHelpers.h"
-#include "processor/VeskEngineProcessor.h"
+
+#include <algorithm>
 
 namespace vesk
 {
@@ -67,7 +68,7 @@ std::uint32_t randomAdditiveLevels (std::uint32_t state, std::uint32_t milliseco
 }
 
 //==============================================================================
-AdditiveBarsWidget::AdditiveBarsWidget (VeskEngineProcessor& processorIn) : processor (processorIn)
+AdditiveBarsWidget::AdditiveBarsWidget (AdditiveBarsSlice sliceIn) : slice (sliceIn)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     // The corners brighten with hover, which no timer tick would show on its own.
@@ -86,7 +87,7 @@ void AdditiveBarsWidget::editAt (juce::Point<float> position)
     float level = 0.0f;
     if (! additiveBarAt (getLocalBounds(), position, partial, level))
         return;
-    processor.setAdditiveLevel (partial, level);
+    slice.levels.set (partial, level);
     repaint();
 }
 
@@ -100,11 +101,6 @@ void AdditiveBarsWidget::mouseDrag (const juce::MouseEvent& e)
     editAt (e.position);
 }
 
-void AdditiveBarsWidget::mouseUp (const juce::MouseEvent&)
-{
-    processor.syncCustomDataToState();
-}
-
 void AdditiveBarsWidget::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds();
@@ -113,9 +109,9 @@ void AdditiveBarsWidget::paint (juce::Graphics& g)
                              GraphFrame::cornerColour (isMouseOverOrDragging(), 0.36f, 0.2f));
 
     float capAlpha = 0.52f, bodyAlpha = 0.143f;
-    if (const auto* mix = processor.parameterState.getRawParameterValue ("additiveMix"))
+    if (slice.mix.exists())
     {
-        const float m = limitTo (mix->load (std::memory_order_relaxed), 0.0f, 1.0f);
+        const float m = limitTo (slice.mix.plain (0.0f), 0.0f, 1.0f);
         capAlpha = 0.52f + 0.46f * m;
         bodyAlpha = (0.26f + 0.56f * m) * 0.55f;
     }
@@ -130,7 +126,7 @@ void AdditiveBarsWidget::paint (juce::Graphics& g)
     const auto numberFont = makeMonoFont (7.8f, 0.0f);
     for (int i = 0; i < partials; ++i)
     {
-        const float level = limitTo (processor.getAdditiveLevel (i), 0.0f, 2.0f);
+        const float level = limitTo (slice.levels.get (i), 0.0f, 2.0f);
         const float barHeight = juce::jmax (2.0f, level * H / 2.0f);
         const float barX = plot.columnX (i);
         const float left = barX + 2.5f;
@@ -154,33 +150,26 @@ void AdditiveBarsWidget::timerCallback()
 {
     if (! isOnScreen (*this))
         return;
-    const int counter = processor.uiStateCounter.load();
-    if (counter != shownUiCounter)
+    const int revision = slice.levels.revision();
+    if (revision != shownRevision)
     {
-        shownUiCounter = counter;
+        shownRevision = revision;
         repaint();
     }
 }
 
-void AdditiveBarsWidget::setAllLevels (const float* levels)
-{
-    for (int i = 0; i < partials; ++i)
-        processor.setAdditiveLevel (i, levels[i]);
-}
-
 void AdditiveBarsWidget::raiseMixIfSilent()
 {
-    const auto* raw = processor.parameterState.getRawParameterValue ("additiveMix");
-    auto* parameter = processor.parameterState.getParameter ("additiveMix");
-    if (raw != nullptr && parameter != nullptr && raw->load (std::memory_order_relaxed) < 0.05f)
-        parameter->setValueNotifyingHost (0.75f);
+    if (slice.mix.exists() && slice.mix.plain (0.0f) < 0.05f)
+        slice.mix.setNormalised (0.75f);
 }
 
 void AdditiveBarsWidget::applyAdditiveShape (AdditiveShape shape)
 {
-    setAllLevels (additiveShapeLevels (shape).data());
+    float levels[partials];
+    std::copy (additiveShapeLevels (shape).begin(), additiveShapeLevels (shape).end(), levels);
+    slice.levels.setAll (levels);
     raiseMixIfSilent();
-    processor.syncCustomDataToState();
     repaint();
 }
 
@@ -188,9 +177,8 @@ void AdditiveBarsWidget::randomizeAdditiveBars()
 {
     float levels[partials];
     rngState = randomAdditiveLevels (rngState, juce::Time::getMillisecondCounter(), levels);
-    setAllLevels (levels);
+    slice.levels.setAll (levels);
     raiseMixIfSilent();
-    processor.syncCustomDataToState();
     repaint();
 }
 

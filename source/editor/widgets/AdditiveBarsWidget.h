@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/widgets/ParameterLink.h"
+#include "presets/StateList.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -7,8 +10,6 @@
 
 namespace vesk
 {
-
-class VeskEngineProcessor;
 
 // The fixed spectra of the FLAT, ODD, VOWEL and OCT buttons.
 enum class AdditiveShape
@@ -41,16 +42,22 @@ bool additiveBarAt (juce::Rectangle<int> bounds, juce::Point<float> position, in
 // Sixteen random levels (0.05 .. 1.70) from the state word stirred by the clock; returns the new state.
 std::uint32_t randomAdditiveLevels (std::uint32_t state, std::uint32_t milliseconds, float (&levels)[16]) noexcept;
 
+// What the bars reach: the partial levels and the mix they brighten with and raise.
+struct AdditiveBarsSlice
+{
+    StateList<float>& levels;
+    ParameterLink mix;
+};
+
 // One bar per additive partial, drawn and edited with the mouse.
 class AdditiveBarsWidget : public juce::Component, public juce::Timer
 {
 public:
-    explicit AdditiveBarsWidget (VeskEngineProcessor& processor);
+    explicit AdditiveBarsWidget (AdditiveBarsSlice slice);
     ~AdditiveBarsWidget() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 
@@ -60,11 +67,10 @@ public:
 
 private:
     void editAt (juce::Point<float> position);
-    void setAllLevels (const float* levels);
     void raiseMixIfSilent();
 
-    VeskEngineProcessor& processor;
-    int shownUiCounter = 0;
+    AdditiveBarsSlice slice;
+    int shownRevision = -1;
     std::uint32_t rngState = 0xC0FFEE11u;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AdditiveBarsWidget)

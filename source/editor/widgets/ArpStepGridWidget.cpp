@@ -3,7 +3,6 @@
 #include "editor/Palette.h"
 #include "editor/widgets/GraphFrame.h"
 #include "editor/widgets/WidgetHelpers.h"
-#include "processor/VeskEngineProcessor.h"
 
 namespace vesk
 {
@@ -115,7 +114,7 @@ std::uint8_t nextRatchetCount (std::uint8_t count) noexcept
 }
 
 //==============================================================================
-ArpStepGridWidget::ArpStepGridWidget (VeskEngineProcessor& processorIn) : processor (processorIn)
+ArpStepGridWidget::ArpStepGridWidget (StepGridSlice sliceIn) : slice (sliceIn)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     // The corners brighten with hover, which no timer tick would show on its own.
@@ -131,8 +130,8 @@ ArpStepGridWidget::~ArpStepGridWidget()
 void ArpStepGridWidget::setVelocityAt (const juce::MouseEvent& e)
 {
     const auto bounds = getLocalBounds();
-    processor.setArpStepVelocity (stepColumnAt (bounds, e.position.x),
-                                  stepVelocityAt (bounds, e.position.y, e.mods.isRightButtonDown()));
+    slice.velocities.set (stepColumnAt (bounds, e.position.x),
+                          stepVelocityAt (bounds, e.position.y, e.mods.isRightButtonDown()));
 }
 
 void ArpStepGridWidget::mouseDown (const juce::MouseEvent& e)
@@ -147,8 +146,7 @@ void ArpStepGridWidget::mouseDown (const juce::MouseEvent& e)
     {
         velocityDrag = false;
         const int step = stepColumnAt (bounds, e.position.x);
-        processor.setArpStepRatchet (step, nextRatchetCount (processor.getArpStepRatchet (step)));
-        processor.syncCustomDataToState();
+        slice.ratchets.set (step, nextRatchetCount (slice.ratchets.get (step)));
     }
     repaint();
 }
@@ -163,10 +161,7 @@ void ArpStepGridWidget::mouseDrag (const juce::MouseEvent& e)
 
 void ArpStepGridWidget::mouseUp (const juce::MouseEvent&)
 {
-    if (! velocityDrag)
-        return;
     velocityDrag = false;
-    processor.syncCustomDataToState();
 }
 
 void ArpStepGridWidget::paint (juce::Graphics& g)
@@ -183,8 +178,8 @@ void ArpStepGridWidget::paint (juce::Graphics& g)
 
     for (int i = 0; i < steps; ++i)
     {
-        const float v = processor.getArpStepVelocity (i);
-        const auto count = processor.getArpStepRatchet (i);
+        const float v = slice.velocities.get (i);
+        const auto count = slice.ratchets.get (i);
         const bool playing = i == shownStep;
         const bool beat = i % 4 == 0;
         const float colX = l.columnX (i);
@@ -224,26 +219,33 @@ void ArpStepGridWidget::timerCallback()
     if (! isOnScreen (*this))
         return;
 
-    auto& display = processor.engine.display;
-    display.takeNewest();
-    const int step = display.current().laneStep;
-    const int counter = processor.uiStateCounter.load();
-    if (step != shownStep || counter != shownUiCounter)
+    slice.display.takeNewest();
+    const int step = slice.display.current().laneStep;
+    const int revision = stepsRevision();
+    if (step != shownStep || revision != shownRevision)
     {
         shownStep = step;
-        shownUiCounter = counter;
+        shownRevision = revision;
         repaint();
     }
 }
 
+int ArpStepGridWidget::stepsRevision() const noexcept
+{
+    return slice.velocities.revision() + slice.ratchets.revision();
+}
+
 void ArpStepGridWidget::setSteps (const StepValue* values)
 {
+    float velocities[steps];
+    std::uint8_t ratchets[steps];
     for (int i = 0; i < steps; ++i)
     {
-        processor.setArpStepVelocity (i, values[i].velocity);
-        processor.setArpStepRatchet (i, values[i].ratchet);
+        velocities[i] = values[i].velocity;
+        ratchets[i] = values[i].ratchet;
     }
-    processor.syncCustomDataToState();
+    slice.velocities.setAll (velocities);
+    slice.ratchets.setAll (ratchets);
     repaint();
 }
 

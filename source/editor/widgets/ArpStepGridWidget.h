@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/DisplaySnapshot.h"
+#include "engine/TripleBuffer.h"
+#include "presets/StateList.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -7,8 +11,6 @@
 
 namespace vesk
 {
-
-class VeskEngineProcessor;
 
 // The fixed patterns of the INIT, ROLL, CASCADE and POLY buttons.
 enum class ArpPattern
@@ -53,11 +55,19 @@ float stepVelocityAt (juce::Rectangle<int> bounds, float y, bool rightButton) no
 // 1 -> 2 -> 3 -> 1.
 std::uint8_t nextRatchetCount (std::uint8_t count) noexcept;
 
+// What the step grid reaches: the two step lists and the engine's display feed for the step playing.
+struct StepGridSlice
+{
+    StateList<float>& velocities;
+    StateList<std::uint8_t>& ratchets;
+    TripleBuffer<DisplaySnapshot>& display;
+};
+
 // The arpeggiator's 16-step velocity lane with its ratchet row.
 class ArpStepGridWidget : public juce::Component, public juce::Timer
 {
 public:
-    explicit ArpStepGridWidget (VeskEngineProcessor& processor);
+    explicit ArpStepGridWidget (StepGridSlice slice);
     ~ArpStepGridWidget() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -76,9 +86,11 @@ private:
     void setVelocityAt (const juce::MouseEvent& e);
     void setSteps (const StepValue* steps);
 
-    VeskEngineProcessor& processor;
+    int stepsRevision() const noexcept;
+
+    StepGridSlice slice;
     int shownStep = -1;
-    int shownUiCounter = 0;
+    int shownRevision = -1;
     bool velocityDrag = false;
     std::uint32_t rngState = 0x8831A9E1u;
 

@@ -3,7 +3,6 @@
 #include "editor/Palette.h"
 #include "editor/widgets/GraphFrame.h"
 #include "editor/widgets/WidgetHelpers.h"
-#include "processor/VeskEngineProcessor.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -107,9 +106,7 @@ void smoothedLfoCurve (const float (&in)[16], float (&out)[16]) noexcept
 }
 
 //==============================================================================
-DrawableLfoWidget::DrawableLfoWidget (VeskEngineProcessor& processorIn, int lfoIndexIn, const char* shapeParamIdIn,
-                                      const char* oneShotParamIdIn)
-    : processor (processorIn), lfoIndex (lfoIndexIn), shapeParamId (shapeParamIdIn), oneShotParamId (oneShotParamIdIn)
+DrawableLfoWidget::DrawableLfoWidget (LfoGraphSlice sliceIn) : slice (sliceIn)
 {
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
     // The corners and handles change with hover, which no timer tick would show on its own.
@@ -124,24 +121,18 @@ DrawableLfoWidget::~DrawableLfoWidget()
 
 int DrawableLfoWidget::currentShape() const
 {
-    const auto* raw = processor.parameterState.getRawParameterValue (shapeParamId);
-    return raw != nullptr ? (int) raw->load (std::memory_order_relaxed) : 0;
+    return (int) slice.shape.plain (0.0f);
 }
 
 bool DrawableLfoWidget::isOneShot() const
 {
-    const auto* raw = processor.parameterState.getRawParameterValue (oneShotParamId);
-    return raw != nullptr && raw->load (std::memory_order_relaxed) > 0.5f;
+    return slice.oneShot.plain (0.0f) > 0.5f;
 }
 
 void DrawableLfoWidget::switchToDraw()
 {
-    auto* parameter = processor.parameterState.getParameter (shapeParamId);
-    if (parameter == nullptr)
-        return;
-    const auto* raw = processor.parameterState.getRawParameterValue (shapeParamId);
-    if (raw == nullptr || (int) raw->load (std::memory_order_relaxed) != drawShape)
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) drawShape));
+    if (slice.shape.exists() && currentShape() != drawShape)
+        slice.shape.setPlain ((float) drawShape);
 }
 
 void DrawableLfoWidget::drawAt (juce::Point<float> position)
@@ -153,7 +144,7 @@ void DrawableLfoWidget::drawAt (juce::Point<float> position)
     CurvePoint run[curvePoints];
     const int count = lfoStrokePoints (lastDragIndex, lastDragValue, hit, run);
     for (int k = 0; k < count; ++k)
-        processor.setLfoCurvePoint (lfoIndex, run[k].index, run[k].value);
+        slice.curve.set (run[k].index, run[k].value);
 
     lastDragIndex = hit.index;
     lastDragValue = hit.value;
@@ -175,7 +166,6 @@ void DrawableLfoWidget::mouseDrag (const juce::MouseEvent& e)
 void DrawableLfoWidget::mouseUp (const juce::MouseEvent&)
 {
     lastDragIndex = -1;
-    processor.syncCustomDataToState();
 }
 
 void DrawableLfoWidget::paint (juce::Graphics& g)
@@ -194,8 +184,7 @@ void DrawableLfoWidget::paint (juce::Graphics& g)
     GraphFrame::drawRowLines (g, plot.x, plot.y, plot.w, plot.h, 2, juce::Colours::white.withAlpha (0.08f));
 
     float curve[curvePoints];
-    for (int i = 0; i < curvePoints; ++i)
-        curve[i] = processor.getLfoCurvePoint (lfoIndex, i);
+    slice.curve.copyTo (curve);
     const int shape = currentShape();
     const bool oneShot = isOneShot();
 
@@ -252,17 +241,16 @@ void DrawableLfoWidget::timerCallback()
     if (! isOnScreen (*this))
         return;
 
-    auto& display = processor.engine.display;
-    display.takeNewest();
-    const auto& snapshot = display.current();
-    const float phase = lfoIndex == 1 ? snapshot.lfo2Phase : snapshot.lfo1Phase;
-    const int counter = processor.uiStateCounter.load();
+    slice.display.takeNewest();
+    const auto& snapshot = slice.display.current();
+    const float phase = slice.secondLfo ? snapshot.lfo2Phase : snapshot.lfo1Phase;
+    const int revision = slice.curve.revision();
     const int shape = currentShape();
 
-    if (std::abs (phase - shownPhase) > 0.004f || counter != shownUiCounter || shape != shownShape)
+    if (std::abs (phase - shownPhase) > 0.004f || revision != shownRevision || shape != shownShape)
     {
         shownPhase = phase;
-        shownUiCounter = counter;
+        shownRevision = revision;
         shownShape = shape;
         repaint();
     }
@@ -272,23 +260,18 @@ void DrawableLfoWidget::randomizeLfoCurve()
 {
     float curve[curvePoints];
     rngState = randomLfoCurve (rngState, juce::Time::getMillisecondCounter(), curve);
-    for (int i = 0; i < curvePoints; ++i)
-        processor.setLfoCurvePoint (lfoIndex, i, curve[i]);
+    slice.curve.setAll (curve);
     switchToDraw();
-    processor.syncCustomDataToState();
     repaint();
 }
 
 void DrawableLfoWidget::smoothLfoCurve()
 {
     float current[curvePoints], smoothed[curvePoints];
-    for (int i = 0; i < curvePoints; ++i)
-        current[i] = processor.getLfoCurvePoint (lfoIndex, i);
+    slice.curve.copyTo (current);
     smoothedLfoCurve (current, smoothed);
-    for (int i = 0; i < curvePoints; ++i)
-        processor.setLfoCurvePoint (lfoIndex, i, smoothed[i]);
+    slice.curve.setAll (smoothed);
     switchToDraw();
-    processor.syncCustomDataToState();
     repaint();
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "editor/widgets/ParameterLink.h"
+#include "engine/DisplaySnapshot.h"
+#include "engine/TripleBuffer.h"
+#include "presets/StateList.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 
 namespace vesk
 {
-
-class VeskEngineProcessor;
 
 // The plot area of an LFO graph, from the widget's local bounds.
 struct LfoPlot
@@ -44,11 +47,22 @@ std::uint32_t randomLfoCurve (std::uint32_t state, std::uint32_t milliseconds, f
 // Each point averaged with its two neighbours (1/4, 1/2, 1/4), the ends wrapping round.
 void smoothedLfoCurve (const float (&in)[16], float (&out)[16]) noexcept;
 
+// What the curve editor of one LFO reaches: its curve, the shape and one-shot switches, and the
+// engine's display feed for the running phase.
+struct LfoGraphSlice
+{
+    StateList<float>& curve;
+    ParameterLink shape;
+    ParameterLink oneShot;
+    TripleBuffer<DisplaySnapshot>& display;
+    bool secondLfo;
+};
+
 // Curve editor and live display of one LFO.
 class DrawableLfoWidget : public juce::Component, public juce::Timer
 {
 public:
-    DrawableLfoWidget (VeskEngineProcessor& processor, int lfoIndex, const char* shapeParamId, const char* oneShotParamId);
+    explicit DrawableLfoWidget (LfoGraphSlice slice);
     ~DrawableLfoWidget() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -69,12 +83,9 @@ private:
     void switchToDraw();
     void drawAt (juce::Point<float> position);
 
-    VeskEngineProcessor& processor;
-    int lfoIndex;
-    const char* shapeParamId;
-    const char* oneShotParamId;
+    LfoGraphSlice slice;
     float shownPhase = 0.0f;
-    int shownUiCounter = 0;
+    int shownRevision = -1;
     int shownShape = -1;
     int lastDragIndex = -1;
     float lastDragValue = 0.5f;

@@ -2,7 +2,7 @@
 
 #include "editor/Palette.h"
 #include "editor/widgets/WidgetHelpers.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 #include <cmath>
 
@@ -50,7 +50,7 @@ juce::Colour meterSegmentColour (int segment, bool lit) noexcept
 }
 
 //==============================================================================
-HeaderPeakMeter::HeaderPeakMeter (VeskEngineProcessor& processorIn) : processor (processorIn)
+HeaderPeakMeter::HeaderPeakMeter (const EditorConnection& processorIn) : processor (processorIn)
 {
     startTimerHz (25);
 }
@@ -65,8 +65,8 @@ void HeaderPeakMeter::timerCallback()
     if (! isOnScreen (*this))
         return;
 
-    levelLeft = meterLevelAfterTick (levelLeft, processor.outputPeakLeft.load (std::memory_order_relaxed));
-    levelRight = meterLevelAfterTick (levelRight, processor.outputPeakRight.load (std::memory_order_relaxed));
+    levelLeft = meterLevelAfterTick (levelLeft, processor.getOutputPeak (0));
+    levelRight = meterLevelAfterTick (levelRight, processor.getOutputPeak (1));
     const bool nowIdle = levelLeft < silentLevel && levelRight < silentLevel;
     if (! nowIdle || ! idle)
     {

@@ -5,7 +5,7 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The shown level after one tick: it jumps up to a higher block peak, else falls by 16 %.
 float meterLevelAfterTick (float shownLevel, float blockPeak) noexcept;
@@ -19,7 +19,7 @@ juce::Colour meterSegmentColour (int segment, bool lit) noexcept;
 class HeaderPeakMeter : public juce::Component, public juce::Timer
 {
 public:
-    explicit HeaderPeakMeter (VeskEngineProcessor& processor);
+    explicit HeaderPeakMeter (const EditorConnection& processor);
     ~HeaderPeakMeter() override;
 
     void paint (juce::Graphics& g) override;
@@ -30,7 +30,7 @@ public:
     bool isIdle() const noexcept { return idle; }
 
 private:
-    VeskEngineProcessor& processor;
+    const EditorConnection& processor;
     float levelLeft = 0.0f;
     float levelRight = 0.0f;
     bool idle = false;

@@ -2,7 +2,7 @@
 
 #include "editor/Palette.h"
 #include "editor/widgets/WheelsLayout.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 #include "tuning/TuningParameters.h"
 
 #include <cmath>
@@ -15,7 +15,7 @@ namespace
 const juce::String plusMinus = juce::String::fromUTF8 ("\xc2\xb1");
 } // namespace
 
-PitchModWheelsWidget::PitchModWheelsWidget (VeskEngineProcessor& processorIn) : processor (processorIn)
+PitchModWheelsWidget::PitchModWheelsWidget (EditorConnection& processorIn) : processor (processorIn)
 {
     setWantsKeyboardFocus (false);
     setOpaque (true);
@@ -32,7 +32,7 @@ PitchModWheelsWidget::~PitchModWheelsWidget()
 
 void PitchModWheelsWidget::setParameter (const char* paramID, float plainValue)
 {
-    if (auto* p = processor.parameterState.getParameter (paramID))
+    if (auto* p = processor.getParameterState().getParameter (paramID))
         p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
 }
 
@@ -129,7 +129,7 @@ void PitchModWheelsWidget::modStep (const juce::MouseEvent& e)
 {
     const float v = WheelsLayout::wheelValueAt (e.position.y, getHeight());
     // The on-screen wheel takes over from the last controller value.
-    processor.modWheelOverride.store (-1.0f, std::memory_order_relaxed);
+    processor.releaseModWheelOverride();
     setParameter ("modWheel", v);
     modShown = v;
     repaint();
@@ -181,7 +181,7 @@ void PitchModWheelsWidget::handleBendRangeMenuResult (int result)
 void PitchModWheelsWidget::timerCallback()
 {
     // Runs even while hidden, so every controller-1 move reaches the parameter and the host.
-    const float cc = processor.pendingModWheelCc.exchange (-1.0f);
+    const float cc = processor.takePendingModWheelCc();
     if (cc >= 0.0f)
         setParameter ("modWheel", cc);
 
@@ -189,9 +189,9 @@ void PitchModWheelsWidget::timerCallback()
     if (! isShowing() || peer == nullptr || peer->isMinimised())
         return;
 
-    const float bend = processor.uiPitchBend.load (std::memory_order_relaxed);
+    const float bend = processor.getPitchBendDisplay();
     const float mod = processor.getModWheelDisplay();
-    const auto* rawRange = processor.parameterState.getRawParameterValue ("pitchBendRange");
+    const auto* rawRange = processor.getParameterState().getRawParameterValue ("pitchBendRange");
     const int range = rawRange != nullptr ? roundedChoice (rawRange->load (std::memory_order_relaxed)) : 2;
 
     if (std::abs (bend - bendShown) > 0.005f || std::abs (mod - modShown) > 0.005f || range != rangeShown)

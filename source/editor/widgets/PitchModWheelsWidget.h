@@ -5,7 +5,7 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The spring-loaded pitch-bend wheel, the mod wheel and the bend-range label (a button and a
 // scroll target) at the left of the bottom strip. The bend wheel drives the processor's on-screen
@@ -13,7 +13,7 @@ class VeskEngineProcessor;
 class PitchModWheelsWidget : public juce::Component, public juce::TooltipClient, public juce::Timer
 {
 public:
-    explicit PitchModWheelsWidget (VeskEngineProcessor& processorIn);
+    explicit PitchModWheelsWidget (EditorConnection& processorIn);
     ~PitchModWheelsWidget() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -39,7 +39,7 @@ private:
     void modStep (const juce::MouseEvent& e);
     void setParameter (const char* paramID, float plainValue);
 
-    VeskEngineProcessor& processor;
+    EditorConnection& processor;
     int dragMode = 0;
     int hoverZone = 0;
     float bendShown = 0.0f;

@@ -2,7 +2,6 @@
 
 #include "editor/Palette.h"
 #include "editor/widgets/SpectrumChartLayout.h"
-#include "processor/VeskEngineProcessor.h"
 
 #include <cmath>
 
@@ -17,24 +16,21 @@ juce::Rectangle<int> textBox (float left, float top, float width, float height)
 }
 } // namespace
 
-TuningSpectrumWidget::TuningSpectrumWidget (VeskEngineProcessor& processorIn) : processor (processorIn)
+TuningSpectrumWidget::TuningSpectrumWidget()
 {
     setInterceptsMouseClicks (false, false);
 }
 
+void TuningSpectrumWidget::showReport (const ScaleReport& report)
+{
+    rows = report.rows;
+    rootRow = report.rootRow;
+    reportRange = report.range;
+    repaint();
+}
+
 void TuningSpectrumWidget::paint (juce::Graphics& g)
 {
-    std::vector<ScaleReportRow> rows;
-    int rootRow = 0;
-    float reportRange = 50.0f;
-    {
-        // The host's main thread can rebuild the tuning while the editor paints.
-        const juce::ScopedLock lock (processor.messageLock);
-        rows = processor.scaleReport;
-        rootRow = processor.scaleReportRootRow;
-        reportRange = processor.scaleReportRange;
-    }
-
     const SpectrumChartLayout chart (getLocalBounds(), (int) rows.size(), reportRange);
     if (! chart.drawsChart())
         return;

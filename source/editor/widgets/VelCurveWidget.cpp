@@ -3,7 +3,7 @@
 #include "editor/Palette.h"
 #include "editor/widgets/GraphFrame.h"
 #include "editor/widgets/WidgetHelpers.h"
-#include "processor/VeskEngineProcessor.h"
+#include "processor/EditorConnection.h"
 
 #include <cmath>
 
@@ -71,8 +71,8 @@ bool StrikeIndicator::tick (int noteCounter, float lastNoteVelocity) noexcept
 }
 
 //==============================================================================
-VelCurveWidget::VelCurveWidget (VeskEngineProcessor& processorIn)
-    : processor (processorIn), parameter (processorIn.parameterState.getParameter ("velCurve"))
+VelCurveWidget::VelCurveWidget (EditorConnection& processorIn)
+    : processor (processorIn), parameter (processorIn.getParameterState().getParameter ("velCurve"))
 {
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     setTooltip ("Dynamic velocity curve: drag up/down to morph from soft logarithmic to aggressive exponential strike response");
@@ -145,10 +145,8 @@ void VelCurveWidget::mouseDoubleClick (const juce::MouseEvent&)
 
 void VelCurveWidget::updateStrikeIndicator()
 {
-    // The counter is read before the velocity: the audio thread stores the velocity first.
-    const int counter = processor.noteEventCounter.load();
-    const float velocity = processor.lastNoteVelocity.load (std::memory_order_relaxed);
-    if (strike.tick (counter, velocity))
+    const auto note = processor.getNoteActivity();
+    if (strike.tick (note.counter, note.velocity))
         repaint();
 }
 

@@ -6,7 +6,7 @@
 namespace vesk
 {
 
-class VeskEngineProcessor;
+class EditorConnection;
 
 // The areas of the velocity-curve widget, from its local bounds.
 struct VelCurveLayout
@@ -41,7 +41,7 @@ struct StrikeIndicator
 class VelCurveWidget : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit VelCurveWidget (VeskEngineProcessor& processor);
+    explicit VelCurveWidget (EditorConnection& processor);
     ~VelCurveWidget() override;
 
     void mouseEnter (const juce::MouseEvent& e) override;
@@ -61,7 +61,7 @@ public:
 private:
     float currentValue() const;
 
-    VeskEngineProcessor& processor;
+    EditorConnection& processor;
     juce::RangedAudioParameter* parameter;
     bool hovered = false;
     bool dragging = false;
