@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 #include "engine/InlineMath.h"
 
@@ -16,8 +17,9 @@ struct ModalFm
     double phaseStep = 0.0, phase = 0.0;
     double smoothed[3] {};
 
-    // Modulates the centre, left and right output; x is the modes' displacement.
-    void process (double* out, const double* x) noexcept
+    // Modulates the centre, left and right output; x is the modes' displacement. Built into each
+    // version of the voice's sample.
+    VESK_HOT_INLINE void process (double* out, const double* x) noexcept
     {
         const double D = depth;
         if (D > 1e-4)
