@@ -25,8 +25,10 @@ struct ModalFm
         if (D > 1e-4)
         {
             phase += phaseStep;
+            // Whole turns, for any step size; below two turns the subtraction is exact, so it
+            // gives the remainder's bits without the library call.
             if (phase >= dsp::twoPi)
-                phase = std::fmod (phase, dsp::twoPi); // whole turns, for any step size
+                phase = phase < 2.0 * dsp::twoPi ? phase - dsp::twoPi : std::fmod (phase, dsp::twoPi);
             const double m = dsp::inlineTanh (1.45 * x[0] + 0.75 * x[1]);
             const double theta = phase + 1.45 * D * m;
             const double h = 0.78 * D;
