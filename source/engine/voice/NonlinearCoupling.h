@@ -72,34 +72,27 @@ struct NonlinearCoupling
     // group sums the gradient reuses; the forces of the three-mode products go to tripleForce.
     VESK_HOT_INLINE Potential potential (const ModeBank& modes, const double* x, double* tripleForce, double omega) const noexcept
     {
+        // The sums are added as trees: the potential is on the sub-step's critical path.
         alignas (16) double sq[16];
         for (int i = 0; i < 16; ++i)
             sq[i] = x[i] * x[i] * modes.couplableMask[i];
 
         Potential out;
-        out.SA = sq[0] + sq[1] + sq[2];
-        out.SB = 0.75 * (sq[3] + sq[4] + sq[5] + sq[6]);
-        out.SC = 0.5 * (sq[7] + sq[8] + sq[9] + sq[10] + sq[11] + sq[12] + sq[13] + sq[14] + sq[15]);
-        double q0 = 0.0, q1 = 0.0;
-        for (int i = 0; i < 16; i += 2)
-        {
-            q0 += sq[i] * sq[i];
-            q1 += sq[i + 1] * sq[i + 1];
-        }
-        const double Q4 = q0 + q1;
+        out.SA = (sq[0] + sq[1]) + sq[2];
+        out.SB = 0.75 * ((sq[3] + sq[4]) + (sq[5] + sq[6]));
+        out.SC = 0.5 * ((((sq[7] + sq[8]) + (sq[9] + sq[10])) + ((sq[11] + sq[12]) + (sq[13] + sq[14]))) + sq[15]);
+        const double Q4 = modesums::dot (sq, sq, 0, 16);
         const double SA = out.SA, SB = out.SB, SC = out.SC;
         const double Vq = 0.25 * (quarticLevel * Q4 + glideAmount * ((SA + 0.4 * SB) * SA + 0.8 * SB * SB + 0.6 * SC * SC));
 
-        // Three-mode products, four triples a vector: the even and the odd triples each keep a
-        // partial sum (two lanes), so the additions do not queue behind each other. The partial
+        // Three-mode products, four triples a vector, each lane keeping a partial sum. The partial
         // derivatives come from the same products; each mode then adds up its own in triple order.
         double Vt = 0.0;
         if (bloomAmount > 0.0)
         {
-            using modesums::Pair;
             using modesums::Quad;
             alignas (32) double term[3 * kTripleSlots + 4]; // role x kTripleSlots + triple, then the zero slot
-            Pair sum = { 0.0, 0.0 };
+            Quad sum = { 0.0, 0.0, 0.0, 0.0 };
             // Past the last triple the scale is 0: those lanes add 0 to sums that started at +0.
             for (int k = 0; k < activeTripleCount; k += 4)
             {
@@ -113,14 +106,13 @@ struct NonlinearCoupling
                 const Quad sa = s * xa;
                 const Quad sab = sa * xb;
                 const Quad v = sab * xc;
-                sum += __builtin_shufflevector (v, v, 0, 1);
-                sum += __builtin_shufflevector (v, v, 2, 3);
+                sum += v;
                 // d/dxa = s (xb xc), d/dxb = (s xa) xc, d/dxc = (s xa) xb
                 *reinterpret_cast<Quad*> (term + k) = s * (xb * xc);
                 *reinterpret_cast<Quad*> (term + kTripleSlots + k) = sa * xc;
                 *reinterpret_cast<Quad*> (term + 2 * kTripleSlots + k) = sab;
             }
-            Vt = sum[0] + sum[1];
+            Vt = modesums::laneSum (sum);
             if (tripleForce != nullptr)
             {
                 term[kZeroTerm] = 0.0;
