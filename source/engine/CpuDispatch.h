@@ -3,8 +3,7 @@
 // Run-time dispatch of the hot loops: a function marked VESK_HOT_CLONES is built three times, for
 // the baseline x86-64, for x86-64-v3 (AVX2 and FMA) and for x86-64-v4 (AVX-512), and the loader
 // picks the widest version the CPU runs. The engine is built without fused multiply-adds, so every
-// version computes the same bits, the wider ones on more vector lanes; only the voice's sources fuse
-// them in their wider versions (CMakeLists.txt), within rounding. Define VESK_BASELINE_ONLY
+// version computes the same bits, the wider ones on more vector lanes. Define VESK_BASELINE_ONLY
 // to build the baseline alone, or VESK_DISPATCH_UP_TO_V3 to leave out the x86-64-v4 version (the
 // tests of the narrower versions do). ThreadSanitizer builds get the baseline alone too: their
 // instrumented dispatch would run before the sanitizer has started.
