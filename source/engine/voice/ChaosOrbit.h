@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 
 #include <algorithm>
@@ -28,8 +29,8 @@ struct ChaosOrbit
     double orbitDepth = 0.0;
     std::int32_t orbitCounter = 0;
 
-    // One output sample of all three motions.
-    void advance (std::uint32_t& seed, double subStepPeriod) noexcept
+    // One output sample of all three motions; built into each version of the voice's sample.
+    VESK_HOT_INLINE void advance (std::uint32_t& seed, double subStepPeriod) noexcept
     {
         wanderChaos (seed, subStepPeriod);
         wanderOrbit (seed, subStepPeriod);
@@ -85,7 +86,7 @@ struct ChaosOrbit
 
 private:
     // Two smoothed random walks between targets redrawn at random intervals.
-    void wanderChaos (std::uint32_t& seed, double subStepPeriod) noexcept
+    VESK_HOT_INLINE void wanderChaos (std::uint32_t& seed, double subStepPeriod) noexcept
     {
         const double c = chaosAmount;
         if (! (c > 1e-4))
@@ -109,7 +110,7 @@ private:
     }
 
     // Three random walks that move the bands' gains apart on the two sides.
-    void wanderOrbit (std::uint32_t& seed, double subStepPeriod) noexcept
+    VESK_HOT_INLINE void wanderOrbit (std::uint32_t& seed, double subStepPeriod) noexcept
     {
         const double o = orbitAmount;
         if (! (o > 1e-4))
@@ -142,7 +143,7 @@ private:
     }
 
     // Three rotating unit vectors (renormalised every 64 samples) that swing the band gains.
-    void rotateOrbit() noexcept
+    VESK_HOT_INLINE void rotateOrbit() noexcept
     {
         const double d = orbitDepth;
         if (! (d > 1e-4))

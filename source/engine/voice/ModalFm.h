@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 #include "engine/InlineMath.h"
 
@@ -16,15 +17,18 @@ struct ModalFm
     double phaseStep = 0.0, phase = 0.0;
     double smoothed[3] {};
 
-    // Modulates the centre, left and right output; x is the modes' displacement.
-    void process (double* out, const double* x) noexcept
+    // Modulates the centre, left and right output; x is the modes' displacement. Built into each
+    // version of the voice's sample.
+    VESK_HOT_INLINE void process (double* out, const double* x) noexcept
     {
         const double D = depth;
         if (D > 1e-4)
         {
             phase += phaseStep;
+            // Whole turns, for any step size; below two turns the subtraction is exact, so it
+            // gives the remainder's bits without the library call.
             if (phase >= dsp::twoPi)
-                phase = std::fmod (phase, dsp::twoPi); // whole turns, for any step size
+                phase = phase < 2.0 * dsp::twoPi ? phase - dsp::twoPi : std::fmod (phase, dsp::twoPi);
             const double m = dsp::inlineTanh (1.45 * x[0] + 0.75 * x[1]);
             const double theta = phase + 1.45 * D * m;
             const double h = 0.78 * D;

@@ -2,6 +2,7 @@
 
 #include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
+#include "engine/InlineMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,7 +283,7 @@ VESK_HOT_INLINE void ModalVoice::blendString (const VoiceSettings& settings, dou
 
     double sl = 0.0, sr = 0.0, shell = 0.0;
     string.process (0.45 * externalExcitation + 0.5 * exciterFeed,
-                    0.28 * stringShellCouple * std::tanh (0.8 * (centre + couplingInput)), bowAmount,
+                    0.28 * stringShellCouple * dsp::inlineTanh (0.8 * (centre + couplingInput)), bowAmount,
                     settings.stereoSpread, sl, sr, shell);
     const double M = stringMixLevel;
     for (int k = 0; k < 3; ++k)

@@ -229,47 +229,40 @@ struct ModeBank
     }
 
     // The output taps of the mode velocities: centre, three bands per side (modes 0..3, 4..9,
-    // 10..23), the low shell send (modes 0..7) and the high one (8..15). Each is a sum over pairs
-    // of modes with an even and an odd lane, added up in mode order; two sums share a vector.
+    // 10..23), the low shell send (modes 0..7) and the high one (8..15). Each pair of modes gives
+    // its products with an even and an odd lane, two sums sharing a vector; the pairs are added as
+    // trees, so that no sum waits on a long queue of additions.
     Taps taps (const double* velocity) const noexcept
     {
         using modesums::Quad;
-        const Quad zero = { 0.0, 0.0, 0.0, 0.0 };
-        Quad a = zero, b = zero;
+        Quad a[kNumModes / 2], b[kNumModes / 2];
+        for (int p = 0; p < kNumModes / 2; ++p)
+        {
+            const modesums::Pair pair = modesums::loadPair (velocity + 2 * p);
+            const Quad v = __builtin_shufflevector (pair, pair, 0, 1, 0, 1);
+            a[p] = v * *reinterpret_cast<const Quad*> (tapGainA[p]);
+            b[p] = v * *reinterpret_cast<const Quad*> (tapGainB[p]);
+        }
+        const Quad lowPairs = (a[0] + a[1]) + (a[2] + a[3]);
+        const Quad highPairs = (a[4] + a[5]) + (a[6] + a[7]);
+        const Quad all = (lowPairs + highPairs) + ((a[8] + a[9]) + (a[10] + a[11]));
+        const Quad band0 = b[0] + b[1];
+        const Quad band1 = (b[2] + b[3]) + b[4];
+        const Quad band2 = ((b[5] + b[6]) + (b[7] + b[8])) + ((b[9] + b[10]) + b[11]);
         Taps t;
-        tapPairs (velocity, 0, 2, a, b);
-        t.left[0] = b[0] + b[1];
-        t.right[0] = b[2] + b[3];
-        b = zero;
-        tapPairs (velocity, 2, 4, a, b);
-        t.low = a[2] + a[3];
-        modesums::zeroUpper (a);
-        tapPairs (velocity, 4, 5, a, b);
-        t.left[1] = b[0] + b[1];
-        t.right[1] = b[2] + b[3];
-        b = zero;
-        tapPairs (velocity, 5, 8, a, b);
-        t.high = a[2] + a[3];
-        tapPairs (velocity, 8, kNumModes / 2, a, b);
-        t.centre = a[0] + a[1];
-        t.left[2] = b[0] + b[1];
-        t.right[2] = b[2] + b[3];
+        t.centre = all[0] + all[1];
+        t.low = lowPairs[2] + lowPairs[3];
+        t.high = highPairs[2] + highPairs[3];
+        t.left[0] = band0[0] + band0[1];
+        t.right[0] = band0[2] + band0[3];
+        t.left[1] = band1[0] + band1[1];
+        t.right[1] = band1[2] + band1[3];
+        t.left[2] = band2[0] + band2[1];
+        t.right[2] = band2[2] + band2[3];
         return t;
     }
 
     // The tap table above from the current gains, after any change of them.
-    // The tap sums of the mode pairs [begin, end) into a and b.
-    void tapPairs (const double* velocity, int begin, int end, modesums::Quad& a, modesums::Quad& b) const noexcept
-    {
-        for (int p = begin; p < end; ++p)
-        {
-            const modesums::Pair pair = modesums::loadPair (velocity + 2 * p);
-            const modesums::Quad v = __builtin_shufflevector (pair, pair, 0, 1, 0, 1);
-            a += v * *reinterpret_cast<const modesums::Quad*> (tapGainA[p]);
-            b += v * *reinterpret_cast<const modesums::Quad*> (tapGainB[p]);
-        }
-    }
-
     void refreshTapGains() noexcept
     {
         for (int p = 0; p < kNumModes / 2; ++p)

@@ -15,50 +15,55 @@ inline Pair loadPair (const double* p) noexcept
     return v;
 }
 
-// Four doubles: two lane pairs, so that two of the sums below run side by side in one vector
-// (AVX on the x86-64-v3 and v4 builds, two SSE2 registers on the baseline) with each keeping its own
-// order of additions. Unaligned, and only ever a local value of an inlined loop.
+// Four doubles in one vector (AVX on the x86-64-v3 and v4 builds, two SSE2 registers on the
+// baseline). Unaligned, and only ever a local value of an inlined loop.
 typedef double Quad __attribute__ ((vector_size (32), aligned (8)));
 
-inline void zeroUpper (Quad& q) noexcept
+// Quads pass by reference only: by value they would change the baseline's calling convention.
+inline const Quad& quadAt (const double* p) noexcept
 {
-    q[2] = q[3] = 0.0;
+    return *reinterpret_cast<const Quad*> (p);
 }
 
-// Sum over [begin, end) with two interleaved accumulators (even and odd indices) that map onto
-// the two lanes; the order of the additions is fixed, so the results stay deterministic.
+// The lanes of a four-lane sum added as a tree.
+inline double laneSum (const Quad& q) noexcept
+{
+    return (q[0] + q[1]) + (q[2] + q[3]);
+}
+
+// Sum over [begin, end) with four interleaved accumulators (indices modulo 4) in the lanes of one
+// vector, added up as a tree: the sum waits on a quarter of the additions in a row.
 inline double dot (const double* a, const double* b, int begin, int end) noexcept
-{
-    Pair acc = { 0.0, 0.0 };
-    int i = begin;
-    for (; i + 1 < end; i += 2)
-        acc += loadPair (a + i) * loadPair (b + i);
-    double s0 = acc[0];
-    if (i < end)
-        s0 += a[i] * b[i];
-    return s0 + acc[1];
-}
-
-// dot (a, c, begin, end) and dot (b, c, begin, end) side by side in one vector, each in the
-// order of the additions above.
-inline void dotPair (const double* a, const double* b, const double* c, int begin, int end, double& ac, double& bc) noexcept
 {
     Quad acc = { 0.0, 0.0, 0.0, 0.0 };
     int i = begin;
-    for (; i + 1 < end; i += 2)
+    for (; i + 3 < end; i += 4)
+        acc += quadAt (a + i) * quadAt (b + i);
+    double tail = 0.0;
+    for (; i < end; ++i)
+        tail += a[i] * b[i];
+    return laneSum (acc) + tail;
+}
+
+// dot (a, c, begin, end) and dot (b, c, begin, end) side by side.
+inline void dotPair (const double* a, const double* b, const double* c, int begin, int end, double& ac, double& bc) noexcept
+{
+    Quad accA = { 0.0, 0.0, 0.0, 0.0 }, accB = accA;
+    int i = begin;
+    for (; i + 3 < end; i += 4)
     {
-        const Pair cc = loadPair (c + i);
-        const Pair ai = loadPair (a + i), bi = loadPair (b + i);
-        acc += __builtin_shufflevector (ai, bi, 0, 1, 2, 3) * __builtin_shufflevector (cc, cc, 0, 1, 0, 1);
+        const Quad cc = quadAt (c + i);
+        accA += quadAt (a + i) * cc;
+        accB += quadAt (b + i) * cc;
     }
-    double s0 = acc[0], s2 = acc[2];
-    if (i < end)
+    double tailA = 0.0, tailB = 0.0;
+    for (; i < end; ++i)
     {
-        s0 += a[i] * c[i];
-        s2 += b[i] * c[i];
+        tailA += a[i] * c[i];
+        tailB += b[i] * c[i];
     }
-    ac = s0 + acc[1];
-    bc = s2 + acc[3];
+    ac = laneSum (accA) + tailA;
+    bc = laneSum (accB) + tailB;
 }
 
 } // namespace vesk::modesums

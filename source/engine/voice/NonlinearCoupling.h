@@ -72,34 +72,27 @@ struct NonlinearCoupling
     // group sums the gradient reuses; the forces of the three-mode products go to tripleForce.
     VESK_HOT_INLINE Potential potential (const ModeBank& modes, const double* x, double* tripleForce, double omega) const noexcept
     {
+        // The sums are added as trees: the potential is on the sub-step's critical path.
         alignas (16) double sq[16];
         for (int i = 0; i < 16; ++i)
             sq[i] = x[i] * x[i] * modes.couplableMask[i];
 
         Potential out;
-        out.SA = sq[0] + sq[1] + sq[2];
-        out.SB = 0.75 * (sq[3] + sq[4] + sq[5] + sq[6]);
-        out.SC = 0.5 * (sq[7] + sq[8] + sq[9] + sq[10] + sq[11] + sq[12] + sq[13] + sq[14] + sq[15]);
-        double q0 = 0.0, q1 = 0.0;
-        for (int i = 0; i < 16; i += 2)
-        {
-            q0 += sq[i] * sq[i];
-            q1 += sq[i + 1] * sq[i + 1];
-        }
-        const double Q4 = q0 + q1;
+        out.SA = (sq[0] + sq[1]) + sq[2];
+        out.SB = 0.75 * ((sq[3] + sq[4]) + (sq[5] + sq[6]));
+        out.SC = 0.5 * ((((sq[7] + sq[8]) + (sq[9] + sq[10])) + ((sq[11] + sq[12]) + (sq[13] + sq[14]))) + sq[15]);
+        const double Q4 = modesums::dot (sq, sq, 0, 16);
         const double SA = out.SA, SB = out.SB, SC = out.SC;
         const double Vq = 0.25 * (quarticLevel * Q4 + glideAmount * ((SA + 0.4 * SB) * SA + 0.8 * SB * SB + 0.6 * SC * SC));
 
-        // Three-mode products, four triples a vector: the even and the odd triples each keep a
-        // partial sum (two lanes), so the additions do not queue behind each other. The partial
+        // Three-mode products, four triples a vector, each lane keeping a partial sum. The partial
         // derivatives come from the same products; each mode then adds up its own in triple order.
         double Vt = 0.0;
         if (bloomAmount > 0.0)
         {
-            using modesums::Pair;
             using modesums::Quad;
             alignas (32) double term[3 * kTripleSlots + 4]; // role x kTripleSlots + triple, then the zero slot
-            Pair sum = { 0.0, 0.0 };
+            Quad sum = { 0.0, 0.0, 0.0, 0.0 };
             // Past the last triple the scale is 0: those lanes add 0 to sums that started at +0.
             for (int k = 0; k < activeTripleCount; k += 4)
             {
@@ -113,14 +106,13 @@ struct NonlinearCoupling
                 const Quad sa = s * xa;
                 const Quad sab = sa * xb;
                 const Quad v = sab * xc;
-                sum += __builtin_shufflevector (v, v, 0, 1);
-                sum += __builtin_shufflevector (v, v, 2, 3);
+                sum += v;
                 // d/dxa = s (xb xc), d/dxb = (s xa) xc, d/dxc = (s xa) xb
                 *reinterpret_cast<Quad*> (term + k) = s * (xb * xc);
                 *reinterpret_cast<Quad*> (term + kTripleSlots + k) = sa * xc;
                 *reinterpret_cast<Quad*> (term + 2 * kTripleSlots + k) = sab;
             }
-            Vt = sum[0] + sum[1];
+            Vt = modesums::laneSum (sum);
             if (tripleForce != nullptr)
             {
                 term[kZeroTerm] = 0.0;
@@ -299,7 +291,8 @@ private:
         double* const x = modes.displacement;
         double* const xp = modes.previousDisplacement;
 
-        // Gradient of the potential on the current state.
+        // Gradient of the potential on the current state, rr Gu: what needs Gu alone is summed
+        // while the square root and the division of rr are under way.
         alignas (16) double tripleForce[16];
         const double W2 = omega * omega;
         const Potential pot = potential (modes, x, tripleForce, omega);
@@ -310,47 +303,49 @@ private:
         const double groupB = 0.75 * (0.8 * SB + 0.2 * SA) * glideAmount;
         const double groupC = 0.3 * SC * glideAmount;
 
-        alignas (16) double G[16];
-        alignas (16) double g[16];
-        const double R = ramp;
+        alignas (16) double Gu[16];
         for (int i = 0; i < 16; ++i)
         {
             const double m = i <= 2 ? groupA : (i <= 6 ? groupB : groupC);
             const double xi = x[i];
             const double t = bloomOn ? tripleForce[i] : 0.0;
-            G[i] = modes.couplableMask[i] * (rr * (m * xi + quarticLevel * (xi * xi * xi) + t));
-            g[i] = R * G[i];
+            Gu[i] = modes.couplableMask[i] * (m * xi + quarticLevel * (xi * xi * xi) + t);
         }
-        const double A5 = dot (G, xp, 0, 16);
+        const double A5u = dot (Gu, xp, 0, 16);
 
-        // Predictor of the nonlinear set.
+        // With g = c Gu (c = ramp x rr) and A5 = rr A5u, the predictor of the nonlinear set is
+        // guess = P + c Gu (R A5 igq - psi ig), and the correction along the gradient (one division
+        // instead of a solve) needs the sums of P Gu, igq Gu^2 and ig Gu^2 only.
         const double psi = aux;
-        const double RA5 = R * A5;
-        alignas (16) double guess[16]; // [0, n) only
+        const double R = ramp;
+        alignas (16) double P[16], qGu[16], iGu[16]; // [0, n) only
         for (int i = 0; i < n; ++i)
-            guess[i] = b1[i] * x[i] + modes.feedback2[i] * xp[i]
-                     + modes.inputGain[i] * (modes.excitationDrive[i] * U - psi * g[i] + R * bloomForce[i])
-                     + RA5 * (g[i] * modes.inputGainQuarter[i]);
+        {
+            P[i] = b1[i] * x[i] + modes.feedback2[i] * xp[i] + modes.inputGain[i] * (modes.excitationDrive[i] * U + R * bloomForce[i]);
+            qGu[i] = modes.inputGainQuarter[i] * Gu[i];
+            iGu[i] = modes.inputGain[i] * Gu[i];
+        }
+        const double PGu = dot (P, Gu, 0, n);
+        double qGu2, iGu2;
+        modesums::dotPair (qGu, iGu, Gu, 0, n, qGu2, iGu2);
 
-        // Implicit correction along the gradient: one division instead of a solve.
-        alignas (16) double gq[16];
-        for (int i = 0; i < 16; ++i)
-            gq[i] = modes.inputGainQuarter[i] * g[i];
-        double guessAlong, gqAlong;
-        modesums::dotPair (guess, gq, g, 0, n, guessAlong, gqAlong);
-        const double s = guessAlong / (1.0 + gqAlong);
+        const double c = R * rr;
+        const double RA5 = c * A5u;
+        const double guessAlong = c * PGu + c * c * (RA5 * qGu2 - psi * iGu2);
+        const double s = guessAlong / (1.0 + c * c * qGu2);
 
-        // Auxiliary update, then the shift.
+        // The new state guess - s gq, the auxiliary update, then the shift.
+        const double k = RA5 - s;
         alignas (16) double change[16]; // [0, n) only
         for (int i = 0; i < n; ++i)
         {
-            const double xn = guess[i] - s * gq[i];
+            const double xn = P[i] + c * (k * qGu[i] - psi * iGu[i]);
             change[i] = xn - xp[i];
             velocity[i] = change[i] * hs;
             xp[i] = x[i];
             x[i] = xn;
         }
-        aux += 0.5 * dot (g, change, 0, n);
+        aux += 0.5 * c * dot (Gu, change, 0, n);
     }
 
     // The displacements of the a, b or c modes of four triples as one vector.

@@ -2,6 +2,7 @@
 
 #include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
+#include "engine/InlineMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,9 +45,11 @@ VESK_HOT_INLINE double contactPotential (double z, double eps) noexcept
 // Antiderivative of the buzz curve g(r) = 0.4 r + 0.45 tanh(12 r) + 1.15 r sin(22 r).
 VESK_HOT_INLINE double buzzPotential (double r) noexcept
 {
+    double sine, cosine;
+    dsp::sinCos (22.0 * r, sine, cosine);
     return 0.2 * r * r
          + 0.45 * (r + (std::log (1.0 + std::exp (-24.0 * r)) - dsp::ln2) / 12.0)
-         + (1.15 / 484.0) * (std::sin (22.0 * r) - 22.0 * r * std::cos (22.0 * r));
+         + (1.15 / 484.0) * (sine - 22.0 * r * cosine);
 }
 } // namespace
 
