@@ -20,7 +20,7 @@ bool isMemberChannel (int channel) noexcept
 SynthEngine::SynthEngine()
 {
     // The first note start or patch frame takes this table over.
-    tuning.published.publish (tuning.active);
+    tuning.published.publish ({ tuning.active, tuning.wanted, {} });
 }
 
 SynthEngine::~SynthEngine() = default;
@@ -194,10 +194,29 @@ void SynthEngine::applyPatch (const PatchValues& next) noexcept
 
 bool SynthEngine::takeOverTuning() noexcept
 {
-    if (! tuning.published.takeNewest())
+    if (! tuning.published.takeNewest() && tuning.activeChoice == tuning.wanted)
         return false;
-    tuning.active = tuning.published.current();
+
+    const auto& newest = tuning.published.current();
+    if (newest.choice == tuning.wanted)
+        tuning.active = newest.table;
+    else
+        buildChosenTuning (tuning.active, newest.sources, tuning.wanted);
+    tuning.activeChoice = tuning.wanted;
     return true;
+}
+
+void SynthEngine::chooseTuning (const TuningChoice& choice) noexcept
+{
+    if (choice == tuning.wanted)
+        return;
+    tuning.wanted = choice;
+    if (takeOverTuning())
+    {
+        stringBus.lastRoot = patch.tuningRoot;
+        stringBus.lastDecay = patch.decaySec;
+        taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
+    }
 }
 
 void SynthEngine::takeOverPatch() noexcept

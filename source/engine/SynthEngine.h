@@ -56,8 +56,13 @@ public:
     // Reconfigures voices and shared units from the patch copy; clears patchChanged.
     void takeOverPatch() noexcept;
 
-    // Copies a newly published tuning into the active table; true when there was one.
+    // Makes the active table that of the newest publication and the wanted tuning parameters,
+    // when either changed since it was made; true when it did.
     bool takeOverTuning() noexcept;
+
+    // The tuning parameters as a block starts: a change takes the active table and the sympathetic
+    // strings to them at once.
+    void chooseTuning (const TuningChoice& choice) noexcept;
 
     // MIDI expression, written at the event's sample position.
     void setSustain (bool down) noexcept;

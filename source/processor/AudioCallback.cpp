@@ -273,6 +273,7 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     engine.applyPatch (block);
     const double bend = engineBend (uiPitchBend.load (std::memory_order_relaxed));
     engine.pitchBend = bend;
+    const bool bypassEnded = bypassFade.beginPlayingBlock();
 
     const auto reset = resetRequested.exchange (0);
     if ((reset & resetForPanic) != 0)
@@ -281,9 +282,10 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         resetBlock (buffer);
         return;
     }
-    if ((reset & resetForNewSound) != 0)
+    // A host that starts a clip with a program change and a note sends both in one block. A bypass
+    // ends on a clean engine in the same way, so that nothing held while it lasted resumes.
+    if ((reset & resetForNewSound) != 0 || bypassEnded)
     {
-        // A host that starts a clip with a program change and a note sends both in one block.
         engineResetPending = false;
         resetForNewSoundAtBlockStart();
         engine.pitchBend = bend;
@@ -297,12 +299,20 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         engine.pitchBend = bend;
     }
 
-    ArpNotes arp (*this);
-    const ArpSettings& arpSettings = block.arp;
-    const double tempo = arpState.beginBlock (arpSettings, getPlayHead(), arp);
-    const bool arpOn = arpSettings.arpEnabled != 0;
-    takeUiNotes (arpOn, arp);
+    // Host automation of the tuning takes effect in the block that carries it.
+    engine.chooseTuning (readTuningChoice());
 
+    ArpNotes arp (*this);
+    const double tempo = arpState.beginBlock (block.arp, getPlayHead(), arp);
+    takeUiNotes (block.arp.arpEnabled != 0, arp);
+
+    renderFrames (buffer, midi, block, arp, tempo, false);
+}
+
+void VeskEngineProcessor::renderFrames (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                        const PatchValues& block, ArpOutput& arp, double tempo, bool bypassed) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
     const int numOut = std::min (getTotalNumOutputChannels(), numChannels);
     const int numIn = std::min (getTotalNumInputChannels(), numChannels);
@@ -313,12 +323,15 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const float* const inLeft = numIn > 0 ? buffer.getReadPointer (0) : nullptr;
     const float* const inRight = numIn > 1 ? buffer.getReadPointer (1) : inLeft;
 
+    const ArpSettings& arpSettings = block.arp;
+    const bool arpOn = ! bypassed && arpSettings.arpEnabled != 0;
     float peakLeft = 0.0f;
     float peakRight = 0.0f;
     MidiCursor cursor (midi, numSamples);
-    const auto handle = [&] (const juce::MidiMessageMetadata& event) { handleMidiEvent (event, block, arp, false); };
+    const auto handle = [&] (const juce::MidiMessageMetadata& event) { handleMidiEvent (event, block, arp, bypassed); };
 
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    while (i < numSamples)
     {
         cursor.dispatchDue (i, handle);
 
@@ -347,6 +360,14 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             engineResetPending = true;
         }
 
+        if (bypassFade.running())
+        {
+            // The bypassed output holds the input on the input channels only.
+            const double g = bypassFade.next();
+            frameLeft = (float) (g * frameLeft + (1.0 - g) * (double) inL);
+            frameRight = (float) (g * frameRight + (1.0 - g) * (numIn > 1 ? (double) inR : 0.0));
+        }
+
         peakLeft = std::max (peakLeft, std::abs (frameLeft));
         peakRight = std::max (peakRight, std::abs (frameRight));
 
@@ -354,6 +375,18 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             outLeft[i] = frameLeft;
         if (outRight != nullptr)
             outRight[i] = frameRight;
+        ++i;
+
+        // Once faded out, a bypassed engine renders nothing more.
+        if (bypassed && ! bypassFade.running())
+            break;
+    }
+
+    if (i < numSamples)
+    {
+        cursor.dispatchDue (numSamples - 1, handle);
+        for (int ch = numIn; ch < numOut; ++ch)
+            buffer.clear (ch, i, numSamples - i);
     }
 
     outputPeakLeft.store (peakLeft, std::memory_order_relaxed);
@@ -368,15 +401,23 @@ void VeskEngineProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer
 
     if (buffer.getNumSamples() > 0)
     {
-        // Releases still reach the engine, so that no note hangs when the bypass ends.
+        // Releases still reach the engine and the arpeggiator, so that no note hangs.
         const PatchValues block = buildPatchValues();
         engine.applyPatch (block);
         ArpNotes arp (*this);
-        const bool arpOn = block.arp.arpEnabled != 0;
+        bypassFade.beginBypassedBlock();
 
         // A key pressed now would only sound after the bypass, when its release is long gone.
         uiNoteOn.store (-1);
-        takeUiNoteOffs (arpOn, arp);
+        takeUiNoteOffs (block.arp.arpEnabled != 0, arp);
+
+        // The sound fades out under the bypass; from then on the engine rests until it ends.
+        if (bypassFade.running())
+        {
+            engine.pitchBend = engineBend (uiPitchBend.load (std::memory_order_relaxed));
+            renderFrames (buffer, midi, block, arp, 0.0, true);
+            return;
+        }
 
         for (const auto event : midi)
             handleMidiEvent (event, block, arp, true);

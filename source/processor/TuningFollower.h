@@ -9,9 +9,10 @@ namespace vesk
 
 class VeskEngineProcessor;
 
-// Follows the three tuning parameters whether or not an editor is open. A host may set them on
-// any thread, the audio thread included while it plays automation, so the listener only raises a
-// flag; a timer on the message thread takes it and lets the processor rebuild the tuning there.
+// Keeps the scale report on the three tuning parameters whether or not an editor is open (the
+// audio thread retunes the engine itself, in the block that carries a change). A host may set them
+// on any thread, the audio thread included while it plays automation, so the listener only raises
+// a flag; a timer on the message thread takes it and lets the processor rebuild the report there.
 class TuningFollower final : private juce::AudioProcessorValueTreeState::Listener, private juce::Timer
 {
 public:

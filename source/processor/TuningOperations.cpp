@@ -75,13 +75,14 @@ void VeskEngineProcessor::resetTuning()
 
 void VeskEngineProcessor::refreshTuningIfChanged()
 {
-    const int scale = roundedChoice (tuningParameterValue (rawParameterValues[ParamIndex::tuningScale], 0.0f));
-    const int root = roundedChoice (tuningParameterValue (rawParameterValues[ParamIndex::tuningRoot], 0.0f));
-    const float ref = tuningParameterValue (rawParameterValues[ParamIndex::tuningRefHz], 440.0f);
+    const auto choice = readTuningChoice();
 
+    // The audio thread has already built the table for these values from the sources it holds;
+    // only the report follows here.
     const juce::ScopedLock lock (messageLock);
-    if (scale != lastTuningScale || root != lastTuningRoot || std::abs (ref - lastTuningRefHz) > 0.05f)
-        rebuildTuning();
+    if (choice.scale != lastTuningScale || choice.root != lastTuningRoot
+        || std::abs (choice.refHz - lastTuningRefHz) > 0.05f)
+        buildTuning (false);
 }
 
 ScaleReport VeskEngineProcessor::getScaleReport() const

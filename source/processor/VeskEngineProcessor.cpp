@@ -60,6 +60,7 @@ float VeskEngineProcessor::readRaw (int index) const noexcept
 void VeskEngineProcessor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate);
+    bypassFade.prepare (sampleRate);
     arpState.sampleRate = engine.sampleRate; // the host rate, at least 8000 Hz, 8000 when not finite
     arpState.clear();
     rebuildTuning();

@@ -3,11 +3,13 @@
 #include "engine/SynthEngine.h"
 #include "processor/EditorConnection.h"
 #include "processor/ArpState.h"
+#include "processor/BypassFade.h"
 #include "processor/ParameterLayout.h"
 #include "processor/TuningFollower.h"
 #include "engine/PatchValues.h"
 #include "presets/CustomDataState.h"
 #include "tuning/ScaleReport.h"
+#include "tuning/TuningParameters.h"
 #include "update/UpdateManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -158,6 +160,10 @@ private:
     void customDataChanged (const StateItem* item) override;
 
     float readRaw (int index) const noexcept;
+    TuningChoice readTuningChoice() const noexcept;
+    // The table and the report for the tuning parameters and the loaded files; publish hands the
+    // table and the files as read to the engine.
+    void buildTuning (bool publish);
     void retuneTarafFromActiveTable() noexcept;
     double resolveModWheel (float parameterValue) noexcept;
 
@@ -168,12 +174,15 @@ private:
     void takeUiNoteOffs (bool arpOn, ArpOutput& arp) noexcept;
     void handleMidiEvent (const juce::MidiMessageMetadata& event, const PatchValues& block, ArpOutput& arp,
                           bool bypassed) noexcept;
+    void renderFrames (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const PatchValues& block,
+                       ArpOutput& arp, double tempo, bool bypassed) noexcept;
     void resetBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void resetForNewSoundAtBlockStart() noexcept;
     void clearKeyDisplay() noexcept;
 
     // Audio thread only: a non-finite output sample asks for an engine reset at the next block.
     bool engineResetPending = false;
+    BypassFade bypassFade;
 
     bool hostNotifyBusy = false;
     // The editor's reads, through EditorConnection.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace vesk
 {
@@ -78,6 +79,28 @@ ScaleDefinition makeBuiltInScale (int index)
         default:
             return equalDivision (index == 1 ? "12-TET (432 Hz)" : "12-TET", 12, 2.0);
     }
+}
+
+namespace
+{
+struct BuiltInRatios
+{
+    BuiltInRatios()
+    {
+        for (int i = 0; i < numBuiltInScales; ++i)
+            ratios[i] = makeBuiltInScale (i).ratios;
+    }
+
+    std::vector<double> ratios[numBuiltInScales];
+};
+
+const BuiltInRatios builtInRatios;
+} // namespace
+
+ScaleRatios builtInScaleRatios (int index) noexcept
+{
+    const auto& r = builtInRatios.ratios[index >= 0 && index < numBuiltInScales ? index : 0];
+    return { r.data(), (int) r.size(), true };
 }
 
 } // namespace vesk

@@ -14,4 +14,12 @@ struct ScaleDefinition
     bool valid = false;
 };
 
+// A scale's ratios seen in storage that outlives its use, as the table builder reads them.
+struct ScaleRatios
+{
+    const double* ratios = nullptr;
+    int count = 0;
+    bool valid = false;
+};
+
 } // namespace vesk

@@ -10,7 +10,7 @@ namespace
 {
 const char* const noteNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
-int firstReportKey (int rows, int scale, int rootPc, const KeyboardMapping* mapping)
+int firstReportKey (int rows, int scale, int rootPc, const FixedKeyboardMapping* mapping)
 {
     if (rows == 12)
         return 60;
@@ -40,7 +40,7 @@ float scaleReportRangeFor (float maxAbsCents) noexcept
 }
 
 ScaleReport buildScaleReport (const TuningTable& table, int scale, double referenceHz, int root,
-                              const KeyboardMapping* mapping)
+                              const FixedKeyboardMapping* mapping)
 {
     ScaleReport report;
     const int steps = table.stepsPerPeriod;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tuning/KeyboardMapping.h"
+#include "tuning/FixedKeyboardMapping.h"
 #include "tuning/TuningTable.h"
 
 #include <juce_core/juce_core.h>
@@ -34,7 +34,7 @@ struct ScaleReport
 // referenceHz the A4 reference, root the tuningRoot choice; mapping is the keyboard mapping in
 // use, or nullptr.
 ScaleReport buildScaleReport (const TuningTable& table, int scale, double referenceHz, int root,
-                              const KeyboardMapping* mapping);
+                              const FixedKeyboardMapping* mapping);
 
 // The chart's half-height in cents for the largest absolute deviation.
 float scaleReportRangeFor (float maxAbsCents) noexcept;

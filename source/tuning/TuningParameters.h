@@ -20,4 +20,26 @@ inline int roundedChoice (float v) noexcept
     return (int) (bounded + (bounded < 0.0f ? -0.49999997f : 0.49999997f));
 }
 
+// The three tuning parameters as a tuning is built for them: the rounded scale choice (16 and
+// above = Custom), the rounded root pitch class and the A4 reference in Hz.
+struct TuningChoice
+{
+    int scale = 0;
+    int root = 0;
+    float refHz = 440.0f;
+
+    static TuningChoice of (const std::atomic<float>* scaleValue, const std::atomic<float>* rootValue,
+                            const std::atomic<float>* refHzValue) noexcept
+    {
+        return { roundedChoice (tuningParameterValue (scaleValue, 0.0f)),
+                 roundedChoice (tuningParameterValue (rootValue, 0.0f)), tuningParameterValue (refHzValue, 440.0f) };
+    }
+
+    bool operator== (const TuningChoice& other) const noexcept
+    {
+        return scale == other.scale && root == other.root && refHz == other.refHz;
+    }
+    bool operator!= (const TuningChoice& other) const noexcept { return ! (*this == other); }
+};
+
 } // namespace vesk

@@ -25,8 +25,8 @@ Int floorMod (Int a, Int b) noexcept
 // Degrees and ratios of one build; degree arithmetic in 64 bits, so no mapping value overflows.
 struct Layout
 {
-    const std::vector<double>& ratios;
-    const KeyboardMapping* mapping;
+    const double* ratios;
+    const FixedKeyboardMapping* mapping;
     Int groupSize; // keys per mapping repeat, 0 = linear
     Int period;    // degrees per period
 
@@ -39,9 +39,9 @@ struct Layout
             return true;
         }
         const Int m = floorMod (h, groupSize);
-        if (m >= (Int) mapping->keys.size() || mapping->keys[(std::size_t) m] < 0)
+        if (m >= (Int) mapping->numKeys || mapping->keys[m] < 0)
             return false;
-        degree = mapping->keys[(std::size_t) m] + period * floorDiv (h, groupSize);
+        degree = mapping->keys[m] + period * floorDiv (h, groupSize);
         return true;
     }
 
@@ -49,7 +49,7 @@ struct Layout
     {
         const Int i = floorMod (degree, period);
         const Int o = floorDiv (degree, period);
-        return std::pow (ratios[(std::size_t) (period - 1)], (double) o) * (i == 0 ? 1.0 : ratios[(std::size_t) (i - 1)]);
+        return std::pow (ratios[period - 1], (double) o) * (i == 0 ? 1.0 : ratios[i - 1]);
     }
 };
 } // namespace
@@ -57,9 +57,16 @@ struct Layout
 void buildTuningTable (TuningTable& table, const ScaleDefinition& scale, const KeyboardMapping* mapping,
                        int root, bool use432, double referenceHz)
 {
+    const bool mapped = mapping != nullptr && mapping->valid;
+    const auto fixed = mapped ? FixedKeyboardMapping::of (*mapping) : FixedKeyboardMapping {};
+    buildTuningTable (table, ScaleRatios { scale.ratios.data(), (int) scale.ratios.size(), scale.valid },
+                      mapped ? &fixed : nullptr, root, use432, referenceHz);
+}
+
+void buildTuningTable (TuningTable& table, const ScaleRatios& scale, const FixedKeyboardMapping* mapping, int root,
+                       bool use432, double referenceHz) noexcept
+{
     table = TuningTable::standard();
-    if (mapping != nullptr && ! mapping->valid)
-        mapping = nullptr;
 
     double ref = referenceHz;
     if (use432)
@@ -71,7 +78,7 @@ void buildTuningTable (TuningTable& table, const ScaleDefinition& scale, const K
         return;
     }
 
-    if (scale.ratios.empty())
+    if (scale.count < 1)
     {
         const double f = clampKeyFrequency (mapping != nullptr ? mapping->referenceFrequency
                                                                : ref * std::pow (2.0, -9.0 / 12.0));
@@ -86,7 +93,7 @@ void buildTuningTable (TuningTable& table, const ScaleDefinition& scale, const K
         return;
     }
 
-    const Int n = (Int) scale.ratios.size();
+    const Int n = (Int) scale.count;
     Int first = 0, last = 127, middle = 60;
     Layout layout { scale.ratios, mapping, 0, n };
     if (mapping != nullptr)
@@ -142,7 +149,7 @@ void buildTuningTable (TuningTable& table, const ScaleDefinition& scale, const K
     }
 
     table.stepsPerPeriod = layout.groupSize > 0 ? (std::int32_t) layout.groupSize : (std::int32_t) layout.period;
-    table.periodRatio = scale.ratios[(std::size_t) (layout.period - 1)];
+    table.periodRatio = scale.ratios[layout.period - 1];
     table.isStandard = 0;
 }
 

@@ -163,8 +163,10 @@ TEST_F (FileDrop, AScaleDroppedOnThePeerRetunesAndShowsItsName)
     EXPECT_FALSE (inspect().dropHighlight());
     EXPECT_EQ (processor->getTuningDisplayName(), "Microtonal Tuning Demo");
     EXPECT_TRUE (processor->scaleReport.text.isNotEmpty());
-    // The engine plays the new table once it takes the hand-over.
-    EXPECT_TRUE (processor->engine.takeOverTuning());
+    // The engine plays the new table from the next block on.
+    juce::AudioBuffer<float> block (2, 16);
+    juce::MidiBuffer none;
+    processor->processBlock (block, none);
     EXPECT_EQ (processor->engine.tuning.active.isStandard, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <vector>
 
 // Notes rendered through the real bundle sound at their tuning table's frequency.
@@ -15,7 +16,7 @@ constexpr juce::int64 noteStart = 2400;
 
 // A struck tongue drum, whose first mode is its strongest, with everything after the voices off and
 // without the nonlinear coupling, whose stiffening raises a loud note's pitch by a few cents.
-veskhost::RenderJob plainNoteJob (int note)
+veskhost::RenderJob plainNoteJob (int note, juce::int64 start = noteStart)
 {
     veskhost::RenderJob job;
     job.sampleRate = rate;
@@ -30,9 +31,10 @@ veskhost::RenderJob plainNoteJob (int note)
     e.type = veskhost::RenderEvent::Type::note;
     e.number = note;
     e.value = 100;
-    e.sample = noteStart;
+    e.sample = start;
     e.length = 48000;
     job.events.push_back (e);
+    job.numSamples = start + 57600;
     return job;
 }
 
@@ -66,7 +68,7 @@ void fft (std::vector<std::complex<double>>& x)
 
 // The strongest spectral peak (Hz) of the rendered note: Hann window over 32768 samples after the
 // strike, zero-padded four times, refined by a parabola through the log magnitudes.
-double spectralPeakHz (const juce::AudioBuffer<float>& audio)
+double spectralPeakHz (const juce::AudioBuffer<float>& audio, juce::int64 start = noteStart)
 {
     constexpr int length = 32768, size = 4 * length;
     std::vector<std::complex<double>> x ((std::size_t) size);
@@ -74,7 +76,7 @@ double spectralPeakHz (const juce::AudioBuffer<float>& audio)
     {
         double v = 0.0;
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            v += audio.getSample (ch, (int) noteStart + 480 + i);
+            v += audio.getSample (ch, (int) start + 480 + i);
         const double w = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (length - 1));
         x[(std::size_t) i] = v * w;
     }
@@ -135,8 +137,25 @@ TEST (TuningPlayback, SingleNoteTuningChangeRetunesThatKey)
 
 namespace
 {
+struct AutomationCase
+{
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> from;
+    std::pair<const char*, const char*> change;
+    int key;
+    double hz; // after the change; before it the key sounds at least 15 cents away
+};
+
+const AutomationCase automationCases[] = {
+    { "A4 reference to 480 Hz", {}, { "tuningRefHz", "480" }, 69, 480.0 },
+    { "scale to 19-EDO", {}, { "tuningScale", "5" }, 62, 440.0 * std::pow (2.0, -7.0 / 19.0) },
+    // Just intonation keeps A4 at 440 Hz: from C, F#4 is 45/32 of C4 = 264 Hz (371.25 Hz);
+    // from D it is 5/4 of D4 = 440 x 2/3 Hz.
+    { "root to D in just intonation", { { "tuningScale", "2" } }, { "tuningRoot", "2" }, 66, 440.0 * 2.0 / 3.0 * 1.25 },
+};
+
 // The host plays block by block with no editor open and runs its message loop between blocks, as
-// a host's runs; the plug-in follows its tuning parameters on its own message thread meanwhile.
+// a host's runs.
 class AutomatedInstance
 {
 public:
@@ -161,6 +180,7 @@ public:
         return veskhost::PluginHost::setParameterFromText (*instance, id, value);
     }
 
+    // The key is struck at the start of the first block.
     juce::AudioBuffer<float> play (int blocks, int noteKey = -1)
     {
         juce::AudioBuffer<float> audio (2, blocks * blockSize);
@@ -168,9 +188,8 @@ public:
         for (int b = 0; b < blocks; ++b)
         {
             juce::MidiBuffer midi;
-            const int at = (int) noteStart - b * blockSize;
-            if (noteKey >= 0 && at >= 0 && at < blockSize)
-                midi.addEvent (juce::MidiMessage::noteOn (1, noteKey, (juce::uint8) 100), at);
+            if (noteKey >= 0 && b == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, noteKey, (juce::uint8) 100), 0);
             block.clear();
             instance->processBlock (block, midi);
             for (int ch = 0; ch < 2; ++ch)
@@ -184,27 +203,11 @@ public:
 };
 } // namespace
 
-// With no editor open, a host's automation of the reference pitch, the scale or the root between
-// two blocks retunes the notes played after it.
-TEST (TuningPlayback, AutomatedTuningParametersRetuneLaterNotesWithNoEditor)
+// With no editor open and the host's message loop running, a host's automation of the reference
+// pitch, the scale or the root retunes a key struck in the very block that carries the change.
+TEST (TuningPlayback, AutomationRetunesAKeyStruckInTheBlockThatCarriesIt)
 {
-    struct Case
-    {
-        const char* what;
-        std::vector<std::pair<const char*, const char*>> from;
-        std::pair<const char*, const char*> change;
-        int key;
-        double hz; // after the change; before it the key sounds at least 15 cents away
-    };
-    const Case cases[] = {
-        { "A4 reference to 480 Hz", {}, { "tuningRefHz", "480" }, 69, 480.0 },
-        { "scale to 19-EDO", {}, { "tuningScale", "5" }, 62, 440.0 * std::pow (2.0, -7.0 / 19.0) },
-        // Just intonation keeps A4 at 440 Hz: from C, F#4 is 45/32 of C4 = 264 Hz (371.25 Hz);
-        // from D it is 5/4 of D4 = 440 x 2/3 Hz.
-        { "root to D in just intonation", { { "tuningScale", "2" } }, { "tuningRoot", "2" }, 66, 366.667 },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : automationCases)
     {
         SCOPED_TRACE (c.what);
         AutomatedInstance host;
@@ -216,12 +219,35 @@ TEST (TuningPlayback, AutomatedTuningParametersRetuneLaterNotesWithNoEditor)
         host.instance->prepareToPlay (rate, AutomatedInstance::blockSize);
 
         host.play (20);
-
         ASSERT_TRUE (host.set (c.change.first, c.change.second));
-        host.play (1); // the block that carries the change to the plug-in
-        vesktest::pumpMessages (250);
-
         const auto played = host.play (118, c.key);
-        EXPECT_NEAR (centsBetween (spectralPeakHz (played), c.hz), 0.0, 5.0);
+        EXPECT_NEAR (centsBetween (spectralPeakHz (played, 0), c.hz), 0.0, 3.0);
+    }
+}
+
+// An offline render runs no message loop at all: the change still lands in its block, and two
+// renders of the same automation are the same to the bit.
+TEST (TuningPlayback, OfflineAutomationWithoutTheMessageLoopLandsInItsBlockAndRendersAlike)
+{
+    constexpr juce::int64 changeAt = 24000;
+    for (const auto& c : automationCases)
+    {
+        SCOPED_TRACE (c.what);
+        auto job = plainNoteJob (c.key, changeAt);
+        for (const auto& [id, value] : c.from)
+            job.parameters.push_back ({ id, value });
+        job.changes.push_back ({ changeAt, c.change.first, c.change.second });
+
+        const auto first = renderNote (job);
+        const auto second = renderNote (job);
+        ASSERT_TRUE (first.ok()) << first.error;
+        ASSERT_TRUE (second.ok()) << second.error;
+        EXPECT_NEAR (centsBetween (spectralPeakHz (first.audio, changeAt), c.hz), 0.0, 3.0);
+
+        bool same = first.audio.getNumSamples() == second.audio.getNumSamples();
+        for (int ch = 0; same && ch < first.audio.getNumChannels(); ++ch)
+            same = std::memcmp (first.audio.getReadPointer (ch), second.audio.getReadPointer (ch),
+                                sizeof (float) * (size_t) first.audio.getNumSamples()) == 0;
+        EXPECT_TRUE (same);
     }
 }

@@ -37,7 +37,7 @@ protected:
     const vesk::TuningTable& published()
     {
         processor->engine.tuning.published.takeNewest();
-        return processor->engine.tuning.published.current();
+        return processor->engine.tuning.published.current().table;
     }
 
     int changes() const { return processor->tuningChangeCounter.load(); }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -101,15 +102,16 @@ TEST (TripleBufferThreads, TwoTuningWritersAreSerialisedAgainstEachOther)
 
     auto writer = [&] (double base) {
         std::uint64_t seen = 0;
+        auto next = std::make_unique<vesk::PublishedTuning>();
         for (int n = 0; n < 20000; ++n)
         {
             if (n % 2048 == 2047)
                 waitForReader (readerTakes, seen);
-            auto table = vesk::TuningTable::standard();
+            auto& table = next->table;
             for (auto& f : table.frequencies)
                 f = base + n;
             table.stepsPerPeriod = (std::int32_t) (base + n);
-            tuning.published.publish (table);
+            tuning.published.publish (*next);
         }
         writersDone.fetch_add (1);
     };
@@ -123,7 +125,7 @@ TEST (TripleBufferThreads, TwoTuningWritersAreSerialisedAgainstEachOther)
     {
         if (! tuning.published.takeNewest())
             continue;
-        tuning.active = tuning.published.current();
+        tuning.active = tuning.published.current().table;
         for (double f : tuning.active.frequencies)
             torn = torn || f != tuning.active.frequencies[0];
         torn = torn || tuning.active.stepsPerPeriod != (std::int32_t) tuning.active.frequencies[0];

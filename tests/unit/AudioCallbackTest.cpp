@@ -466,20 +466,37 @@ TEST (AudioCallbackBypass, ReleasesStillReachTheEngineWhileBypassed)
 
     p.process ({}); // nothing was left waiting for the end of the bypass
     EXPECT_EQ (p->noteEventCounter.load(), 0);
+    for (const auto* voice : { &a, &b, &c, &d })
+        EXPECT_EQ (voice->active, 0) << "the bypass ends on a clean engine";
 }
 
-TEST (AudioCallbackBypass, OutputIsWhatTheFrameworkLeaves)
+TEST (AudioCallbackBypass, TheSoundFadesIntoWhatTheFrameworkLeaves)
 {
-    Processor p;
-    auto layout = p->getBusesLayout();
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::disabled();
-    ASSERT_TRUE (p->setBusesLayout (layout));
+    for (const bool input : { false, true })
+    {
+        SCOPED_TRACE (input ? "stereo input" : "no input");
+        Processor p;
+        auto layout = p->getBusesLayout();
+        if (! input)
+            layout.inputBuses.getReference (0) = juce::AudioChannelSet::disabled();
+        ASSERT_TRUE (p->setBusesLayout (layout));
+        p->prepareToPlay (48000.0, 512);
+        p.process ({ noteOn (1, 60, 100) }, 512);
 
-    juce::AudioBuffer<float> buffer (2, 8);
-    for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 8);
-    p.process (buffer, {}, true);
-    EXPECT_EQ (buffer.getMagnitude (0, 8), 0.0f);
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 512);
+        p.process (buffer, {}, true);
+
+        const int fade = (int) (vesk::BypassFade::fadeSeconds * 48000.0);
+        const float left = input ? 0.5f : 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_NE (buffer.getSample (ch, fade / 2), left) << "still fading";
+            for (int i = fade; i < 512; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), left) << ch << " " << i;
+        }
+    }
 }
 
 TEST (AudioCallbackOutput, ChannelsPastTheStereoPairAreCleared)
@@ -552,6 +569,9 @@ TEST (AudioCallbackOutput, ProcessBlockAllocatesNothingAfterPreparation)
         p->processBlock (buffer, midi);
     }
     p->processBlockBypassed (buffer, midi);
+    // The bypass ends on a reset engine, in a block that also carries a new tuning.
+    p->rawParameterValues[vesk::ParamIndex::tuningScale]->store (5.0f);
+    p->processBlock (buffer, midi);
     EXPECT_EQ (count.count(), 0);
 }
 

@@ -258,7 +258,7 @@ TEST (EngineLifecycle, PublishedTuningIsTakenOverOnlyWithAPatchOrAtNoteStart)
     auto table = vesk::TuningTable::standard();
     table.frequencies[60] = 250.0;
     table.isStandard = 0;
-    engine->tuning.published.publish (table);
+    engine->tuning.published.publish ({ table, {}, {} });
 
     engine->renderFrame (&l, &r, 0.0f, 0.0f);
     EXPECT_EQ (engine->tuning.active.isStandard, 1); // no patch change: not yet
@@ -268,7 +268,7 @@ TEST (EngineLifecycle, PublishedTuningIsTakenOverOnlyWithAPatchOrAtNoteStart)
     EXPECT_EQ (engine->tuning.active.isStandard, 0);
 
     table.frequencies[60] = 260.0;
-    engine->tuning.published.publish (table);
+    engine->tuning.published.publish ({ table, {}, {} });
     auto patch = vesk::defaultPatch;
     patch.tuningRoot = 3;
     engine->applyPatch (patch);

@@ -142,7 +142,7 @@ TEST (NoteStart, NotesOutsideTheRangeOrScaleAreDroppedAfterTheTakeOver)
     table.isStandard = 0;
     table.inScale[61] = 0;
     table.frequencies[62] = 300.0;
-    rig.e().tuning.published.publish (table);
+    rig.e().tuning.published.publish ({ table, {}, {} });
     rig.patch.decaySec = 5.0;
     rig.e().applyPatch (rig.patch);
 
@@ -361,7 +361,7 @@ TEST (SympatheticVoices, PartnersStartInOrderOnTheNextFreeVoices)
         {
             auto table = vesk::TuningTable::standard();
             table.inScale[c.missing] = 0;
-            rig.e().tuning.published.publish (table);
+            rig.e().tuning.published.publish ({ table, {}, {} });
         }
 
         rig.e().noteOn (c.note, 1, 0.9);

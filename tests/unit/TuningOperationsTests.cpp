@@ -163,23 +163,24 @@ TEST_F (TuningOperations, RefreshFollowsTheParameters)
     processor->refreshTuningIfChanged();
     processor->refreshTuningIfChanged();
     EXPECT_EQ (changes(), start + 3);
-    EXPECT_EQ (published().stepsPerPeriod, 31);
+    EXPECT_EQ (processor->getScaleReport().steps, 31);
+    EXPECT_EQ (published().stepsPerPeriod, 12) << "the audio thread builds its own table for the parameters";
 }
 
-// A host sets a tuning parameter on its audio thread during automation: the rebuild allocates, so
-// it runs on the message thread, with no editor asking for it.
+// A host sets a tuning parameter on its audio thread during automation: the report allocates, so
+// it is rebuilt on the message thread, with no editor asking for it.
 TEST_F (TuningOperations, AChangeOnAnotherThreadIsRebuiltOnTheMessageThread)
 {
     const int start = changes();
-    auto* ref = processor->parameterState.getParameter ("tuningRefHz");
-    ASSERT_NE (ref, nullptr);
-    std::thread audio ([ref] { ref->setValueNotifyingHost (ref->convertTo0to1 (480.0f)); });
+    auto* scale = processor->parameterState.getParameter ("tuningScale");
+    ASSERT_NE (scale, nullptr);
+    std::thread audio ([scale] { scale->setValueNotifyingHost (scale->convertTo0to1 (5.0f)); });
     audio.join();
     EXPECT_EQ (changes(), start) << "rebuilt on the thread that set the parameter";
 
     ASSERT_TRUE (vesktest::pumpUntil ([&] { return changes() != start; }, 3000));
     EXPECT_EQ (changes(), start + 1);
-    EXPECT_DOUBLE_EQ (published().frequencies[69], 480.0);
+    EXPECT_EQ (processor->getScaleReport().steps, 19);
 }
 
 TEST_F (TuningOperations, ResetReturnsToStandardTuning)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tuning/FixedKeyboardMapping.h"
+#include "tuning/ScalaScaleReader.h"
+#include "tuning/TuningParameters.h"
+#include "tuning/TuningTable.h"
+
+#include <string_view>
+
+namespace vesk
+{
+
+// What a tuning is built from beside its three parameters: the loaded tuning files as read, in
+// storage of their own size, so that a table for any parameter values can be built on the audio
+// thread without reading a text.
+struct TuningSources
+{
+    bool hasMapping = false;
+    FixedKeyboardMapping mapping;
+    // The custom scale: an AnaMark table when its text reads, else a Scala scale when its text
+    // reads (numScalaRatios 0 or more), else plain equal temperament.
+    bool hasAnaMark = false;
+    TuningTable anaMark = TuningTable::standard();
+    int numScalaRatios = -1;
+    double scalaRatios[maxScalaNoteCount] {};
+
+    // Reads the stored texts; allocates while reading. A text that does not read is left out.
+    void read (std::string_view kbmText, std::string_view tunText, std::string_view sclText);
+};
+
+// The table of a choice from the sources and the built-in scales; allocates nothing.
+void buildChosenTuning (TuningTable& table, const TuningSources& sources, const TuningChoice& choice) noexcept;
+
+} // namespace vesk
