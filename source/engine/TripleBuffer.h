@@ -25,7 +25,7 @@ class TripleBuffer
 public:
     static constexpr std::uint8_t freshMark = 128;
 
-    explicit TripleBuffer (const T& initial = T {}) noexcept
+    explicit TripleBuffer (const T& initial = T {}) noexcept (std::is_nothrow_copy_assignable_v<T>)
     {
         for (auto& s : slots)
             s = initial;
@@ -34,8 +34,9 @@ public:
     TripleBuffer (const TripleBuffer&) = delete;
     TripleBuffer& operator= (const TripleBuffer&) = delete;
 
-    // Writer side.
-    void publish (const T& value) noexcept
+    // Writer side. A record that owns storage may allocate here, on the writer's thread; a copy
+    // that throws publishes nothing.
+    void publish (const T& value) noexcept (std::is_nothrow_copy_assignable_v<T>)
     {
         const std::lock_guard<WriterLock> guard (writerLock);
         slots[writeIndex.value] = value;

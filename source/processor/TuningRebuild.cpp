@@ -3,8 +3,6 @@
 #include "tuning/TuningParameters.h"
 #include "tuning/TuningSources.h"
 
-#include <memory>
-
 namespace vesk
 {
 
@@ -29,17 +27,17 @@ void VeskEngineProcessor::buildTuning (bool publish)
     lastTuningRoot = choice.root;
     lastTuningRefHz = choice.refHz;
 
-    auto next = std::make_unique<PublishedTuning>();
-    next->choice = choice;
-    next->sources.read (usableTuningText (customData.kbmText.get()), usableTuningText (customData.tunText.get()),
-                        usableTuningText (customData.sclText.get()));
-    buildChosenTuning (next->table, next->sources, choice);
+    PublishedTuning next;
+    next.choice = choice;
+    next.sources.read (usableTuningText (customData.kbmText.get()), usableTuningText (customData.tunText.get()),
+                       usableTuningText (customData.sclText.get()));
+    buildChosenTuning (next.table, next.sources, choice);
 
-    scaleReport = buildScaleReport (next->table, choice.scale, (double) choice.refHz, choice.root,
-                                    next->sources.hasMapping ? &next->sources.mapping : nullptr);
+    scaleReport = buildScaleReport (next.table, choice.scale, (double) choice.refHz, choice.root,
+                                    next.sources.hasMapping ? &next.sources.mapping : nullptr);
 
     if (publish)
-        engine.tuning.published.publish (*next);
+        engine.tuning.published.publish (next);
     tuningChangeCounter.fetch_add (1);
 }
 

@@ -3,10 +3,11 @@
 #include "tuning/AnaMarkReader.h"
 #include "tuning/BuiltInScales.h"
 #include "tuning/KeyboardMappingReader.h"
+#include "tuning/ScalaScaleReader.h"
 #include "tuning/TuningTableBuilder.h"
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vesk
 {
@@ -20,13 +21,9 @@ void TuningSources::read (std::string_view kbmText, std::string_view tunText, st
     anaMark = TuningTable::standard();
     hasAnaMark = ! tunText.empty() && parseAnaMarkTuning (tunText, anaMark);
 
-    numScalaRatios = -1;
     ScaleDefinition scale;
-    if (! hasAnaMark && ! sclText.empty() && parseScalaScale (sclText, scale))
-    {
-        numScalaRatios = (int) std::min<std::size_t> (scale.ratios.size(), (std::size_t) maxScalaNoteCount);
-        std::copy_n (scale.ratios.begin(), numScalaRatios, scalaRatios);
-    }
+    hasScala = ! hasAnaMark && ! sclText.empty() && parseScalaScale (sclText, scale);
+    scalaRatios = hasScala ? std::move (scale.ratios) : std::vector<double> {};
 }
 
 void buildChosenTuning (TuningTable& table, const TuningSources& sources, const TuningChoice& choice) noexcept
@@ -50,10 +47,10 @@ void buildChosenTuning (TuningTable& table, const TuningSources& sources, const 
             for (auto& f : table.frequencies)
                 f = clampKeyFrequency (f * refHz / 440.0);
     }
-    else if (sources.numScalaRatios >= 0)
+    else if (sources.hasScala)
     {
-        buildTuningTable (table, ScaleRatios { sources.scalaRatios, sources.numScalaRatios, true }, mapping,
-                          choice.root, false, refHz);
+        const ScaleRatios scale { sources.scalaRatios.data(), (int) sources.scalaRatios.size(), true };
+        buildTuningTable (table, scale, mapping, choice.root, false, refHz);
     }
     else
     {

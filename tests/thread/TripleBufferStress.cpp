@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -102,16 +101,15 @@ TEST (TripleBufferThreads, TwoTuningWritersAreSerialisedAgainstEachOther)
 
     auto writer = [&] (double base) {
         std::uint64_t seen = 0;
-        auto next = std::make_unique<vesk::PublishedTuning>();
+        vesk::PublishedTuning next;
         for (int n = 0; n < 20000; ++n)
         {
             if (n % 2048 == 2047)
                 waitForReader (readerTakes, seen);
-            auto& table = next->table;
-            for (auto& f : table.frequencies)
+            for (auto& f : next.table.frequencies)
                 f = base + n;
-            table.stepsPerPeriod = (std::int32_t) (base + n);
-            tuning.published.publish (*next);
+            next.table.stepsPerPeriod = (std::int32_t) (base + n);
+            tuning.published.publish (next);
         }
         writersDone.fetch_add (1);
     };
