@@ -346,6 +346,8 @@ RenderResult PluginHost::renderWith (juce::AudioPluginInstance& instance, const 
 
         playHead.position = pos;
         instance.processBlock (block, midi);
+        if (job.afterEachBlock)
+            job.afterEachBlock();
 
         for (int ch = 0; ch < result.audio.getNumChannels(); ++ch)
         {

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct RenderJob
     double inputSineLevel = 0.0;
     double tempoBpm = 0.0;                               // 0 = the host gives no tempo
     bool realtime = false;
+    std::function<void()> afterEachBlock;                // a host's message loop between its callbacks
 };
 
 struct RenderResult
