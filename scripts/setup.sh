@@ -2,7 +2,7 @@
 # Installs every Debian package that the build, the tests and the demo need (patch applies the
 # VST3 client patch; the plug-in validators need libasound2 and xvfb-run; clang and its runtime
 # libraries build the state reader's fuzz target; clang 19's runtime holds RealtimeSanitizer for the
-# real-time-safety test, and LLVM 19's llvm-symbolizer names the frames of its stack traces).
+# real-time-safety test).
 # Idempotent: returns at once when everything is present.
 set -eu
 
@@ -16,7 +16,7 @@ python3 yoshimi-data locales
 xvfb xauth xdotool imagemagick x11-utils
 patch libasound2
 clang libclang-rt-14-dev
-clang-19 libclang-rt-19-dev llvm-19"
+clang-19 libclang-rt-19-dev"
 
 missing=""
 for p in $PACKAGES; do

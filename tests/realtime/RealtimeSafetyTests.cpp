@@ -281,8 +281,7 @@ int main (int argc, char** argv)
     if (argc == 3 && (std::strcmp (argv[1], "--case") == 0 || std::strcmp (argv[1], "--probe") == 0))
         return runChildPart (argv[1], argv[2]);
 
-    // Readable stack traces in the children, and a home folder of their own.
-    setenv ("RTSAN_SYMBOLIZER_PATH", VESK_LLVM_SYMBOLIZER, 0);
+    // The children's home folder, of their own.
     const juce::TemporaryFile home;
     home.getFile().createDirectory();
     setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
