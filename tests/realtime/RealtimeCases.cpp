@@ -140,7 +140,8 @@ bool setParameter (RealtimeSession& session, const char* id, const char* value, 
 // A system-exclusive message as the host hands it over, F0 ... F7.
 juce::MidiMessage sysex (const std::vector<juce::uint8>& body)
 {
-    return juce::MidiMessage::createSysExMessage (body.data(), (int) body.size());
+    static const juce::uint8 none = 0;
+    return juce::MidiMessage::createSysExMessage (body.empty() ? &none : body.data(), (int) body.size());
 }
 
 // A MIDI Tuning Standard bulk dump: every key a few cents off equal temperament.

@@ -44,6 +44,7 @@ void reportFinding()
     std::fflush (stderr);
     _exit (1);
 }
+
 bool isOneColour (const juce::Image& image)
 {
     const auto first = image.getPixelAt (0, 0);
