@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs every Debian package that the build, the tests and the demo need (patch applies the
 # VST3 client patch; the plug-in validators need libasound2 and xvfb-run; clang and its runtime
-# libraries build the state reader's fuzz target).
+# libraries build the state reader's fuzz target; clang 19's runtime holds RealtimeSanitizer for the
+# real-time-safety test).
 # Idempotent: returns at once when everything is present.
 set -eu
 
@@ -14,7 +15,8 @@ libgtest-dev libgmock-dev
 python3 yoshimi-data locales
 xvfb xauth xdotool imagemagick x11-utils
 patch libasound2
-clang libclang-rt-14-dev"
+clang libclang-rt-14-dev
+clang-19 libclang-rt-19-dev"
 
 missing=""
 for p in $PACKAGES; do

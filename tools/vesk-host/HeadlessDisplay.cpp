@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,7 @@ bool HeadlessDisplay::startServer (std::string& error, const char* screen)
         return false;
     }
 
+    const pid_t parent = getpid();
     serverPid = fork();
     if (serverPid < 0)
     {
@@ -105,6 +107,9 @@ bool HeadlessDisplay::startServer (std::string& error, const char* screen)
     }
     if (serverPid == 0)
     {
+        // The server ends with the program, also when it ends without running its destructors.
+        if (prctl (PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+            _exit (126);
         close (fds[0]);
         const std::string fd = std::to_string (fds[1]);
         if (std::freopen ("/dev/null", "w", stderr) == nullptr)
