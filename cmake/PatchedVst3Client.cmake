@@ -1,24 +1,43 @@
-# JUCE 7.0.5's VST3 client reads the size of its "JUCEPrivateData" block from the end of the state
-# that a host hands back and subtracts it from the chunk's length unchecked, so a damaged project
-# makes the plug-in read outside the chunk before any of its own checks run. Its editor view also
-# answers getSize() with the new size as soon as the editor resizes itself, so a host that follows
-# the SDK's sizing sequence (resize the window and call onSize() only when getSize() still differs
-# from the size asked for) never resizes its window. The VST3 client is therefore built from a copy
-# of Debian's juce_audio_plugin_client module with one small patch for each
-# (cmake/juce-vst3-private-data-size.patch); every other module stays as Debian installs it.
+# The framework's VST3 client is built from a patched copy of Debian's juce_audio_plugin_client
+# module; every other module stays as Debian installs it.
+#
+# cmake/juce-vst3-private-data-size.patch: JUCE 7.0.5's client reads the size of its
+# "JUCEPrivateData" block from the end of the state that a host hands back and subtracts it from
+# the chunk's length unchecked, so a damaged project makes the plug-in read outside the chunk
+# before any of its own checks run. Its editor view also answers getSize() with the new size as
+# soon as the editor resizes itself, so a host that follows the SDK's sizing sequence (resize the
+# window and call onSize() only when getSize() still differs from the size asked for) never
+# resizes its window.
+#
+# cmake/juce-vst3-audio-thread.patch: the client's process call allocates, locks and posts to the
+# message thread. It copies a channel map in every block and makes a heap message of every SysEx;
+# host automation calls the parameters' listeners there (locks, and the editor's posts); the
+# processor's callback lock is taken in every block; a thread_local allocates once per audio
+# thread. The patch writes events straight into a MIDI buffer reserved at activation, sets
+# automated values in process and calls their listeners from a message-thread timer, keeps
+# prepare and release apart from process without a lock, and keeps that flag in a thread key.
+# The channel map and the MIDI conversion live in juce_VST3Common.h of the audio-processors
+# module, so the client takes a patched copy of that one header beside it, which it alone
+# includes (the plug-in builds no VST3 hosting, the other user of the header).
+#
 # Included after find_package(JUCE) and before juce_add_plugin.
 
-set(VESK_CLIENT_PATCH "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-private-data-size.patch")
+set(VESK_CLIENT_PATCHES
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-private-data-size.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-audio-thread.patch")
 set(VESK_CLIENT_ORIGINAL "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+set(VESK_CLIENT_COMMON "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
 set(VESK_CLIENT_COPY "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    "${VESK_CLIENT_PATCH}" "${VESK_CLIENT_ORIGINAL}/VST3/juce_VST3_Wrapper.cpp")
+    ${VESK_CLIENT_PATCHES} "${VESK_CLIENT_ORIGINAL}/VST3/juce_VST3_Wrapper.cpp" "${VESK_CLIENT_COMMON}")
 
-# Copied and patched again only when the patch or Debian's wrapper changed.
-file(SHA256 "${VESK_CLIENT_PATCH}" vesk_patch_hash)
-file(SHA256 "${VESK_CLIENT_ORIGINAL}/VST3/juce_VST3_Wrapper.cpp" vesk_wrapper_hash)
+# Copied and patched again only when a patch or Debian's sources changed.
+set(vesk_stamp_text "")
+foreach(source ${VESK_CLIENT_PATCHES} "${VESK_CLIENT_ORIGINAL}/VST3/juce_VST3_Wrapper.cpp" "${VESK_CLIENT_COMMON}")
+    file(SHA256 "${source}" vesk_source_hash)
+    string(APPEND vesk_stamp_text "${vesk_source_hash} ")
+endforeach()
 set(vesk_stamp "${VESK_CLIENT_COPY}/patched.stamp")
-set(vesk_stamp_text "${vesk_patch_hash} ${vesk_wrapper_hash}")
 set(vesk_old_stamp "")
 if(EXISTS "${vesk_stamp}")
     file(READ "${vesk_stamp}" vesk_old_stamp)
@@ -28,13 +47,16 @@ if(NOT vesk_old_stamp STREQUAL vesk_stamp_text)
     find_program(VESK_PATCH_PROGRAM patch REQUIRED)
     file(REMOVE_RECURSE "${VESK_CLIENT_COPY}")
     file(COPY "${VESK_CLIENT_ORIGINAL}" DESTINATION "${VESK_CLIENT_COPY}")
-    execute_process(
-        COMMAND "${VESK_PATCH_PROGRAM}" -p1 --forward --batch --quiet -i "${VESK_CLIENT_PATCH}"
-        WORKING_DIRECTORY "${VESK_CLIENT_COPY}"
-        RESULT_VARIABLE vesk_patch_result)
-    if(NOT vesk_patch_result EQUAL 0)
-        message(FATAL_ERROR "The VST3 client patch does not apply to ${VESK_CLIENT_ORIGINAL}")
-    endif()
+    file(COPY "${VESK_CLIENT_COMMON}" DESTINATION "${VESK_CLIENT_COPY}/juce_audio_processors/format_types")
+    foreach(patch_file ${VESK_CLIENT_PATCHES})
+        execute_process(
+            COMMAND "${VESK_PATCH_PROGRAM}" -p1 --forward --batch --quiet -i "${patch_file}"
+            WORKING_DIRECTORY "${VESK_CLIENT_COPY}"
+            RESULT_VARIABLE vesk_patch_result)
+        if(NOT vesk_patch_result EQUAL 0)
+            message(FATAL_ERROR "${patch_file} does not apply to the VST3 client of ${JUCE_MODULES_DIR}")
+        endif()
+    endforeach()
     file(WRITE "${vesk_stamp}" "${vesk_stamp_text}")
 endif()
 

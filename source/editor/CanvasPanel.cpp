@@ -2,19 +2,17 @@
 
 #include "editor/MarkStyles.h"
 #include "editor/Palette.h"
+#include "editor/widgets/ButtonLink.h"
+#include "editor/widgets/ComboBoxLink.h"
 
 namespace vesk
 {
 
-using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-
-// A control the panel made; its attachment goes before it.
+// A control the panel made; its link to a parameter goes before it.
 struct CanvasPanel::Owned
 {
     std::unique_ptr<juce::Component> component;
-    std::unique_ptr<ButtonAttachment> buttonAttachment;
-    std::unique_ptr<ComboBoxAttachment> boxAttachment;
+    std::unique_ptr<ControlLink> link;
 };
 
 struct CanvasPanel::Mark
@@ -169,8 +167,9 @@ juce::TextButton& CanvasPanel::toggle (Text id, Text text, Text paramID, std::op
     b->getProperties().set ("ledToggle", true);
     b->setTooltip (tooltip);
     auto& result = *b;
-    keep (id, std::move (b), box).buttonAttachment
-        = std::make_unique<ButtonAttachment> (parameterState, paramID, result);
+    auto& kept = keep (id, std::move (b), box);
+    if (auto* parameter = parameterState.getParameter (paramID))
+        kept.link = std::make_unique<ButtonLink> (*parameter, result);
     return result;
 }
 
@@ -227,8 +226,9 @@ juce::ComboBox& CanvasPanel::box (Text id, Text paramID, LayoutBox bounds, Text 
     addItems (*b);
     b->setTooltip (tooltip);
     auto& result = *b;
-    keep (id, std::move (b), bounds).boxAttachment
-        = std::make_unique<ComboBoxAttachment> (parameterState, paramID, result);
+    auto& kept = keep (id, std::move (b), bounds);
+    if (auto* parameter = parameterState.getParameter (paramID))
+        kept.link = std::make_unique<ComboBoxLink> (*parameter, result);
     return result;
 }
 

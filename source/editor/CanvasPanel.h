@@ -15,7 +15,7 @@
 namespace vesk
 {
 
-// A part of the canvas view built from rows: each row makes one control with its attachment,
+// A part of the canvas view built from rows: each row makes one control with its parameter link,
 // names it and gives its rectangle, and the panel places it and draws its marks over it. A panel
 // covers the whole design surface, so its rectangles are the view's own, and it takes the mouse
 // only where one of its controls is.
@@ -101,7 +101,7 @@ private:
     juce::ComboBox& box (Text id, Text paramID, LayoutBox box, Text tooltip,
                          const std::function<void (juce::ComboBox&)>& addItems);
     void place (Text id, juce::Component& component, LayoutBox box);
-    // Shows, places and keeps a control the panel made; its attachment, if any, goes in the answer.
+    // Shows, places and keeps a control the panel made; its link, if any, goes in the answer.
     Owned& keep (Text id, std::unique_ptr<juce::Component> component, LayoutBox box);
 
     std::vector<std::unique_ptr<Owned>> owned;

@@ -1,5 +1,7 @@
 #include "processor/ParameterLayout.h"
 
+#include "processor/PlainValueParameter.h"
+
 namespace vesk
 {
 
@@ -14,7 +16,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         switch (info.kind)
         {
             case ParameterKind::continuous:
-                layout.add (std::make_unique<juce::AudioParameterFloat> (
+                layout.add (std::make_unique<PlainFloatParameter> (
                     pid, info.name, juce::NormalisableRange<float> (info.start, info.end, info.interval, info.skew),
                     info.defaultValue));
                 break;
@@ -24,13 +26,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 juce::StringArray texts;
                 for (int i = 0; i < info.numChoices; ++i)
                     texts.add (info.choices[i]);
-                layout.add (std::make_unique<juce::AudioParameterChoice> (pid, info.name, texts,
-                                                                          (int) info.defaultValue));
+                layout.add (std::make_unique<PlainChoiceParameter> (pid, info.name, texts, (int) info.defaultValue));
                 break;
             }
 
             case ParameterKind::toggle:
-                layout.add (std::make_unique<juce::AudioParameterBool> (pid, info.name, info.defaultValue > 0.5f));
+                layout.add (std::make_unique<PlainBoolParameter> (pid, info.name, info.defaultValue > 0.5f));
                 break;
         }
     }

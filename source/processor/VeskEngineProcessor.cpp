@@ -1,6 +1,7 @@
 #include "processor/VeskEngineProcessor.h"
 
 #include "presets/StateProperties.h"
+#include "processor/PlainValueParameter.h"
 
 #include <new>
 
@@ -30,7 +31,7 @@ VeskEngineProcessor::VeskEngineProcessor()
 {
     const auto& table = parameterTable();
     for (int i = 0; i < numParameters; ++i)
-        rawParameterValues[i] = parameterState.getRawParameterValue (table[(size_t) i].id);
+        rawParameterValues[i] = plainValueOf (parameterState.getParameter (table[(size_t) i].id));
 
     for (auto& note : channelNote)
         note.store (-1, std::memory_order_relaxed);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 
@@ -198,6 +200,144 @@ TEST_F (ThroughHost, DraggingAKnobMovesTheHostsParameter)
     ASSERT_TRUE (window->drag (from, to, error)) << error;
     EXPECT_TRUE (waitFor ([&] { return std::abs (valueOf ("brightness") - before) > 0.2f; }))
         << "brightness stayed at " << valueOf ("brightness");
+}
+
+// Every gesture and value the host's parameters hear from the plug-in, in order.
+class HostEdits : private juce::AudioProcessorParameter::Listener
+{
+public:
+    struct Event
+    {
+        int parameter;
+        char kind; // 'b'egin, 'v'alue, 'e'nd
+    };
+
+    explicit HostEdits (juce::AudioPluginInstance& plugin) : parameters (plugin.getParameters())
+    {
+        for (auto* p : parameters)
+            p->addListener (this);
+    }
+
+    ~HostEdits() override
+    {
+        for (auto* p : parameters)
+            p->removeListener (this);
+    }
+
+    // The events as text ("bvve"), when all of them are of the one parameter; else what else moved.
+    juce::String of (int parameter) const
+    {
+        juce::String kinds;
+        for (const auto& e : events)
+        {
+            if (e.parameter != parameter)
+                return "also parameter " + juce::String (e.parameter) + " (" + juce::String::charToString (e.kind) + ")";
+            kinds << juce::String::charToString (e.kind);
+        }
+        return kinds;
+    }
+
+    std::vector<Event> events;
+
+private:
+    void parameterValueChanged (int index, float) override { events.push_back ({ index, 'v' }); }
+    void parameterGestureChanged (int index, bool starting) override { events.push_back ({ index, starting ? 'b' : 'e' }); }
+
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+};
+
+// A person's edit in the editor reaches the host as gestures on the one parameter, each opened,
+// given its values and closed, none inside another.
+TEST_F (ThroughHost, EditsReachTheHostAsGesturesOnTheirParameterAlone)
+{
+    const juce::Rectangle<int> brightKnob (84, 77, 82, 72), mpeSwitch (762, 84, 178, 24);
+    struct Case
+    {
+        const char* what;
+        const char* page; // null: the main page
+        juce::Rectangle<int> control;
+        const char* id;
+        int drag;           // pixels up; 0 for a click
+        int clicks;         // 1 or 2
+        const char* edits;  // as HostEdits::of writes them
+    };
+    const Case cases[] = {
+        { "a drag on the BRIGHT knob", nullptr, brightKnob, "brightness", 60, 1, nullptr },
+        { "a double-click on the BRIGHT knob", nullptr, brightKnob, "brightness", 0, 2, "bebebve" },
+        { "a click on the MPE switch", "TUNE", mpeSwitch, "mpeEnabled", 0, 1, "bve" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.page != nullptr)
+            showPage (c.page);
+        auto* parameter = PluginHost::findParameter (*instance, c.id);
+        ASSERT_NE (parameter, nullptr);
+        if (c.clicks == 2)
+            parameter->setValueNotifyingHost (0.9f);
+        EditorWindow::pump (100);
+
+        HostEdits edits (*instance);
+        const auto at = centreInWindow (c.control, window->getSize());
+        juce::String error;
+        if (c.drag != 0)
+            ASSERT_TRUE (window->drag (at, at - juce::Point<int> (0, c.drag), error)) << error;
+        else
+            for (int i = 0; i < c.clicks; ++i)
+                ASSERT_TRUE (window->click (at, error)) << error;
+        EditorWindow::pump (200);
+
+        const auto seen = edits.of (parameter->getParameterIndex());
+        if (c.edits != nullptr)
+            EXPECT_EQ (seen, juce::String (c.edits));
+        else
+            EXPECT_TRUE (seen.matchesWildcard ("bv*e", false) && ! seen.substring (1, seen.length() - 1).containsAnyOf ("be"))
+                << seen;
+    }
+}
+
+// With the host playing, its automation reaches the plug-in in the audio callback alone; the knob on
+// screen follows it there and back.
+TEST_F (ThroughHost, TheHostsAutomationTurnsTheKnobOnScreen)
+{
+    struct PlayingHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setBpm (120.0);
+            return info;
+        }
+    } head;
+    instance->setPlayHead (&head);
+    const juce::Rectangle<int> brightKnob (84, 77, 82, 72);
+    auto* brightness = PluginHost::findParameter (*instance, "brightness");
+    ASSERT_NE (brightness, nullptr);
+
+    const auto automate = [&] (float value)
+    {
+        // The host's audio thread: the change and the block that carries it.
+        std::thread ([&] {
+            brightness->setValueNotifyingHost (value);
+            juce::AudioBuffer<float> audio (2, 512);
+            juce::MidiBuffer midi;
+            instance->processBlock (audio, midi);
+        }).join();
+    };
+
+    automate (0.0f);
+    const auto low = picture();
+    ASSERT_TRUE (low.isValid());
+    automate (1.0f);
+    const auto high = picture (&low);
+    ASSERT_TRUE (high.isValid()) << "the picture did not change";
+    EXPECT_TRUE (differs (high, low, brightKnob));
+    automate (0.0f);
+    const auto again = picture (&high);
+    ASSERT_TRUE (again.isValid()) << "the picture did not change back";
+    EXPECT_FALSE (differs (again, low, brightKnob));
+    instance->setPlayHead (nullptr);
 }
 
 TEST_F (ThroughHost, PresetButtonsStepTheHostsProgramAndTheTitleFollows)

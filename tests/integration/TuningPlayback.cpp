@@ -251,3 +251,70 @@ TEST (TuningPlayback, OfflineAutomationWithoutTheMessageLoopLandsInItsBlockAndRe
         EXPECT_TRUE (same);
     }
 }
+
+// System-exclusive messages reach the plug-in in the block that holds them, beside that block's
+// notes, at every size a host's MIDI buffer carries: a long message of another kind before them
+// takes neither a note nor a tuning message away, and one too many for the block is dropped alone.
+TEST (TuningPlayback, LongSysExInABlockOfNotesTakesNothingAwayFromIt)
+{
+    const auto withEvents = [] (const std::vector<std::vector<std::uint8_t>>& sysex, bool tuning)
+    {
+        auto job = plainNoteJob (60);
+        for (int key : { 64, 67 })
+        {
+            auto e = job.events.front();
+            e.number = key;
+            job.events.push_back (e);
+        }
+        std::vector<veskhost::RenderEvent> before;
+        for (const auto& body : sysex)
+        {
+            veskhost::RenderEvent e;
+            e.type = veskhost::RenderEvent::Type::sysex;
+            e.sample = noteStart - 8;
+            e.data = juce::MemoryBlock (body.data(), body.size());
+            before.push_back (e);
+        }
+        if (tuning)
+        {
+            // Key 60 to semitone 64 and half a semitone, just before the notes.
+            const std::uint8_t bytes[] = { 0x7F, 0x7F, 0x08, 0x02, 0x00, 0x01, 0x3C, 0x40, 0x40, 0x00 };
+            veskhost::RenderEvent e;
+            e.type = veskhost::RenderEvent::Type::sysex;
+            e.sample = noteStart - 1;
+            e.data = juce::MemoryBlock (bytes, sizeof (bytes));
+            before.push_back (e);
+        }
+        job.events.insert (job.events.begin(), before.begin(), before.end());
+        const auto result = renderNote (job);
+        EXPECT_TRUE (result.ok()) << result.error;
+        return result.audio;
+    };
+    const auto junk = [] (size_t size) { return std::vector<std::uint8_t> (size, 0x43); };
+    const auto same = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (ch, i) != b.getSample (ch, i))
+                    return false;
+        return a.getNumSamples() == b.getNumSamples();
+    };
+
+    const auto tuned = withEvents ({}, true);
+    ASSERT_GT (tuned.getNumSamples(), 0);
+    ASSERT_FALSE (same (tuned, withEvents ({}, false))) << "the tuning message changes nothing";
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<std::uint8_t>> sysex;
+    };
+    const Case cases[] = {
+        { "20 kB of another maker's data", { junk (20000) } },
+        // With its two framing bytes and six of its own, as long as a MIDI buffer can walk past.
+        { "the longest message a MIDI buffer holds", { junk (65527) } },
+        { "two of 60 kB, more than one block takes", { junk (60000), junk (60000) } },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE (same (withEvents (c.sysex, true), tuned)) << c.what;
+}

@@ -145,11 +145,12 @@ private:
     Display* display;
 };
 
-// The SDK host showing the bundle's editor, with its trace (stderr) in a file of its own.
+// The SDK host showing the bundle's editor, with its trace (stderr) in a file of its own. With a
+// component handler (the host's --componentHandler), the plug-in's edits reach the host's trace.
 class SdkHost
 {
 public:
-    explicit SdkHost (bool adaptedConstraint)
+    explicit SdkHost (bool adaptedConstraint, bool componentHandler = false)
     {
         char folderTemplate[] = "/tmp/vesk-sdk-host-XXXXXX";
         if (mkdtemp (folderTemplate) == nullptr)
@@ -171,7 +172,10 @@ public:
             if (adaptedConstraint)
                 setenv ("EDITORHOST_FIX_CONSTRAINT", "1", 1);
             const auto program = hostProgram();
-            execl (program.c_str(), program.c_str(), VESK_BUNDLE_PATH, (char*) nullptr);
+            if (componentHandler)
+                execl (program.c_str(), program.c_str(), "--componentHandler", VESK_BUNDLE_PATH, (char*) nullptr);
+            else
+                execl (program.c_str(), program.c_str(), VESK_BUNDLE_PATH, (char*) nullptr);
             _exit (127);
         }
     }
@@ -360,6 +364,50 @@ TEST_F (SdkEditorHost, HostResizesAreConstrainedToTheLimitsAtTwelveToSeven)
         EXPECT_TRUE (waitFor ([&] { return screen.sizeOf (window) == answered; }, 3000)) << screen.sizeOf (window);
         expectEditorFills (pointer, window, answered);
     }
+
+    screen.close (window);
+    EXPECT_TRUE (waitFor ([&] { return host.exited(); }, 10000)) << "the host did not close";
+}
+
+// A drag on the BRIGHT knob reaches the host as one edit of one parameter: a beginEdit, its
+// performEdits and an endEdit, in that order, on the same ID.
+TEST_F (SdkEditorHost, ADragOnAKnobIsOneEditOfOneParameter)
+{
+    SdkHost host (false, true);
+    ASSERT_TRUE (host.started());
+    const Window window = openedWindow (screen, host);
+    ASSERT_NE (window, 0u) << host.trace();
+
+    const int x = 125, y = 113; // the middle of the BRIGHT knob's dial at the design size
+    const auto mark = host.trace().size();
+    std::string error;
+    ASSERT_TRUE (pointer.moveTo (window, x, y, error)) << error;
+    sleepMs (60);
+    ASSERT_TRUE (pointer.pressButton (true, error)) << error;
+    for (int step = 1; step <= 6; ++step)
+    {
+        sleepMs (40);
+        ASSERT_TRUE (pointer.moveTo (window, x, y - step * 8, error)) << error;
+    }
+    sleepMs (40);
+    ASSERT_TRUE (pointer.pressButton (false, error)) << error;
+    ASSERT_TRUE (waitFor ([&] { return host.trace().find ("endEdit", mark) != std::string::npos; }, 5000))
+        << "no endEdit reached the host; trace:\n" << host.trace().substr (mark);
+    sleepMs (300);
+
+    const auto trace = host.trace().substr (mark);
+    const std::regex edit (R"(\[eh\] (beginEdit|performEdit|endEdit)\((\d+))");
+    std::string order, firstId;
+    bool oneId = true;
+    for (std::sregex_iterator it (trace.begin(), trace.end(), edit), end; it != end; ++it)
+    {
+        order += (*it)[1].str()[0];
+        if (firstId.empty())
+            firstId = (*it)[2];
+        oneId = oneId && (*it)[2] == firstId;
+    }
+    EXPECT_TRUE (oneId) << trace;
+    EXPECT_TRUE (std::regex_match (order, std::regex ("bp+e"))) << order << "\n" << trace;
 
     screen.close (window);
     EXPECT_TRUE (waitFor ([&] { return host.exited(); }, 10000)) << "the host did not close";

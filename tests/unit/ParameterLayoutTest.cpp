@@ -1,7 +1,11 @@
 #include "ExpectedLayout.h"
+#include "processor/PlainValueParameter.h"
 #include "processor/VeskEngineProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
 
 using vesktest::expectedLayout;
 
@@ -10,6 +14,13 @@ namespace
 std::unique_ptr<vesk::VeskEngineProcessor> makeProcessor()
 {
     return std::make_unique<vesk::VeskEngineProcessor>();
+}
+
+std::uint32_t bitsOf (float v)
+{
+    std::uint32_t b;
+    std::memcpy (&b, &v, sizeof b);
+    return b;
 }
 } // namespace
 
@@ -58,8 +69,39 @@ TEST (ParameterLayout, MatchesTheDocumentedLayoutInOrder)
             EXPECT_EQ (b->get(), e.defaultValue > 0.5);
         }
 
-        // The read pointers follow the layout order.
-        EXPECT_EQ (proc->rawParameterValues[i], proc->parameterState.getRawParameterValue (e.id));
+        // The read pointers follow the layout order: each parameter's own plain value.
+        ASSERT_NE (proc->rawParameterValues[i], nullptr);
+        EXPECT_EQ (proc->rawParameterValues[i], vesk::plainValueOf (params[i]));
+        EXPECT_EQ (proc->rawParameterValues[i]->load(), proc->parameterState.getRawParameterValue (e.id)->load());
+    }
+}
+
+// A host's automation in the audio callback sets a value and leaves its listener calls to the
+// message thread: the value the processor reads is already the one the parameter state's copy
+// holds once those calls are made, to the bit, and a set that calls them keeps the two alike.
+TEST (ParameterLayout, ThePlainValueIsTheStateCopyToTheBitWithoutTheListeners)
+{
+    auto proc = makeProcessor();
+    juce::Random random (36);
+    const float edges[] = { 0.0f, 1.0f, 0.5f, 1.0e-7f, 0.9999999f };
+
+    for (int round = 0; round < 40; ++round)
+    {
+        for (int i = 0; i < vesk::numParameters; ++i)
+        {
+            auto* p = proc->getParameters()[i];
+            const auto* stateCopy = proc->parameterState.getRawParameterValue (expectedLayout[i].id);
+            SCOPED_TRACE (expectedLayout[i].id);
+            const float v = round < 5 ? edges[round] : random.nextFloat();
+
+            p->setValue (v);
+            const float plain = proc->rawParameterValues[i]->load();
+            p->sendValueChangedMessageToListeners (v);
+            EXPECT_EQ (bitsOf (plain), bitsOf (stateCopy->load())) << v;
+
+            p->setValueNotifyingHost (1.0f - v);
+            EXPECT_EQ (bitsOf (proc->rawParameterValues[i]->load()), bitsOf (stateCopy->load())) << 1.0f - v;
+        }
     }
 }
 

@@ -43,7 +43,7 @@ TunePage::TunePage (EditorConnection& processorIn, Browse browse)
     mpe.getProperties().set ("ledLeftAlign", true);
     mpe.onClick = [this] { repaint(); };
 
-    // The box shows its own texts; the attachment selects by index.
+    // The box shows its own texts; its link selects by index.
     choiceBox ("bendRangeBox", "mpePitchRange", { "+/- 12 st", "+/- 24 st", "+/- 48 st" }, { 762, 136, 178, 24 },
                juce::String::fromUTF8 ("MPE per-note pitch bend range (\xc2\xb1" "12, \xc2\xb1" "24 or \xc2\xb1" "48 semitones)"));
 

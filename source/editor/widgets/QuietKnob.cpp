@@ -37,17 +37,14 @@ QuietKnob::QuietKnob (juce::AudioProcessorValueTreeState& state, const juce::Str
     slider.addMouseListener (this, false);
     addAndMakeVisible (slider);
 
-    // An unknown ID leaves the slider unbound; the framework's attachment would only assert on it.
+    // An unknown ID leaves the slider unbound.
     if (parameter != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, paramID, slider);
+        link = std::make_unique<SliderLink> (*parameter, slider);
 }
 
 QuietKnob::~QuietKnob()
 {
     slider.removeMouseListener (this);
-    // A drag cut short by closing the editor still ends its gesture, so the host's touch ends too.
-    if (dragging && parameter != nullptr)
-        parameter->endChangeGesture();
 }
 
 void QuietKnob::setCompact (bool shouldBeCompact)

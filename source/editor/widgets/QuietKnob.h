@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/SliderLink.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,7 +41,7 @@ private:
     juce::String label;
     juce::RangedAudioParameter* parameter = nullptr;
     juce::Slider slider;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<SliderLink> link;
     juce::Rectangle<int> labelArea;
     bool hovered = false;
     bool dragging = false;
