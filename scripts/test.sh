@@ -42,10 +42,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ./build-asan/tests/update/vesk_update_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-asan/tests/vesk_integration_tests --gtest_filter='HostStateChunk.*'
-# The state reader's fuzz corpus, each input once through its fuzz target (scripts/fuzz-state.sh).
-cmake --build build-asan -j "$JOBS" --target vesk_state_fuzz_replay
+# The kept fuzz corpora of the state reader and of the tuning readers, each input once through its
+# fuzz target (scripts/fuzz-state.sh, scripts/fuzz-tuning.sh).
+cmake --build build-asan -j "$JOBS" --target vesk_state_fuzz_replay vesk_tuning_fuzz_replay
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-asan/tests/vesk_state_fuzz_replay tests/fuzz/state-corpus
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ./build-asan/tests/vesk_tuning_fuzz_replay tests/fuzz/tuning-corpus
 
 if [ -n "$(ls tests/thread 2>/dev/null)" ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -DVESK_BUILD_PLUGIN=OFF >/dev/null

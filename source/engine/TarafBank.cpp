@@ -150,6 +150,8 @@ void TarafBank::updateCoefficients (bool clear) noexcept
 template <bool bridge>
 inline void TarafBank::stepLoops (const double* x0, double bias, double strength, double* out, double* feedback) noexcept
 {
+    // The buzz less its value at rest, so that the bridge never moves a string at rest.
+    const double rest = bridge ? bias + std::sqrt (bias * bias + 0.0004) : 0.0;
     for (int i = 0; i < stringCount; ++i)
     {
         const double a = allpassA2[i] * x0[i] + allpassA1[i] * apIn1[i] + apIn2[i]
@@ -162,7 +164,7 @@ inline void TarafBank::stepLoops (const double* x0, double bias, double strength
         if (bridge)
         {
             const double u = v + bias;
-            v -= strength * (u + std::sqrt (u * u + 0.0004)); // smooth one-sided buzz
+            v -= strength * (u + std::sqrt (u * u + 0.0004) - rest); // smooth one-sided buzz
         }
         loopState[i] = v;
         out[i] = v;

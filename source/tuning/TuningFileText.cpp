@@ -24,6 +24,14 @@ bool readTuningFileText (const juce::File& file, juce::String& text)
     if ((std::int64_t) data.getSize() > maxTuningTextBytes)
         return false;
 
+    // The framework reads one byte past a text that is nothing but a UTF-8 byte-order mark.
+    const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
+    if (data.getSize() == 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+    {
+        text = {};
+        return true;
+    }
+
     text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
     // A Latin-1 file grows as UTF-8; one that would then pass the limit would not survive a restore.
     return (std::int64_t) text.getNumBytesAsUTF8() <= maxTuningTextBytes;

@@ -1,4 +1,4 @@
-// Runs the state fuzz target once on each input, as libFuzzer does with -runs=0: each argument is a
+// Runs a fuzz target once on each input, as libFuzzer does with -runs=0: each argument is a
 // file or a folder of files. A crash, a sanitizer report or a failed check ends the run.
 
 #include <algorithm>

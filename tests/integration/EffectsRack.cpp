@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // The effects rack, each unit switched on against the same render with it off, in both quality modes.
 namespace
@@ -66,6 +67,36 @@ vesktest::Parameters with (vesktest::Parameters base, const vesktest::Parameters
 {
     base.insert (base.end(), more.begin(), more.end());
     return base;
+}
+
+// The level above 10 kHz of the left channel in 1 ms frames every quarter millisecond over
+// [begin, end): a 255-tap windowed-sinc high-pass, where a click stands out of a played note.
+std::vector<double> highBandFrames (const juce::AudioBuffer<float>& audio, int begin, int end)
+{
+    constexpr int taps = 255, centre = taps / 2, frame = 48, hop = 12;
+    constexpr double pi = 3.14159265358979323846, cutoff = 10000.0 / mixRate;
+    double h[taps];
+    for (int i = 0; i < taps; ++i)
+    {
+        const int k = i - centre;
+        const double low = k == 0 ? 2.0 * cutoff : std::sin (2.0 * pi * cutoff * k) / (pi * k);
+        const double blackman = 0.42 - 0.5 * std::cos (2.0 * pi * i / (taps - 1)) + 0.08 * std::cos (4.0 * pi * i / (taps - 1));
+        h[i] = ((k == 0 ? 1.0 : 0.0) - low) * blackman;
+    }
+    const float* x = audio.getReadPointer (0);
+    std::vector<double> high ((size_t) (end - begin + frame));
+    for (size_t n = 0; n < high.size(); ++n)
+        for (int i = 0; i < taps; ++i)
+            high[n] += h[i] * x[begin + (int) n + centre - i];
+    std::vector<double> levels;
+    for (size_t at = 0; at + frame <= high.size(); at += hop)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < frame; ++i)
+            sum += high[at + (size_t) i] * high[at + (size_t) i];
+        levels.push_back (10.0 * std::log10 (std::max (sum / frame, 1e-30)));
+    }
+    return levels;
 }
 
 const vesktest::Parameters drum = { { "profile", "3" } };
@@ -166,5 +197,59 @@ TEST (EffectsRack, TheQualitySwitchReachesEachRunningUnitAndLeavesAnIdleRackAlon
     {
         SCOPED_TRACE (c.what);
         c.check (vesktest::renderPair (c));
+    }
+}
+
+TEST (EffectsRack, AStageSwitchedInOrOutUnderANoteAddsNoClick)
+{
+    // A change in one block at 0.6 s, while a note rings, against renders that hold the value
+    // before it and the value after it: no 1 ms frame above 10 kHz may pass the louder of the two
+    // by more than 6 dB. A stage switched out goes once its setting has glided down, 50 ms after
+    // the change for the drive and 75 ms for the diffusion; the frames from 45 ms on hold it.
+    struct Case
+    {
+        const char* what;
+        vesktest::Parameters common;
+        const char* parameter;
+        const char* from;
+        const char* to;
+        int fromMs, toMs; // the frames held, from the change
+    };
+    const vesktest::Parameters delay = { { "delayMix", "0.5" }, { "delayTimeMs", "150" } };
+    const Case cases[] = {
+        { "Sat Drive raised from 0 switches the saturation in", {}, "satDrive", "0", "0.5", -1, 20 },
+        { "the same at low CPU", { { "fxHqMode", "0" } }, "satDrive", "0", "0.5", -1, 20 },
+        { "a drive jump under the smooth shaper", { { "satFlux", "1" } }, "satDrive", "0.5", "1", -1, 20 },
+        { "Sat Drive set to 0 switches the smooth shaper out", { { "satFlux", "1" } }, "satDrive", "0.5", "0", 45, 125 },
+        { "Delay Diffuse raised from 0 switches the diffuser in", delay, "delayDiffuse", "0", "1", -1, 20 },
+        { "the same at low CPU", with (delay, { { "fxHqMode", "0" } }), "delayDiffuse", "0", "1", -1, 20 },
+        { "Delay Diffuse set to 0 switches the diffuser out", delay, "delayDiffuse", "1", "0", 45, 125 },
+    };
+
+    constexpr int event = 56 * 512;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto render = [&] (const char* value, const char* later) {
+            veskhost::RenderJob job;
+            job.sampleRate = mixRate;
+            job.numSamples = event + 24000;
+            job.program = 0;
+            job.inputChannels = 0;
+            job.parameters = c.common;
+            job.parameters.push_back ({ c.parameter, value });
+            job.events.push_back (vesktest::note (60, 100, mixOnset, job.numSamples));
+            if (later != nullptr)
+                job.changes.push_back ({ event, c.parameter, later });
+            return vesktest::renderFinite (job);
+        };
+        const int begin = event + c.fromMs * 48, end = event + c.toMs * 48;
+        const auto changed = highBandFrames (render (c.from, c.to).audio, begin, end);
+        const auto before = highBandFrames (render (c.from, nullptr).audio, begin, end);
+        const auto after = highBandFrames (render (c.to, nullptr).audio, begin, end);
+        double worst = -300.0;
+        for (size_t i = 0; i < changed.size(); ++i)
+            worst = std::max (worst, changed[i] - std::max (before[i], after[i]));
+        EXPECT_LT (worst, 6.0) << "dB above the louder render without the change";
     }
 }

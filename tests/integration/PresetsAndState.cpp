@@ -281,3 +281,22 @@ TEST (FactoryPresetRenders, EveryPresetSoundsFiniteAndWithinTheCeiling)
         EXPECT_GT (r.rms, 1e-5);
     }
 }
+
+TEST (FactoryPresetRenders, NoPresetSoundsWithoutANote)
+{
+    // Each program selected in turn on one instance, as a musician steps through them. Anything
+    // that rang by itself would start at once: the taraf's bridge kicked its strings from the
+    // first sample, to a peak within a quarter second.
+    auto plugin = vesktest::loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    for (int program = 0; program < 100; ++program)
+    {
+        veskhost::RenderJob job;
+        job.program = program;
+        job.numSamples = 24000;
+        const auto r = veskhost::PluginHost::renderWith (*plugin, job);
+        SCOPED_TRACE (vesktest::documentedBank[program].name);
+        ASSERT_TRUE (r.ok()) << r.error;
+        EXPECT_LT (r.peak, 1e-6f) << "peak " << juce::Decibels::gainToDecibels (r.peak, -300.0f) << " dBFS";
+    }
+}

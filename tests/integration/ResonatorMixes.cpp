@@ -112,3 +112,20 @@ TEST (ResonatorMixes, EachUnitTurnedUpChangesTheSoundAsItShould)
         c.check (vesktest::renderPair (c));
     }
 }
+
+TEST (ResonatorMixes, TheTarafStringsStayAtRestWithoutANote)
+{
+    // The bridge buzzes only on a moving string: raising the strings with the bridge on, and no
+    // note played, leaves the output silent.
+    for (const char* jawari : { "0.3", "0.8", "1" })
+    {
+        SCOPED_TRACE (juce::String ("Jawari Bridge ") + jawari);
+        veskhost::RenderJob job;
+        job.sampleRate = mixRate;
+        job.numSamples = 96000;
+        job.parameters = { { "stringJawari", jawari }, { "tarafMix", "0" } };
+        job.changes = { { 4800, "tarafMix", "0.7" } };
+        const auto r = vesktest::renderFinite (job);
+        EXPECT_LT (r.peak, 1e-6f) << "peak " << juce::Decibels::gainToDecibels (r.peak, -300.0f) << " dBFS";
+    }
+}

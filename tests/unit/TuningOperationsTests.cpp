@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <string>
 #include <thread>
 
 using namespace vesk;
@@ -12,6 +13,7 @@ using namespace vesk;
 namespace
 {
 const char* const pelogScl = "pelog\n7\n120.0\n270.0\n540.0\n670.0\n785.0\n955.0\n1200.0\n";
+const char* const utf8Mark = "\xef\xbb\xbf";
 const char* const holeKbm = "12\n0\n127\n60\n69\n440.0\n12\n0\n1\n2\n3\nx\n5\n6\n7\n8\n9\n10\n11\n";
 } // namespace
 
@@ -27,6 +29,13 @@ protected:
     {
         auto f = folder.getChildFile (name);
         f.replaceWithText (text, false, false, "\n");
+        return f;
+    }
+
+    juce::File writeBytes (const juce::String& name, const char* bytes, size_t size)
+    {
+        auto f = folder.getChildFile (name);
+        f.replaceWithData (bytes, size);
         return f;
     }
 
@@ -91,6 +100,10 @@ TEST_F (TuningOperations, RefusedFilesChangeNothing)
         write ("broken.kbm", "12\n0\n127\n"),
         write ("big.scl", oversizeTuningText (pelogScl)),
         fifo, // a FIFO would block the read
+        // nothing but a UTF-8 byte-order mark: no text at all
+        writeBytes ("mark.scl", utf8Mark, 3),
+        writeBytes ("mark.kbm", utf8Mark, 3),
+        writeBytes ("mark.tun", utf8Mark, 3),
     };
 
     const int before = changes();
@@ -107,6 +120,11 @@ TEST_F (TuningOperations, RefusedFilesChangeNothing)
 
     EXPECT_TRUE (processor->loadTuningFile (write ("limit.scl", oversizeTuningText (pelogScl).dropLastCharacters (1))))
         << "exactly 1 MiB is allowed";
+
+    const std::string marked = std::string (utf8Mark) + pelogScl;
+    ASSERT_TRUE (processor->loadTuningFile (writeBytes ("marked.scl", marked.data(), marked.size())))
+        << "a mark before a text is dropped";
+    EXPECT_EQ (processor->customData.sclText.get(), pelogScl);
 }
 
 TEST_F (TuningOperations, DisplayNames)

@@ -11,6 +11,19 @@ namespace vesk
 
 namespace
 {
+// ln cosh t, the antiderivative of tanh, in a form that stays finite for any t.
+inline double logCosh (double t) noexcept
+{
+    return std::abs (t) - dsp::ln2 + std::log1p (std::exp (-2.0 * std::abs (t)));
+}
+
+// The mean of tanh between two arguments from its antiderivative, or tanh of the midpoint when
+// they are too close for the quotient.
+inline double tanhMean (double before, double now, double logCoshBefore, double logCoshNow) noexcept
+{
+    const double step = now - before;
+    return std::abs (step) < 1.0e-5 ? std::tanh ((now + before) / 2.0) : (logCoshNow - logCoshBefore) / step;
+}
 } // namespace
 
 AdaaSaturator::AdaaSaturator()
@@ -29,6 +42,9 @@ void AdaaSaturator::prepare (double rate) noexcept
     tone = 0.0;
     mix = 1.0;
     reset();
+    bypassed = 1; // nothing has passed yet, so nothing fades out
+    lastDriveTarget = -1.0;
+    driveMoving = 0;
 }
 
 void AdaaSaturator::reset() noexcept
@@ -63,14 +79,13 @@ double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c,
         biased = biased * (1.0 / 0.52) / shapeGain;
 
     // first-order antiderivative tanh of the low-passed signal, differentiated back
+    s.lowBefore = s.lowState;
     s.lowState = c.lowPole * s.lowState + (1.0 - c.lowPole) * xt;
     const double t = s.lowState * preGain;
-    const double logCosh = std::abs (t) - dsp::ln2 + std::log1p (std::exp (-2.0 * std::abs (t)));
-    const double step = t - s.adaaInPrev;
-    const double w = std::abs (step) < 1.0e-5 ? std::tanh ((t + s.adaaInPrev) / 2.0)
-                                               : (logCosh - s.adaaAntiPrev) / step;
+    const double anti = logCosh (t);
+    const double w = tanhMean (s.adaaInPrev, t, s.adaaAntiPrev, anti);
     s.adaaInPrev = t;
-    s.adaaAntiPrev = logCosh;
+    s.adaaAntiPrev = anti;
     double smooth = (w - s.shapedPrev) * c.diffGain;
     s.shapedPrev = w;
     if (preGain > 1.0 / 0.72)
@@ -92,28 +107,94 @@ double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c,
     return y;
 }
 
+void AdaaSaturator::engage (const SaturatorCoefficients& c, double preGain, double tilt) noexcept
+{
+    bool passed = false;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        ChannelState& s = channels[ch];
+        const double x = upsamplePrev[ch];
+        s = ChannelState {};
+        decimate[2 * ch] = decimate[2 * ch + 1] = x;
+        if (x == 0.0)
+            continue; // silence passed: the cleared states are its own
+
+        passed = true;
+        // The input's low-passes and envelope stand at the input; the slow low-pass of a signal
+        // without DC at 0, one step after it took the input's share, and the DC blocker at rest.
+        s.toneLow = s.postLow = x;
+        const double xt = x + tilt * (x - 1.5 * x);
+        s.envelope = std::abs (xt);
+        s.lowBefore = -(1.0 - c.lowPole) * xt / c.lowPole;
+        const double before = s.lowBefore * preGain;
+        s.adaaInPrev = 0.0;
+        s.adaaAntiPrev = logCosh (0.0);
+        s.shapedPrev = tanhMean (before, 0.0, logCosh (before), s.adaaAntiPrev);
+    }
+    // What was passed unshaped fades into the shaped signal as a mix change would.
+    if (passed)
+        mix = 0.0;
+}
+
+void AdaaSaturator::retakeAtGain (double preGain) noexcept
+{
+    for (auto& s : channels)
+    {
+        const double before = s.lowBefore * preGain, last = s.lowState * preGain;
+        const double anti = logCosh (last);
+        s.shapedPrev = tanhMean (before, last, logCosh (before), anti);
+        s.adaaInPrev = last;
+        s.adaaAntiPrev = anti;
+    }
+}
+
 StereoSample AdaaSaturator::process (double inLeft, double inRight) noexcept
 {
     const bool hq = settings.hq;
     const double driveTarget = dsp::clamp (settings.drive, 0.0, 1.0);
     const double mixTarget = dsp::clamp (settings.mix, 0.0, 1.0);
     dsp::glide (drive, driveTarget, paramGlide);
+    // From a move of the drive until it has settled on its target; the glide from preparation to
+    // the first drive starts on silence and is no move.
+    if (driveTarget != lastDriveTarget)
+    {
+        driveMoving = lastDriveTarget >= 0.0 ? 1 : 0;
+        lastDriveTarget = driveTarget;
+    }
+    if (std::abs (driveTarget - drive) <= 1.0e-6)
+        driveMoving = 0;
     dsp::glide (flux, dsp::clamp (settings.flux, 0.0, 1.0), paramGlide);
     dsp::glide (tone, dsp::clamp (settings.tone, -1.0, 1.0), paramGlide);
-    dsp::glide (mix, mixTarget, paramGlide);
 
     const bool driveOff = drive < 1.0e-4 && driveTarget < 1.0e-4;
-    const bool mixOff = mix < 1.0e-4 && mixTarget < 1.0e-4;
     if (driveOff)
         drive = 0.0;
+    // A running stage that its drive switches off fades its shaped part out first, as the mix would.
+    dsp::glide (mix, driveOff && bypassed == 0 ? 0.0 : mixTarget, paramGlide);
+    const bool mixOff = mix < 1.0e-4 && (mixTarget < 1.0e-4 || driveOff);
     if (mixOff)
         mix = 0.0;
-    if (driveOff || mixOff)
+    if (mixOff || (driveOff && bypassed != 0))
+    {
+        upsamplePrev[0] = inLeft;
+        upsamplePrev[1] = inRight;
+        bypassed = 1;
         return { inLeft, inRight };
+    }
 
     const double preGain = 1.0 + 9.5 * drive * drive;
     const double shapeGain = 1.0 + 4.8 * drive;
     const double tilt = 0.65 * tone;
+    if (bypassed != 0)
+    {
+        engage (hq ? doubleRateCoefficients : rateCoefficients, preGain, tilt);
+        bypassed = 0;
+    }
+    else if (driveMoving != 0 && preGain != adaaGain)
+    {
+        retakeAtGain (preGain);
+    }
+    adaaGain = preGain;
 
     double yL, yR;
     if (! hq)

@@ -4,6 +4,8 @@
 #include "engine/fx/SaturatorCoefficients.h"
 #include "engine/fx/StereoSample.h"
 
+#include <cstdint>
+
 namespace vesk
 {
 
@@ -42,6 +44,7 @@ public:
 
     struct ChannelState
     {
+        double lowBefore = 0.0; // lowState one step before its last value
         double lowState = 0.0;
         double shapedPrev = 0.0;
         double adaaInPrev = 0.0;
@@ -58,9 +61,20 @@ public:
     double drive = 0.0, flux = 0.5, tone = 0.0, mix = 1.0;
     SaturatorCoefficients rateCoefficients, doubleRateCoefficients;
     ChannelState channels[2];
-    double upsamplePrev[2] {};
+    double upsamplePrev[2] {}; // also kept while bypassed: the input the shapers start again from
     double decimate[4] {}; // d0, d1 of the left channel, then of the right
+    double adaaGain = 1.0; // the pre-gain the antiderivative path's last values were taken at
+    double lastDriveTarget = -1.0; // -1 until the first drive after preparation
+    std::uint8_t driveMoving = 0;  // 1 while the drive glides after a move
+    std::uint8_t bypassed = 1;
     SaturationSettings settings;
+
+private:
+    // The shaper states of a stage that had been taking the last input, for the first engaged step.
+    void engage (const SaturatorCoefficients& c, double preGain, double tilt) noexcept;
+    // The antiderivative path's last values taken again at a new pre-gain, so that a moving drive
+    // is not differentiated into the output.
+    void retakeAtGain (double preGain) noexcept;
 };
 
 } // namespace vesk

@@ -42,6 +42,7 @@ void StereoDelay::prepare (double rate)
 {
     sampleRate = std::max (rate, 8000.0);
     glide = dsp::onePole (1.0 / 0.008, sampleRate);
+    diffuseStep = 1.0 / (0.008 * sampleRate);
     reset();
 }
 
@@ -68,6 +69,7 @@ void StereoDelay::resetValues() noexcept
     inertiaGlide = 0.0;
     std::fill (std::begin (diffuseLeft), std::end (diffuseLeft), 0.0);
     std::fill (std::begin (diffuseRight), std::end (diffuseRight), 0.0);
+    diffuseBlend = 0.0;
     toneLowLeft = toneBandLeft = toneLowRight = toneBandRight = 0.0;
     toneFor = rotateFor = std::numeric_limits<double>::quiet_NaN();
 }
@@ -140,10 +142,18 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
         wetR += reverse * (0.0 - wetR);
     }
 
-    if (diffuse > 1.0e-4)
+    const bool diffusing = diffuse > 1.0e-4;
+    if (diffusing || diffuseBlend > 0.0)
     {
-        const double g = 0.52 * diffuse;
         const int stages = hq ? 3 : 1;
+        if (diffuseBlend == 0.0)
+        {
+            // Switching in: each allpass starts as if it had been passing the signal it now takes.
+            std::fill_n (diffuseLeft, stages, wetL);
+            std::fill_n (diffuseRight, stages, wetR);
+        }
+        const double plainL = wetL, plainR = wetR;
+        const double g = 0.52 * diffuse;
         for (int k = 0; k < stages; ++k)
         {
             const double yL = diffuseLeft[k] - g * wetL;
@@ -152,6 +162,12 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
             const double yR = diffuseRight[k] - g * wetR;
             diffuseRight[k] = wetR + g * yR;
             wetR = yR;
+        }
+        diffuseBlend = diffusing ? std::min (diffuseBlend + diffuseStep, 1.0) : std::max (diffuseBlend - diffuseStep, 0.0);
+        if (diffuseBlend < 1.0)
+        {
+            wetL = plainL + diffuseBlend * (wetL - plainL);
+            wetR = plainR + diffuseBlend * (wetR - plainR);
         }
     }
 

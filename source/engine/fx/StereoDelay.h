@@ -55,6 +55,9 @@ public:
     double lastInertia = 0.0;
     double inertiaGlide = 0.0;
     double diffuseLeft[3] {}, diffuseRight[3] {};
+    // How far the diffused signal has replaced the plain one: the allpasses switch in and out
+    // over 8 ms, in steps of diffuseStep, rather than at once.
+    double diffuseBlend = 0.0, diffuseStep = 1.0 / 384.0;
     double toneLowLeft = 0.0, toneBandLeft = 0.0, toneLowRight = 0.0, toneBandRight = 0.0;
     // The tone filter's coefficient and the rotation's cosine and sine, for the tone and rotation
     // they were last worked out for: they only move while those glide.
