@@ -44,7 +44,7 @@ void checkPublished (vesk::VeskEngineProcessor& p)
 {
     auto& published = p.engine.tuning.published;
     published.takeNewest();
-    const auto& table = published.current();
+    const auto& table = published.current().table;
     for (int key = 0; key < 128; ++key)
     {
         const double f = table.frequencies[key];
