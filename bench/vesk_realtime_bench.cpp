@@ -1,15 +1,17 @@
 // The audio thread's worst moments, through the built bundle in the headless host, played as a
 // host plays it: the audio on a thread of its own, program changes and a fork of the host process
 // on the message thread. Costs are multiples of the block's budget (its length in real time).
-//   reset  the block that takes a program change (with a note-on in it), at 32 and 64 samples:
-//          median and worst over 100 program changes, each after 150 ms of playing
+//   reset  the block that takes a program change, at 32 and 64 samples, alone and with a note-on
+//          in it: median and worst over 100 program changes, each into a ringing chord
 //   fork   the first program change's block after a fork of the host process (fork, then exec
-//          of /bin/true as a desktop helper would be started), 1 s after it, five times
+//          of /bin/true as a desktop helper would be started), 1 s after it, ten times; and
+//          beside it the worst block in that second and how long the fork itself took
 //   idle   after a chord on programs 0, 8, 35 and 48 (held 2 s): when the output falls below
 //          -120 dBFS for good, and when the block cost comes back within 1.10 x of the idle
 //          cost of the same program, played beside it (medians over one-second windows; 64
 //          samples, unpaced)
-// Usage: vesk_realtime_bench [reset|fork|idle]...   (all three without arguments)
+// Usage: vesk_realtime_bench [--bundle PATH] [reset|fork|idle]...   (all three without parts; the
+// bundle of this build without --bundle)
 
 #include "HostAudioThread.h"
 
@@ -19,11 +21,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -67,7 +71,7 @@ double budgetOf (int blockSize)
 }
 
 // A program change from the message thread, landing just before the block the audio thread runs
-// next, with a note-on in that block; returns that block's record.
+// next, with a note-on of key in that block unless key is -1; returns that block's record.
 BlockRecord changeProgram (juce::AudioPluginInstance& plugin, HostAudioThread& audio, int program, int key)
 {
     audio.hold();
@@ -80,39 +84,50 @@ BlockRecord changeProgram (juce::AudioPluginInstance& plugin, HostAudioThread& a
 
 void resetBlocks (veskhost::PluginHost& host)
 {
-    for (const int blockSize : { 32, 64 })
-    {
-        auto plugin = load (host, blockSize);
-        HostAudioThread audio (*plugin, rate, blockSize, true);
-        audio.playFor (0.3);
-
-        std::vector<double> costs, cpu, faults;
-        for (int k = 0; k < programCount; ++k)
+    for (const bool withNote : { false, true })
+        for (const int blockSize : { 32, 64 })
         {
-            const int program = (k + 1) % programCount;
-            const int key = 48 + (k * 5) % 24;
-            const auto record = changeProgram (*plugin, audio, program, key);
-            costs.push_back (record.seconds / budgetOf (blockSize));
-            cpu.push_back (record.cpuSeconds / budgetOf (blockSize));
-            faults.push_back ((double) record.pageFaults);
-            audio.playFor (0.08);
-            audio.queueNote (key, 0);
-            audio.playFor (0.07);
+            auto plugin = load (host, blockSize);
+            HostAudioThread audio (*plugin, rate, blockSize, true);
+            audio.playFor (0.3);
+
+            std::vector<double> costs, cpu, faults;
+            for (int k = 0; k < programCount; ++k)
+            {
+                // A chord rings into the change, so that every line holds sound.
+                const int key = 48 + (k * 5) % 24;
+                for (const int note : { key, key + 7 })
+                    audio.queueNote (note, 100);
+                audio.playFor (0.1);
+                for (const int note : { key, key + 7 })
+                    audio.queueNote (note, 0);
+                audio.playFor (0.05);
+
+                const auto record = changeProgram (*plugin, audio, (k + 1) % programCount, withNote ? key + 12 : -1);
+                costs.push_back (record.seconds / budgetOf (blockSize));
+                cpu.push_back (record.cpuSeconds / budgetOf (blockSize));
+                faults.push_back ((double) record.pageFaults);
+                if (withNote)
+                    audio.queueNote (key + 12, 0);
+            }
+            std::printf ("reset block%s, %2d samples: median %.3f, worst %.3f x budget over %d program changes "
+                         "(thread time: median %.3f, worst %.3f; page faults: median %.0f, most %.0f)%s\n",
+                         withNote ? " with a note-on in it" : "", blockSize, median (costs),
+                         *std::max_element (costs.begin(), costs.end()), programCount, median (cpu),
+                         *std::max_element (cpu.begin(), cpu.end()), median (faults),
+                         *std::max_element (faults.begin(), faults.end()),
+                         audio.realtimePriority() ? "" : " [no SCHED_FIFO here]");
+            std::fflush (stdout);
         }
-        std::printf ("reset block, %2d samples: median %.3f, worst %.3f x budget over %d program changes "
-                     "(thread time: median %.3f, worst %.3f; page faults: median %.0f, most %.0f)%s\n",
-                     blockSize, median (costs), *std::max_element (costs.begin(), costs.end()), programCount,
-                     median (cpu), *std::max_element (cpu.begin(), cpu.end()),
-                     median (faults), *std::max_element (faults.begin(), faults.end()),
-                     audio.realtimePriority() ? "" : " [no SCHED_FIFO here]");
-        std::fflush (stdout);
-    }
 }
 
-// What a desktop helper started by the host or the framework does: fork, then exec.
-void forkTheHost()
+// What a desktop helper started by the host or the framework does: fork, then exec. Returns how
+// long the fork took the parent.
+double forkTheHost()
 {
+    const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
+    const double took = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
     if (pid == 0)
     {
         execl ("/bin/true", "true", (char*) nullptr);
@@ -123,18 +138,19 @@ void forkTheHost()
         int status = 0;
         waitpid (pid, &status, 0);
     }
+    return took;
 }
 
 void programChangeAfterFork (veskhost::PluginHost& host)
 {
-    constexpr int rounds = 5;
+    constexpr int rounds = 10;
     for (const int blockSize : { 64, 32 })
     {
         auto plugin = load (host, blockSize);
         HostAudioThread audio (*plugin, rate, blockSize, true);
         audio.playFor (0.3);
 
-        std::vector<double> costs, faults, afterFork;
+        std::vector<double> costs, faults, afterFork, afterForkFaults, forkTimes;
         for (int k = 0; k < rounds; ++k)
         {
             // Play the way the reset benchmark does, so every line has been written.
@@ -143,13 +159,18 @@ void programChangeAfterFork (veskhost::PluginHost& host)
             audio.queueNote (60, 0);
 
             audio.startLog (8192);
-            forkTheHost();
+            forkTimes.push_back (forkTheHost() / budgetOf (blockSize));
             audio.playFor (1.0);
             const auto log = audio.takeLog();
             double worst = 0.0;
+            long faultsAfter = 0;
             for (const auto& r : log)
+            {
                 worst = std::max (worst, r.seconds / budgetOf (blockSize));
+                faultsAfter += r.pageFaults;
+            }
             afterFork.push_back (worst);
+            afterForkFaults.push_back ((double) faultsAfter);
 
             const auto record = changeProgram (*plugin, audio, 30 + k, 64);
             costs.push_back (record.seconds / budgetOf (blockSize));
@@ -158,10 +179,12 @@ void programChangeAfterFork (veskhost::PluginHost& host)
             audio.queueNote (64, 0);
         }
         std::printf ("first program change after a fork, %2d samples: median %.3f, worst %.3f x budget over %d forks "
-                     "(page faults: median %.0f, most %.0f); worst other block in the second after the fork %.3f\n",
+                     "(page faults: median %.0f, most %.0f); in the second after the fork: worst block %.3f x budget, "
+                     "page faults in all its blocks: median %.0f; the fork itself took %.3f x budget (median)\n",
                      blockSize, median (costs), *std::max_element (costs.begin(), costs.end()), rounds,
                      median (faults), *std::max_element (faults.begin(), faults.end()),
-                     *std::max_element (afterFork.begin(), afterFork.end()));
+                     *std::max_element (afterFork.begin(), afterFork.end()), median (afterForkFaults),
+                     median (forkTimes));
         std::fflush (stdout);
     }
 }
@@ -240,15 +263,12 @@ void returnToIdle (veskhost::PluginHost& host)
         const auto idleFrom = fromOn ([&] (std::size_t w) { return ratio[w] <= 1.10; });
         const auto seconds = [&] (std::size_t w) { return (double) (w - first) * window; };
 
-        const juce::String name = plugin->getProgramName (program);
+        std::vector<double> idleCosts;
+        for (const auto& r : log)
+            idleCosts.push_back (r.referenceSeconds);
+        const juce::String name = "\"" + plugin->getProgramName (program) + "\"";
         std::printf ("return to idle, program %2d %-24s idle cost %.3f x budget (before the chord %.2f x idle); ", program,
-                     ("\"" + name + "\"").toRawUTF8(), median ([&] {
-                         std::vector<double> q;
-                         for (const auto& r : log)
-                             q.push_back (r.referenceSeconds);
-                         return q;
-                     }()) / budgetOf (blockSize),
-                     before);
+                     name.toRawUTF8(), median (idleCosts) / budgetOf (blockSize), before);
         if (silentFrom < ratio.size())
             std::printf ("silent %.1f s after the release; ", seconds (silentFrom));
         else
@@ -259,7 +279,8 @@ void returnToIdle (veskhost::PluginHost& host)
             std::printf ("not idle in %.0f s", afterRelease);
         if (idleFrom < ratio.size() && silentFrom < ratio.size())
             std::printf (" (%.1f s after silence)", std::max (0.0, seconds (idleFrom) - seconds (silentFrom)));
-        const auto at30 = std::min (ratio.size() - 1, (silentFrom < ratio.size() ? silentFrom : first) + (std::size_t) (30.0 / window));
+        const auto at30 = std::min (ratio.size() - 1,
+                                    (silentFrom < ratio.size() ? silentFrom : first) + (std::size_t) (30.0 / window));
         std::printf ("; %.2f x idle 30 s after silence, %.2f x at the end\n", ratio[at30], ratio.back());
         std::fflush (stdout);
     }
@@ -270,18 +291,24 @@ int main (int argc, char** argv)
 {
     // Nothing here draws. Without a display of its own, the framework would connect to :0, and a
     // test's short-lived Xvfb there would take the program down when it goes.
-    setenv ("DISPLAY", ":65535", 1);
+    setenv ("DISPLAY", ":none", 1);
     juce::ScopedJuceInitialiser_GUI juceInit;
-    veskhost::PluginHost host (juce::File (VESK_BUNDLE_PATH));
+
+    juce::String bundle (VESK_BUNDLE_PATH);
+    std::vector<std::string> parts;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp (argv[i], "--bundle") == 0 && i + 1 < argc)
+            bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]).getFullPathName();
+        else
+            parts.push_back (argv[i]);
+    }
+    veskhost::PluginHost host { juce::File (bundle) };
+    std::printf ("bundle %s\n", bundle.toRawUTF8());
 
     const auto wanted = [&] (const char* part)
     {
-        if (argc < 2)
-            return true;
-        for (int i = 1; i < argc; ++i)
-            if (std::strcmp (argv[i], part) == 0)
-                return true;
-        return false;
+        return parts.empty() || std::find (parts.begin(), parts.end(), part) != parts.end();
     };
 
     if (wanted ("reset"))
