@@ -110,10 +110,11 @@ void resetBlocks (veskhost::PluginHost& host)
                 if (withNote)
                     audio.queueNote (key + 12, 0);
             }
-            std::printf ("reset block%s, %2d samples: median %.3f, worst %.3f x budget over %d program changes "
-                         "(thread time: median %.3f, worst %.3f; page faults: median %.0f, most %.0f)%s\n",
-                         withNote ? " with a note-on in it" : "", blockSize, median (costs),
-                         *std::max_element (costs.begin(), costs.end()), programCount, median (cpu),
+            const auto worst = std::max_element (costs.begin(), costs.end());
+            std::printf ("reset block%s, %2d samples: median %.3f, worst %.3f x budget (to program %d) over %d program "
+                         "changes (thread time: median %.3f, worst %.3f; page faults: median %.0f, most %.0f)%s\n",
+                         withNote ? " with a note-on in it" : "", blockSize, median (costs), *worst,
+                         (int) (worst - costs.begin() + 1) % programCount, programCount, median (cpu),
                          *std::max_element (cpu.begin(), cpu.end()), median (faults),
                          *std::max_element (faults.begin(), faults.end()),
                          audio.realtimePriority() ? "" : " [no SCHED_FIFO here]");
