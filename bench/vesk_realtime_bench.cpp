@@ -110,6 +110,8 @@ void resetBlocks (veskhost::PluginHost& host)
                 if (withNote)
                     audio.queueNote (key + 12, 0);
             }
+            // What the last change posts to the message thread is delivered before the instance goes.
+            audio.playFor (0.3);
             const auto worst = std::max_element (costs.begin(), costs.end());
             std::printf ("reset block%s, %2d samples: median %.3f, worst %.3f x budget (to program %d) over %d program "
                          "changes (thread time: median %.3f, worst %.3f; page faults: median %.0f, most %.0f)%s\n",
