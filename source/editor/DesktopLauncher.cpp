@@ -1,5 +1,12 @@
 #include "editor/DesktopLauncher.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace vesk
 {
 
@@ -35,12 +42,22 @@ bool DesktopLauncher::launch (const juce::String& argument)
 {
     reapFinished();
 
-    auto child = std::make_unique<juce::ChildProcess>();
-    // No output is wanted: an unread pipe could stall the program once it fills.
-    if (! child->start (juce::StringArray { "xdg-open", argument }, 0))
+    // No output is wanted: it goes to /dev/null, as nothing reads it.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init (&actions) != 0)
+        return false;
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const juce::String program ("xdg-open");
+    char* const arguments[] = { const_cast<char*> (program.toRawUTF8()), const_cast<char*> (argument.toRawUTF8()), nullptr };
+    pid_t child = 0;
+    const int failed = posix_spawnp (&child, program.toRawUTF8(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy (&actions);
+    if (failed != 0)
         return false;
 
-    running.push_back (std::move (child));
+    running.push_back (child);
     if (! isTimerRunning())
         startTimer (1000);
     return true;
@@ -48,8 +65,12 @@ bool DesktopLauncher::launch (const juce::String& argument)
 
 void DesktopLauncher::reapFinished()
 {
-    // isRunning collects a child that has ended, so none is left behind as a zombie.
-    running.erase (std::remove_if (running.begin(), running.end(), [] (const auto& c) { return ! c->isRunning(); }),
+    // Collects every child that has ended, so none is left behind as a zombie.
+    running.erase (std::remove_if (running.begin(), running.end(),
+                                   [] (pid_t child) {
+                                       int status = 0;
+                                       return waitpid (child, &status, WNOHANG) != 0;
+                                   }),
                    running.end());
 }
 

@@ -2,14 +2,17 @@
 
 #include <juce_events/juce_events.h>
 
-#include <memory>
+#include <sys/types.h>
+
 #include <vector>
 
 namespace vesk
 {
 
 // Opens web links and folders with the desktop's xdg-open, started directly with one argument
-// (no shell), so that no path or link text is ever read as a command.
+// (no shell), so that no path or link text is ever read as a command. It is spawned, not forked:
+// a fork would leave every page of the host shared copy-on-write, and the audio thread would
+// fault on each one it writes afterwards.
 class DesktopLauncher : private juce::Timer
 {
 public:
@@ -29,7 +32,7 @@ private:
     void reapFinished();
     void timerCallback() override;
 
-    std::vector<std::unique_ptr<juce::ChildProcess>> running;
+    std::vector<pid_t> running; // children not collected yet
 
     JUCE_DECLARE_NON_COPYABLE (DesktopLauncher)
 };

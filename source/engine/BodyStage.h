@@ -24,6 +24,10 @@ public:
     // Clears rings and states in place and moves every current setting to its target.
     void reset() noexcept;
 
+    // Clears what carries signal (rings and filter states) and nothing else: settings and their
+    // glides, the ring position and the swirl phase run on.
+    void clearSignal() noexcept;
+
     // Recomputes every target and coefficient; snap (or the first call) makes them current at once.
     void update (bool snap, double cavityFreq, double bodyAir, double radiationSheen, double swirl,
                  double stereoSpread, double subBody) noexcept;
@@ -68,7 +72,6 @@ public:
 
 private:
     void clearStates() noexcept;
-    void clearSignal() noexcept;
     // Every few hundred frames without input, clears the rings and states once they have all
     // fallen below the rest floor, so the resting path takes over.
     void restIfSilent() noexcept;

@@ -68,6 +68,20 @@ struct VoiceBuses
     bool anyActive = false;
 };
 
+// How long everything has been silent, for the cut-off of sounds that only ring out: below
+// -120 dBFS they would ring on for minutes, costing what playing costs.
+struct SilenceWatch
+{
+    static constexpr double floor = 1.0e-6;        // -120 dBFS
+    static constexpr std::int32_t lookEvery = 64;  // frames between two looks
+    static constexpr double holdSeconds = 1.0;     // silent this long before the cut
+
+    double voicePeak = 0.0;            // largest sum of the voices' buses since the last look
+    std::int32_t untilLook = lookEvery;
+    std::int32_t quietFrames = 0;      // silent since, up to holdFrames: then the cut is done
+    std::int32_t holdFrames = 48000;
+};
+
 // Engine-level smoothing, DC blocker and limiter.
 struct OutputStage
 {

@@ -85,6 +85,7 @@ void SynthEngine::prepare (double newSampleRate) noexcept
     output.shellFeedback = 0.0;
     noteCounter = 0;
     displayCounter = 0;
+    restartSilenceWatch();
     patchChanged = 1;
     prepared = 1;
 }
@@ -133,6 +134,7 @@ void SynthEngine::reset() noexcept
     output.shellFeedback = 0.0;
     strikeDelay = 0;
     strikeHoldOff = 0;
+    restartSilenceWatch();
     updateEffectSettings();
 }
 

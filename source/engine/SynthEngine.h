@@ -114,6 +114,7 @@ public:
     TripleBuffer<DisplaySnapshot> display;
     std::uint8_t prepared = 0; // lines sized; until then frames are silent and notes do not start
     CouplingPairs couplingPairs;
+    SilenceWatch silence;
 
 private:
     int activeVoiceCount() const noexcept;
@@ -141,6 +142,14 @@ private:
     void roomToneStep (double& noiseLeft, double& noiseRight) noexcept;
     void stringBusStep (double stringLeft, double stringRight, double& left, double& right) noexcept;
     void publishDisplay() noexcept;
+
+    // The silence cut-off: every few frames a look at the stages' levels; after a second of
+    // silence with nothing but ringing left, the voices stop and every stage is cleared.
+    void watchSilence() noexcept;
+    bool onlyRingingOut() const noexcept;
+    bool everyStageSilent() const noexcept;
+    void cutSilentTails() noexcept;
+    void restartSilenceWatch() noexcept;
 
     void sizeLines();
     void clearModulation() noexcept;

@@ -356,6 +356,9 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
     const double e = externalExcitation (inLeft, inRight);
     computeCoupling();
     VoiceBuses b = renderVoices (e);
+    if (b.anyActive)
+        silence.voicePeak = std::max (silence.voicePeak, std::abs (b.C) + std::abs (b.L) + std::abs (b.R) + std::abs (b.SL)
+                                                             + std::abs (b.SR) + std::abs (b.S4) + std::abs (b.S5));
 
     double noiseLeft, noiseRight;
     roomToneStep (noiseLeft, noiseRight);
@@ -386,6 +389,7 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
 
     outputStep (room, inLeft, inRight, noiseLeft, noiseRight, outLeft, outRight);
     publishDisplay();
+    watchSilence();
 }
 
 } // namespace vesk

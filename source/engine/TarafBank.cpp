@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace vesk
 {
@@ -25,9 +26,9 @@ void TarafBank::prepare (double newSampleRate, const TuningState& tuning, int ro
     dcPole = dsp::onePolePole (dsp::twoPi * 95.0, sampleRate);
     fadeStep = sampleRate <= 400.0 ? 1.0 : 400.0 / sampleRate;
 
-    lines.assign ((size_t) stringCount * (size_t) lineLength, 0.0f);
     for (int i = 0; i < stringCount; ++i)
     {
+        lines[i].assign ((size_t) lineLength);
         writePos[i] = 0;
         frequency[i] = clampFinite (261.6255653005986 /* middle C */ * std::pow (2.0, intervals[i] / 12.0), 50.0, 0.4 * sampleRate);
     }
@@ -43,16 +44,22 @@ void TarafBank::prepare (double newSampleRate, const TuningState& tuning, int ro
 
 void TarafBank::reset() noexcept
 {
-    std::fill (lines.begin(), lines.end(), 0.0f);
+    std::fill (std::begin (writePos), std::end (writePos), 0);
+    silence();
+    mix = 0.0;
+    retunePending = 0;
+    fade = 1.0;
+}
+
+void TarafBank::silence() noexcept
+{
     for (int i = 0; i < stringCount; ++i)
     {
-        writePos[i] = 0;
+        lines[i].clear ((std::uint32_t) writePos[i]);
         clearString (i);
     }
     dc.clear();
-    energy = mix = 0.0;
-    retunePending = 0;
-    fade = 1.0;
+    energy = 0.0;
 }
 
 void TarafBank::clearString (int i) noexcept
@@ -139,8 +146,7 @@ void TarafBank::updateCoefficients (bool clear) noexcept
 
         if (clear)
         {
-            if (! lines.empty())
-                std::fill_n (lineOf (i), lineLength, 0.0f);
+            lines[i].clear ((std::uint32_t) writePos[i]);
             clearString (i);
         }
     }
@@ -188,7 +194,7 @@ VESK_HOT_CLONES void TarafBank::process (double input, double jawari, double mix
         }
         return;
     }
-    if (lines.empty())
+    if (lines[0].empty())
         return;
 
     if (retunePending != 0)
@@ -218,7 +224,7 @@ VESK_HOT_CLONES void TarafBank::process (double input, double jawari, double mix
     // sums after it keep their order.
     alignas (32) double x0[stringCount], out[stringCount], feedback[stringCount];
     for (int i = 0; i < stringCount; ++i)
-        x0[i] = lineOf (i)[(std::uint32_t) (writePos[i] - delaySamples[i]) & (std::uint32_t) lineMask];
+        x0[i] = lines[i].read ((std::uint32_t) (writePos[i] - delaySamples[i]));
     if (bridge)
         stepLoops<true> (x0, bias, strength, out, feedback);
     else
@@ -238,7 +244,8 @@ VESK_HOT_CLONES void TarafBank::process (double input, double jawari, double mix
     const double coupled = excitation - 0.0008291873963515755 * feedbackSum;
     for (int i = 0; i < stringCount; ++i)
     {
-        lineOf (i)[writePos[i]] = (float) (1.538461538 /* 1 / 0.65 to 10 digits */ * dsp::softClip (0.65 * (coupled + feedback[i])));
+        lines[i].write ((std::uint32_t) writePos[i],
+                        (float) (1.538461538 /* 1 / 0.65 to 10 digits */ * dsp::softClip (0.65 * (coupled + feedback[i]))));
         writePos[i] = (writePos[i] + 1) & lineMask;
     }
 

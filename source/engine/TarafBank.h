@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/DcBlocker.h"
+#include "engine/SampleLine.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace vesk
 {
@@ -25,8 +25,13 @@ public:
     // computes the default set and then tunes to the given table.
     void prepare (double newSampleRate, const TuningState& tuning, int root, double decaySec);
 
-    // Clears the lines and string states in place; keeps the tuning and the coefficients.
+    // Clears the lines (at no cost whatever their length) and string states; keeps the tuning and
+    // the coefficients.
     void reset() noexcept;
+
+    // Clears the strings' sound in place (lines, string states, input filter, energy); the mix, the
+    // fade and a pending retune carry on.
+    void silence() noexcept;
 
     // Chooses the twelve frequencies from the active table; recomputes now when silent,
     // otherwise marks a faded retune (or, for a decay change alone, refreshes the loop gains).
@@ -39,7 +44,7 @@ public:
     // One sample: adds the strings' stereo output to sumLeft and sumRight.
     void process (double input, double jawari, double mixTarget, double& sumLeft, double& sumRight) noexcept;
 
-    float* lineOf (int string) noexcept { return lines.data() + (std::size_t) string * (std::size_t) lineLength; }
+    SampleLine<float>& lineOf (int string) noexcept { return lines[string]; }
 
     double sampleRate = 48000.0;
     double dcPole = 0.0;
@@ -52,7 +57,7 @@ public:
     double fadeStep = 0.008;
     double decaySec = 3.8;
     double frequency[stringCount] = {};
-    std::vector<float> lines; // the twelve lines, one after another
+    SampleLine<float> lines[stringCount];
     std::int32_t writePos[stringCount] = {};
     std::int32_t delaySamples[stringCount] = {};
     double activeFrequency[stringCount] = {};

@@ -1,26 +1,20 @@
 #include "processor/VeskEngineProcessor.h"
 
+#include "engine/UnforkedPages.h"
 #include "presets/StateProperties.h"
 #include "processor/PlainValueParameter.h"
-
-#include <new>
 
 namespace vesk
 {
 
-namespace
-{
-constexpr std::align_val_t processorAlignment { 64 };
-}
-
 void* VeskEngineProcessor::operator new (std::size_t size)
 {
-    return ::operator new (size, processorAlignment);
+    return allocateUnforkedPages (size);
 }
 
-void VeskEngineProcessor::operator delete (void* p) noexcept
+void VeskEngineProcessor::operator delete (void* p, std::size_t size) noexcept
 {
-    ::operator delete (p, processorAlignment);
+    releaseUnforkedPages (p, size);
 }
 
 VeskEngineProcessor::VeskEngineProcessor()

@@ -103,9 +103,11 @@ public:
     int getPresetChangeCounter() const noexcept override { return presetChangeCounter.load(); }
     int getTuningChangeCounter() const noexcept override { return tuningChangeCounter.load(); }
 
-    // 64-byte aligned storage: the engine's triple-buffer indices sit on their own cache lines.
+    // Page-aligned storage (so the engine's triple-buffer indices sit on their own cache lines),
+    // in pages that a fork of the host leaves out of the child: the audio thread writes the engine
+    // held here, and after a fork each page it shared would fault once, a reset on nearly all.
     static void* operator new (std::size_t size);
-    static void operator delete (void* p) noexcept;
+    static void operator delete (void* p, std::size_t size) noexcept;
 
     // Open to the state code and the tests; the editor reaches none of it but through
     // EditorConnection.

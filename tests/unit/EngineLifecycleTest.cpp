@@ -1,12 +1,15 @@
 #include "AllocationCounter.h"
+#include "LineReads.h"
 
 #include "engine/DspHelpers.h"
 #include "engine/SynthEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using vesk::SynthEngine;
 
@@ -17,6 +20,19 @@ std::unique_ptr<SynthEngine> preparedEngine (double rate)
     auto engine = std::make_unique<SynthEngine>();
     engine->prepare (rate);
     return engine;
+}
+
+// A patch that puts sound into every line: the voices' strings, the taraf, the granular unit, the
+// delay and the reverb.
+vesk::PatchValues patchFillingEveryLine()
+{
+    auto patch = vesk::defaultPatch;
+    patch.stringMix = 0.6;
+    patch.tarafMix = 0.5;
+    patch.grainFeedback = 0.6;
+    patch.delayMix = 0.5;
+    patch.spaceMix = 0.5;
+    return patch;
 }
 
 // Values that prepare derives from the rate, for comparing two preparations.
@@ -173,7 +189,29 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     float l, r;
     engine->renderFrame (&l, &r, 0.0f, 0.0f);
 
-    auto patch = vesk::defaultPatch;
+    auto patch = patchFillingEveryLine();
+    engine->applyPatch (patch);
+    engine->noteOn (64, 1, 1.0);
+    for (int n = 0; n < 24000; ++n)
+        engine->renderFrame (&l, &r, 0.0f, 0.0f);
+    const auto lines = [&] {
+        const auto& s = engine->voices[0].string;
+        return std::vector<const vesk::SampleLine<double>*> { &s.lineA, &s.lineB };
+    };
+    const auto rings = [&] {
+        std::vector<const vesk::SampleLine<float>*> all { &engine->taraf.lineOf (11), &engine->granular.ringLeft,
+                                                          &engine->delay.ringRight, &engine->reverb.preDelayLeft,
+                                                          &engine->reverb.earlyRight };
+        for (const auto& line : engine->reverb.networkB.lines)
+            all.push_back (&line);
+        return all;
+    };
+    ASSERT_EQ (engine->voices[0].note, 64);
+    for (const auto* line : lines())
+        ASSERT_FALSE (vesktest::readsAsSilence (*line));
+    for (const auto* ring : rings())
+        ASSERT_FALSE (vesktest::readsAsSilence (*ring));
+
     patch.decaySec = 7.0;
     engine->applyPatch (patch);
     engine->tuning.active.frequencies[69] = 432.0;
@@ -181,13 +219,6 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     auto& voice = engine->voices[3];
     voice.active = voice.held = 1;
     voice.note = 64;
-    voice.string.lineA[100] = 0.5;
-    voice.string.excitationRing[10] = 0.25;
-    engine->taraf.lineOf (11)[4095] = 0.1f;
-    engine->granular.ringLeft[7] = 0.3f;
-    engine->delay.ringRight[262143] = 0.2f;
-    engine->reverb.networkB.lines[15][9] = 0.4f;
-    engine->reverb.preDelayLeft[1] = 0.4f;
     engine->shell.state1[95] = 0.1;
     engine->sustainDown = 1;
     engine->releaseDeferred[3] = 1;
@@ -209,14 +240,12 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     EXPECT_EQ (voice.active, 0);
     EXPECT_EQ (voice.held, 0);
     EXPECT_EQ (voice.note, -1);
-    EXPECT_EQ (voice.string.lineA[100], 0.0);
-    EXPECT_EQ (voice.string.excitationRing[10], 0.0);
+    for (const auto* line : lines())
+        EXPECT_TRUE (vesktest::readsAsSilence (*line));
+    EXPECT_TRUE (vesktest::readsAsSilence (engine->voices[0].string.excitationRing));
+    for (const auto* ring : rings())
+        EXPECT_TRUE (vesktest::readsAsSilence (*ring));
     EXPECT_EQ (voice.string.lineA.size(), 8192u);
-    EXPECT_EQ (engine->taraf.lineOf (11)[4095], 0.0f);
-    EXPECT_EQ (engine->granular.ringLeft[7], 0.0f);
-    EXPECT_EQ (engine->delay.ringRight[262143], 0.0f);
-    EXPECT_EQ (engine->reverb.networkB.lines[15][9], 0.0f);
-    EXPECT_EQ (engine->reverb.preDelayLeft[1], 0.0f);
     EXPECT_EQ (engine->shell.state1[95], 0.0);
     EXPECT_EQ (engine->sustainDown, 0);
     EXPECT_EQ (engine->releaseDeferred[3], 0);
@@ -234,6 +263,59 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     EXPECT_EQ (engine->tuning.active.frequencies[69], 432.0);
     EXPECT_EQ (engine->sampleRate, 48000.0);
     EXPECT_TRUE (engine->isPrepared());
+}
+
+// A reset leaves what the lines held in their storage and only makes it read as zero. Two engines
+// with the same past, one of them with every line's storage zero-filled at each reset as well,
+// must then sound the same to the last bit: with a note in the frame of the reset, with a second
+// reset while the lines are half refilled, and on until even the longest ring has turned over.
+TEST (EngineLifecycle, ResetSoundsAsIfEveryLineWereZeroFilled)
+{
+    auto patch = patchFillingEveryLine();
+    patch.grainReverse = 0.5;
+    patch.delayTimeMs = 5000.0; // reads back across most of the ring
+    patch.delayReverse = 0.4;
+    patch.delayFeedback = 0.9;
+    patch.spaceSize = 1.0;
+
+    std::unique_ptr<SynthEngine> engines[2] = { preparedEngine (48000.0), preparedEngine (48000.0) };
+    for (auto& e : engines)
+    {
+        e->applyPatch (patch);
+        e->noteOn (64, 1, 1.0);
+    }
+    const auto reset = [&] (int note)
+    {
+        for (auto& e : engines)
+        {
+            e->reset();
+            e->noteOn (note, 1, 0.9);
+        }
+        vesktest::forEachLine (*engines[1], [] (auto& line) {
+            std::fill (line.data(), line.data() + line.size(), 0.0f);
+        });
+    };
+
+    long frame = 0;
+    const auto renderAndCompare = [&] (long frames)
+    {
+        for (long end = frame + frames; frame < end; ++frame)
+        {
+            float l[2], r[2];
+            for (int k = 0; k < 2; ++k)
+                engines[k]->renderFrame (&l[k], &r[k], 0.0f, 0.0f);
+            ASSERT_EQ (l[0], l[1]) << frame;
+            ASSERT_EQ (r[0], r[1]) << frame;
+        }
+    };
+    renderAndCompare (60000);
+    reset (60);
+    renderAndCompare (30000);
+    reset (67);
+    renderAndCompare (vesk::StereoDelay::ringLength + 4000);
+    float l, r;
+    engines[0]->renderFrame (&l, &r, 0.0f, 0.0f);
+    EXPECT_TRUE (engines[0]->delay.ringLeft.whole());
 }
 
 TEST (EngineLifecycle, PrepareKeepsTheSustainStateResetClearsIt)

@@ -1,6 +1,8 @@
 #include "engine/DspHelpers.h"
 #include "engine/fx/GranularUnit.h"
 
+#include "LineReads.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -282,7 +284,7 @@ TEST (GranularUnit, FreezePlaysTheRingAtOnceAndReleaseFallsIdle)
     for (int n = 0; n < 48000; ++n) // the frame keeps the ring filled while the unit is off
         g.recordOnly (0.5 * std::sin (0.03 * n), 0.5 * std::cos (0.03 * n));
     EXPECT_EQ (g.writeIndex, 48000);
-    EXPECT_FLOAT_EQ (g.ringLeft[100], (float) vesk::dsp::softClip (0.85 * 0.5 * std::sin (3.0)));
+    EXPECT_FLOAT_EQ (g.ringLeft.read (100), (float) vesk::dsp::softClip (0.85 * 0.5 * std::sin (3.0)));
 
     Controls c;
     c.amount = 0.0;
@@ -320,7 +322,7 @@ TEST (GranularUnit, ResetKeepsTheGeneratorAndRestoresTheSlots)
         EXPECT_EQ (g.length[i], 3600.0 + 900.0 * i);
         EXPECT_EQ (g.direction[i], i % 2 == 0 ? -1.0 : 1.0);
     }
-    EXPECT_TRUE (std::all_of (g.ringLeft.begin(), g.ringLeft.end(), [] (float v) { return v == 0.0f; }));
+    EXPECT_TRUE (vesktest::readsAsSilence (g.ringLeft));
     c.amount = 0.0;
     EXPECT_EQ (run (g, c, 0.0, 0.0).left, 0.0);
 }

@@ -1,4 +1,5 @@
 #include "EngineRig.h"
+#include "LineReads.h"
 
 #include "engine/DspHelpers.h"
 
@@ -430,7 +431,7 @@ TEST (SympatheticVoices, StartAtRestAndClearWhatAnEndedVoiceLeftBehind)
     left.mallet.clickLevel = 0.3;
     left.smoothedLevel = 0.4;
     left.string.active = 1; // its last note's string still rang
-    left.string.lineA[17] = 0.3;
+    left.string.lineA.write ((std::uint32_t) left.string.writeIndexA, 0.3);
 
     rig.e().noteOn (60, 1, 1.0);
     ASSERT_EQ (rig.voiceOf (72), 1);
@@ -442,7 +443,7 @@ TEST (SympatheticVoices, StartAtRestAndClearWhatAnEndedVoiceLeftBehind)
         EXPECT_EQ (r, 0.0);
     EXPECT_EQ (left.modes.displacement[3], 0.0);
     EXPECT_EQ (left.string.active, 0);
-    EXPECT_EQ (left.string.lineA[17], 0.0);
+    EXPECT_TRUE (vesktest::readsAsSilence (left.string.lineA));
     EXPECT_EQ (left.mallet.active, 0);
     EXPECT_EQ (left.mallet.clickLevel, 0.0);
     EXPECT_EQ (left.smoothedLevel, 0.0);

@@ -6,6 +6,8 @@
 #include "engine/TuningState.h"
 #include "engine/voice/WaveguideString.h"
 
+#include "LineReads.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -57,9 +59,9 @@ TEST (ResonatorLimits, StringStaysInsideItsLines)
                 ASSERT_TRUE (std::isfinite (l) && std::isfinite (r));
             }
             EXPECT_EQ (s->lineA.data(), lineA); // nothing reallocated
-            for (double x : s->lineA)
+            for (double x : vesktest::lineAsRead (s->lineA))
                 ASSERT_LE (std::abs (x), 2.222222222);
-            for (double x : s->lineB)
+            for (double x : vesktest::lineAsRead (s->lineB))
                 ASSERT_LE (std::abs (x), 2.222222222);
             s->reset();
             s->pluck (c.position, c.level);
@@ -96,8 +98,9 @@ TEST (ResonatorLimits, TarafStaysInsideItsLinesForAnyTuning)
                     if (n == 1500)
                         bank->tuneToScale (tuning, root > 0 ? root - 3 : root + 3, 0.0); // retune under sound
                 }
-                for (float x : bank->lines)
-                    ASSERT_LE (std::abs (x), 1.5384616f);
+                for (const auto& line : bank->lines)
+                    for (float x : vesktest::lineAsRead (line))
+                        ASSERT_LE (std::abs (x), 1.5384616f);
             }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/fx/Rvx4Reverb.h"
 
+#include "LineReads.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,9 +41,8 @@ void prepareAt (Rvx4Reverb& r, double rate, const Controls& c)
 bool linesSilent (const Rvx4Reverb::Network& net, int from, int to)
 {
     for (int i = from; i < to; ++i)
-        for (const float v : net.lines[i])
-            if (v != 0.0f)
-                return false;
+        if (! vesktest::readsAsSilence (net.lines[i]))
+            return false;
     return true;
 }
 
@@ -152,7 +153,7 @@ TEST (Rvx4Reverb, PreDelayHoldsTheNetworkInput)
             run (r, c, 0.0, 0.0);
         EXPECT_TRUE (linesSilent (r.networkA, 0, 16)) << k.ms;
         run (r, c, 0.0, 0.0);
-        EXPECT_NE (r.networkA.lines[0][(size_t) (k.samples % Rvx4Reverb::lineLength)], 0.0f) << k.ms;
+        EXPECT_NE (r.networkA.lines[0].read ((std::uint32_t) (k.samples % Rvx4Reverb::lineLength)), 0.0f) << k.ms;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "engine/DspHelpers.h"
 #include "engine/fx/StereoDelay.h"
 
+#include "LineReads.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -120,7 +122,7 @@ TEST (StereoDelay, IdleDelayKeepsRecordingSoReenablingPlaysNoStaleAudio)
         ASSERT_EQ (out.right, x);
     }
     EXPECT_EQ (d.writeIndex, 10000);
-    EXPECT_FLOAT_EQ (d.ringLeft[9000], (float) written (0.6));
+    EXPECT_FLOAT_EQ (d.ringLeft.read (9000), (float) written (0.6));
 
     // re-enabled: the echo is of the impulse recorded while idle
     ctl.mix = 1.0;
@@ -163,7 +165,7 @@ TEST (StereoDelay, HottestFeedbackStaysBounded)
             peak = std::max (peak, std::max (std::abs (out.left), std::abs (out.right)));
         }
         EXPECT_LT (peak, 6.0);
-        for (const float v : d.ringLeft)
+        for (const float v : vesktest::lineAsRead (d.ringLeft))
             ASSERT_LE (std::abs (v), 1.08f);
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/TarafBank.h"
 #include "engine/TuningState.h"
 
+#include "LineReads.h"
 #include "SpectrumPeak.h"
 
 #include <gtest/gtest.h>
@@ -208,8 +209,7 @@ TEST (TarafBank, DecayAloneChangesLoopGainsWithoutAFade)
     EXPECT_EQ (b.bank.retunePending, 0);
     EXPECT_EQ (b.bank.fade, 1.0);
     EXPECT_GT (b.bank.loopGain[0], gain);
-    const float* line = b.bank.lineOf (0);
-    EXPECT_TRUE (std::any_of (line, line + TarafBank::lineLength, [] (float x) { return x != 0.0f; }));
+    EXPECT_FALSE (vesktest::readsAsSilence (b.bank.lineOf (0)));
 }
 
 TEST (TarafBank, MixDownLetsTheStringsRingOutBeforeTheyStop)
@@ -233,10 +233,12 @@ TEST (TarafBank, ResetSilencesButKeepsTheTuning)
 {
     SoundingBank b;
     b.bank.tuneToScale (b.tuning, 7, 3.0);
-    const float* storage = b.bank.lines.data();
+    const float* storage = b.bank.lines[11].data();
+    ASSERT_FALSE (vesktest::readsAsSilence (b.bank.lines[11]));
     b.bank.reset();
-    EXPECT_EQ (b.bank.lines.data(), storage);
-    EXPECT_TRUE (std::all_of (b.bank.lines.begin(), b.bank.lines.end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_EQ (b.bank.lines[11].data(), storage);
+    for (const auto& line : b.bank.lines)
+        EXPECT_TRUE (vesktest::readsAsSilence (line));
     EXPECT_EQ (b.bank.retunePending, 0);
     EXPECT_EQ (b.bank.fade, 1.0);
     EXPECT_EQ (b.bank.tuned, 1);

@@ -1,6 +1,7 @@
 #include "engine/voice/WaveguideString.h"
 #include "engine/PatchValues.h"
 
+#include "LineReads.h"
 #include "SpectrumPeak.h"
 
 #include <gtest/gtest.h>
@@ -105,10 +106,10 @@ TEST (WaveguideString, LimiterBoundsTheLineInput)
     strike (s, 220.0, vesk::VoiceSettings {}, 0.8);
     double l, r, sh;
     s.process (1e9, 0.0, 0.0, 1.0, l, r, sh);
-    EXPECT_EQ (s.lineA[0], 2.222222222);
-    EXPECT_EQ (s.lineB[0], 2.222222222);
+    EXPECT_EQ (s.lineA.read (0), 2.222222222);
+    EXPECT_EQ (s.lineB.read (0), 2.222222222);
     s.process (-1e9, -1e9, 0.0, 1.0, l, r, sh);
-    EXPECT_EQ (s.lineA[1], -2.222222222);
+    EXPECT_EQ (s.lineA.read (1), -2.222222222);
 }
 
 TEST (WaveguideString, BridgeRunsOnlyWithJawari)
@@ -210,10 +211,9 @@ TEST (WaveguideString, ResetClearsInPlace)
     EXPECT_EQ (s.lineA.data(), a);
     EXPECT_EQ (s.excitationRing.data(), ring);
     EXPECT_EQ (s.lineA.size(), (size_t) WaveguideString::lineLength);
-    for (double x : s.lineA)
-        ASSERT_EQ (x, 0.0);
-    for (double x : s.excitationRing)
-        ASSERT_EQ (x, 0.0);
+    EXPECT_TRUE (vesktest::readsAsSilence (s.lineA));
+    EXPECT_TRUE (vesktest::readsAsSilence (s.lineB));
+    EXPECT_TRUE (vesktest::readsAsSilence (s.excitationRing));
     EXPECT_EQ (s.active, 0);
     EXPECT_EQ (s.latticeCoefficient, 3.0 / 17.0);
     EXPECT_EQ (s.noiseSeed, seed);

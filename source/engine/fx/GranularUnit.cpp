@@ -115,6 +115,8 @@ void GranularUnit::computeRateValues (double rate) noexcept
 void GranularUnit::prepare (double rate)
 {
     computeRateValues (rate);
+    ringLeft.assign ((std::size_t) ringLength);
+    ringRight.assign ((std::size_t) ringLength);
     reset();
 }
 
@@ -136,21 +138,26 @@ void GranularUnit::resetSlots() noexcept
 
 void GranularUnit::reset()
 {
-    fx::clearRing (ringLeft, (std::size_t) ringLength);
-    fx::clearRing (ringRight, (std::size_t) ringLength);
     resetSlots();
+    silence();
+    amount = 0.0;
+}
+
+void GranularUnit::silence() noexcept
+{
+    ringLeft.clear ((std::uint32_t) writeIndex);
+    ringRight.clear ((std::uint32_t) writeIndex);
     diffuseLeft = diffuseRight = 0.0;
     smoothLeft = smoothRight = 0.0;
     feedbackLowLeft = feedbackLowRight = 0.0;
     injectLow = injectBand = 0.0;
     level = 0.0;
-    amount = 0.0;
 }
 
 void GranularUnit::recordOnly (double inLeft, double inRight) noexcept
 {
-    ringLeft[(std::size_t) writeIndex] = (float) dsp::softClip (0.85 * inLeft);
-    ringRight[(std::size_t) writeIndex] = (float) dsp::softClip (0.85 * inRight);
+    ringLeft.write ((std::uint32_t) writeIndex, (float) dsp::softClip (0.85 * inLeft));
+    ringRight.write ((std::uint32_t) writeIndex, (float) dsp::softClip (0.85 * inRight));
     writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
 }
 
@@ -271,8 +278,8 @@ VESK_HOT_CLONES GranularUnit::Output GranularUnit::process (double inLeft, doubl
     {
         // the feedback is the high-passed previous output
         const double fb = fb0 / (1.0 + 3.8 * level);
-        ringLeft[(std::size_t) writeIndex] = (float) dsp::softClip (0.85 * (inLeft + fb * (diffuseLeft - feedbackLowLeft)));
-        ringRight[(std::size_t) writeIndex] = (float) dsp::softClip (0.85 * (inRight + fb * (diffuseRight - feedbackLowRight)));
+        ringLeft.write ((std::uint32_t) writeIndex, (float) dsp::softClip (0.85 * (inLeft + fb * (diffuseLeft - feedbackLowLeft))));
+        ringRight.write ((std::uint32_t) writeIndex, (float) dsp::softClip (0.85 * (inRight + fb * (diffuseRight - feedbackLowRight))));
         writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
     }
 
@@ -287,8 +294,8 @@ VESK_HOT_CLONES GranularUnit::Output GranularUnit::process (double inLeft, doubl
     const double shape = dsp::clamp (s.shape, 0.0, 1.0);
     const double pitchSemis = dsp::clamp (s.pitchSemis, -12.0, 12.0);
 
-    const float* left = ringLeft.data();
-    const float* right = ringRight.data();
+    const SampleLine<float>& left = ringLeft;
+    const SampleLine<float>& right = ringRight;
     double sumL = 0.0, sumR = 0.0;
 
     for (int i = 0; i < maxGrains; ++i)
@@ -303,8 +310,8 @@ VESK_HOT_CLONES GranularUnit::Output GranularUnit::process (double inLeft, doubl
         {
             const double win = windowAt (phase[i], shape);
             const double position = startIndex[i] + phase[i] * length[i] * ratio[i] * direction[i];
-            const double gl = fx::ringRead (hq, left, ringMask, position);
-            const double gr = fx::ringRead (hq, right, ringMask, position);
+            const double gl = fx::ringRead (hq, left, position);
+            const double gr = fx::ringRead (hq, right, position);
             sumL += win * grainActive[i] * ((1.0 - pan[i]) * gl + pan[i] * gr);
             sumR += win * grainActive[i] * ((1.0 - pan[i]) * gr + pan[i] * gl);
         }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/SampleLine.h"
+
 #include <cstdint>
-#include <vector>
 
 namespace vesk
 {
@@ -44,9 +45,13 @@ public:
     // Sizes the rings, computes the rate's poles and the window tables, then reset().
     void prepare (double rate);
 
-    // Zeroes the rings and the filter states, puts the grain slots back to their prepared values.
-    // The generator keeps its state.
+    // Clears the rings (at no cost whatever their length) and the filter states, puts the grain
+    // slots back to their prepared values. The generator keeps its state.
     void reset();
+
+    // Clears the rings and the filter states in place; the amount, the write position and the
+    // grain slots carry on.
+    void silence() noexcept;
 
     void setSettings (const GranularSettings& next) noexcept { settings = next; }
 
@@ -61,7 +66,7 @@ public:
     double injectLowPole = 0.0;
     double injectHighPole = 0.0;
 
-    std::vector<float> ringLeft, ringRight;
+    SampleLine<float> ringLeft, ringRight;
     float windowHann[windowLength] {};
     float windowDecay[windowLength] {};
     std::int32_t writeIndex = 0;

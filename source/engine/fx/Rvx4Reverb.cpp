@@ -2,7 +2,6 @@
 
 #include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
-#include "engine/fx/RingRead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,22 +25,15 @@ constexpr double crossTapMs[12] = { 7.1, 11.3, 16.7, 21.9, 27.7, 33.1, 39.7, 45.
 constexpr double tapGainR[12] = { 0.44, 0.52, 0.32, 0.38, 0.23, 0.27, 0.16, 0.19, 0.11, 0.13, 0.07, 0.09 };
 constexpr double tapGainL[12] = { 0.52, 0.44, 0.38, 0.32, 0.27, 0.23, 0.19, 0.16, 0.13, 0.11, 0.09, 0.07 };
 
-// Zeroes lines from..to-1 of a network (already sized) with their positions and filter states.
+// Clears lines from..to-1 of a network with their positions and filter states.
 void silenceLines (Rvx4Reverb::Network& net, int from, int to) noexcept
 {
     for (int i = from; i < to; ++i)
     {
-        std::fill (net.lines[i].begin(), net.lines[i].end(), 0.0f);
         net.write[i] = 0;
+        net.lines[i].clear (0);
         net.highLow[i] = net.midLow[i] = net.bass[i] = 0.0;
     }
-}
-
-void prepareNetwork (Rvx4Reverb::Network& net)
-{
-    for (auto& line : net.lines)
-        fx::clearRing (line, (std::size_t) Rvx4Reverb::lineLength);
-    silenceLines (net, 0, Rvx4Reverb::lineCount);
 }
 } // namespace
 
@@ -55,18 +47,38 @@ void Rvx4Reverb::prepare (double rate)
 {
     sampleRate = std::max (rate, 8000.0);
     glide = dsp::onePoleFromTime (0.012, sampleRate);
+    for (auto* net : { &networkA, &networkB })
+        for (auto& line : net->lines)
+            line.assign ((std::size_t) lineLength);
+    preDelayLeft.assign ((std::size_t) preDelayLength);
+    preDelayRight.assign ((std::size_t) preDelayLength);
+    earlyLeft.assign ((std::size_t) earlyLength);
+    earlyRight.assign ((std::size_t) earlyLength);
     reset();
 }
 
-void Rvx4Reverb::reset()
+void Rvx4Reverb::reset() noexcept
 {
-    prepareNetwork (networkA);
-    prepareNetwork (networkB);
-    fx::clearRing (preDelayLeft, (std::size_t) preDelayLength);
-    fx::clearRing (preDelayRight, (std::size_t) preDelayLength);
-    fx::clearRing (earlyLeft, (std::size_t) earlyLength);
-    fx::clearRing (earlyRight, (std::size_t) earlyLength);
+    silenceLines (networkA, 0, lineCount);
+    silenceLines (networkB, 0, lineCount);
     resetValues();
+    silence();
+}
+
+void Rvx4Reverb::silence() noexcept
+{
+    for (auto* net : { &networkA, &networkB })
+        for (int i = 0; i < lineCount; ++i)
+        {
+            net->lines[i].clear ((std::uint32_t) net->write[i]);
+            net->highLow[i] = net->midLow[i] = net->bass[i] = 0.0;
+        }
+    preDelayLeft.clear ((std::uint32_t) preDelayIndex);
+    preDelayRight.clear ((std::uint32_t) preDelayIndex);
+    earlyLeft.clear ((std::uint32_t) earlyIndex);
+    earlyRight.clear ((std::uint32_t) earlyIndex);
+    inputAllpassA = inputAllpassB = 0.0;
+    level = 0.0;
 }
 
 void Rvx4Reverb::resetValues() noexcept
@@ -130,7 +142,7 @@ VESK_HOT_CLONES double Rvx4Reverb::runNetwork (Network& net, const double* inSig
     // The reads first, so that the filters run across the lines as one vector loop.
     alignas (32) double r[lineCount];
     for (int i = 0; i < n; ++i)
-        r[i] = net.lines[i][(std::uint32_t) (net.write[i] - net.length[i]) & lineMask];
+        r[i] = net.lines[i].read ((std::uint32_t) (net.write[i] - net.length[i]));
 
     alignas (32) double y[lineCount];
     double* __restrict highLow = net.highLow;
@@ -165,7 +177,7 @@ VESK_HOT_CLONES double Rvx4Reverb::runNetwork (Network& net, const double* inSig
 
     for (int i = 0; i < n; ++i)
     {
-        net.lines[i][(std::size_t) net.write[i]] = (float) (t * y[i] + t * inSign[i] * input);
+        net.lines[i].write ((std::uint32_t) net.write[i], (float) (t * y[i] + t * inSign[i] * input));
         net.write[i] = (std::int32_t) ((std::uint32_t) (net.write[i] + 1) & lineMask);
     }
     return tap;
@@ -208,8 +220,8 @@ VESK_HOT_CLONES StereoSample Rvx4Reverb::process (double inLeft, double inRight)
     }
 
     // early reflections
-    earlyLeft[(std::size_t) earlyIndex] = (float) inLeft;
-    earlyRight[(std::size_t) earlyIndex] = (float) inRight;
+    earlyLeft.write ((std::uint32_t) earlyIndex, (float) inLeft);
+    earlyRight.write ((std::uint32_t) earlyIndex, (float) inRight);
     const double samplesPerMs = (0.45 + 1.15 * size) * rate / 1000.0;
     if (samplesPerMs != tapSamplesPerMs)
     {
@@ -222,9 +234,9 @@ VESK_HOT_CLONES StereoSample Rvx4Reverb::process (double inLeft, double inRight)
             crossTap[k] = delay (crossTapMs[k]);
         }
     }
-    const auto tap = [&] (const std::vector<float>& ring, std::int32_t d)
+    const auto tap = [&] (const SampleLine<float>& ring, std::int32_t d)
     {
-        return (double) ring[(std::uint32_t) (earlyIndex - d) & earlyMask];
+        return (double) ring.read ((std::uint32_t) (earlyIndex - d));
     };
     const int taps = hq ? 12 : 4;
     double nearR = 0.0, crossL = 0.0, nearL = 0.0, crossR = 0.0;
@@ -240,12 +252,12 @@ VESK_HOT_CLONES StereoSample Rvx4Reverb::process (double inLeft, double inRight)
     earlyIndex = (std::int32_t) ((std::uint32_t) (earlyIndex + 1) & earlyMask);
 
     // pre-delay
-    preDelayLeft[(std::size_t) preDelayIndex] = (float) inLeft;
-    preDelayRight[(std::size_t) preDelayIndex] = (float) inRight;
+    preDelayLeft.write ((std::uint32_t) preDelayIndex, (float) inLeft);
+    preDelayRight.write ((std::uint32_t) preDelayIndex, (float) inRight);
     const auto pd = (std::int32_t) dsp::clamp (std::trunc (rate * 0.001 * preDelayMs), 1.0, 32760.0);
-    const std::uint32_t readAt = (std::uint32_t) (preDelayIndex - pd) & preDelayMask;
-    const double pl = preDelayLeft[readAt];
-    const double pr = preDelayRight[readAt];
+    const auto readAt = (std::uint32_t) (preDelayIndex - pd);
+    const double pl = preDelayLeft.read (readAt);
+    const double pr = preDelayRight.read (readAt);
     preDelayIndex = (std::int32_t) ((std::uint32_t) (preDelayIndex + 1) & preDelayMask);
 
     // input blend and allpass

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/SampleLine.h"
 #include "engine/fx/StereoSample.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace vesk
 {
@@ -38,12 +38,16 @@ public:
 
     Rvx4Reverb();
 
-    // Rate and settings glide, then reset().
+    // Rate and settings glide, sizes every ring (the only allocation), then reset().
     void prepare (double rate);
 
-    // Sizes every ring (allocating only when its size is wrong), zeroes rings, positions and filter
-    // states, puts the settings to their start values and forces a coefficient computation.
-    void reset();
+    // Clears rings (at no cost whatever their length), positions and filter states, puts the
+    // settings to their start values and forces a coefficient computation.
+    void reset() noexcept;
+
+    // Clears rings and filter states in place; the settings, their glides, the coefficients and
+    // the positions carry on.
+    void silence() noexcept;
 
     void setSettings (const ReverbSettings& next) noexcept { settings = next; }
 
@@ -51,7 +55,7 @@ public:
 
     struct Network
     {
-        std::vector<float> lines[lineCount];
+        SampleLine<float> lines[lineCount];
         std::int32_t write[lineCount] {};
         std::int32_t length[lineCount] {};
         double gain[lineCount] {};
@@ -72,9 +76,9 @@ public:
     std::uint8_t needsUpdate = 1;
     std::uint8_t lastHq = 1;
     Network networkA, networkB;
-    std::vector<float> preDelayLeft, preDelayRight;
+    SampleLine<float> preDelayLeft, preDelayRight;
     std::int32_t preDelayIndex = 0;
-    std::vector<float> earlyLeft, earlyRight;
+    SampleLine<float> earlyLeft, earlyRight;
     std::int32_t earlyIndex = 0;
     double inputAllpassA = 0.0, inputAllpassB = 0.0;
     double midPole = 0.0, bassPole = 0.0;

@@ -43,14 +43,25 @@ void StereoDelay::prepare (double rate)
     sampleRate = std::max (rate, 8000.0);
     glide = dsp::onePole (1.0 / 0.008, sampleRate);
     diffuseStep = 1.0 / (0.008 * sampleRate);
+    ringLeft.assign ((std::size_t) ringLength);
+    ringRight.assign ((std::size_t) ringLength);
     reset();
 }
 
-void StereoDelay::reset()
+void StereoDelay::reset() noexcept
 {
-    fx::clearRing (ringLeft, (std::size_t) ringLength);
-    fx::clearRing (ringRight, (std::size_t) ringLength);
     resetValues();
+    silence();
+}
+
+void StereoDelay::silence() noexcept
+{
+    ringLeft.clear ((std::uint32_t) writeIndex);
+    ringRight.clear ((std::uint32_t) writeIndex);
+    level = 0.0;
+    std::fill (std::begin (diffuseLeft), std::end (diffuseLeft), 0.0);
+    std::fill (std::begin (diffuseRight), std::end (diffuseRight), 0.0);
+    toneLowLeft = toneBandLeft = toneLowRight = toneBandRight = 0.0;
 }
 
 void StereoDelay::resetValues() noexcept
@@ -76,8 +87,8 @@ void StereoDelay::resetValues() noexcept
 
 void StereoDelay::write (double left, double right) noexcept
 {
-    ringLeft[(std::size_t) writeIndex] = (float) (1.08 * dsp::softClip (0.88 * left));
-    ringRight[(std::size_t) writeIndex] = (float) (1.08 * dsp::softClip (0.88 * right));
+    ringLeft.write ((std::uint32_t) writeIndex, (float) (1.08 * dsp::softClip (0.88 * left)));
+    ringRight.write ((std::uint32_t) writeIndex, (float) (1.08 * dsp::softClip (0.88 * right)));
     writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
 }
 
@@ -111,12 +122,12 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
         return { inLeft, inRight };
     }
 
-    const float* left = ringLeft.data();
-    const float* right = ringRight.data();
+    const SampleLine<float>& left = ringLeft;
+    const SampleLine<float>& right = ringRight;
 
     const double forwardPosition = (double) writeIndex - delaySamples;
-    double wetL = fx::ringRead (hq, left, ringMask, forwardPosition);
-    double wetR = fx::ringRead (hq, right, ringMask, forwardPosition);
+    double wetL = fx::ringRead (hq, left, forwardPosition);
+    double wetR = fx::ringRead (hq, right, forwardPosition);
 
     if (reverse > 1.0e-4)
     {
@@ -131,8 +142,8 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
         const double headB = (double) writeIndex - 16.0 - 2.0 * d2 * phaseB;
         const double wa = 0.5 * (1.0 - std::cos (dsp::twoPi * reversePhase));
         const double wb = 0.5 * (1.0 - std::cos (dsp::twoPi * phaseB));
-        const double revL = wa * fx::ringRead (hq, left, ringMask, headA) + wb * fx::ringRead (hq, left, ringMask, headB);
-        const double revR = wa * fx::ringRead (hq, right, ringMask, headA) + wb * fx::ringRead (hq, right, ringMask, headB);
+        const double revL = wa * fx::ringRead (hq, left, headA) + wb * fx::ringRead (hq, left, headB);
+        const double revR = wa * fx::ringRead (hq, right, headA) + wb * fx::ringRead (hq, right, headB);
         wetL += reverse * (revL - wetL);
         wetR += reverse * (revR - wetR);
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/SampleLine.h"
 #include "engine/fx/StereoSample.h"
 
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 namespace vesk
 {
@@ -33,11 +33,16 @@ public:
 
     StereoDelay();
 
-    // Rate and settings glide, then reset().
+    // Rate and settings glide, sizes the rings (the only allocation), then reset().
     void prepare (double rate);
 
-    // Sizes (only if needed) and zeroes the rings; every state and setting back to its start value.
-    void reset();
+    // Clears the rings (at no cost whatever their length); every state and setting back to its
+    // start value.
+    void reset() noexcept;
+
+    // Clears the rings and the filter states in place; the settings, their glides, the time and
+    // the positions carry on.
+    void silence() noexcept;
 
     void setSettings (const DelaySettings& next) noexcept { settings = next; }
 
@@ -45,7 +50,7 @@ public:
 
     double sampleRate = 48000.0;
     double glide = 0.0;
-    std::vector<float> ringLeft, ringRight;
+    SampleLine<float> ringLeft, ringRight;
     std::int32_t writeIndex = 0;
     double delaySamples = 0.0;
     double mix = 0.0, feedback = 0.35, rotate = 0.25, diffuse = 0.0;

@@ -17,9 +17,9 @@ using dsp::softClip;
 
 constexpr double restLattice = 3.0 / 17.0;
 
-VESK_HOT_INLINE double wrapRead (const std::vector<double>& line, int index) noexcept
+VESK_HOT_INLINE double wrapRead (const SampleLine<double>& line, int index) noexcept
 {
-    return line[(std::uint32_t) index & (std::uint32_t) WaveguideString::lineMask];
+    return line.read ((std::uint32_t) index);
 }
 
 // Bridge penetration force and its antiderivative, smoothed over eps below the contact point.
@@ -57,9 +57,9 @@ void WaveguideString::prepare (double newSampleRate)
 {
     const double r = std::max (newSampleRate, 8000.0);
     sampleRate = r;
-    lineA.assign ((size_t) lineLength, 0.0);
-    lineB.assign ((size_t) lineLength, 0.0);
-    excitationRing.assign ((size_t) ringLength, 0.0);
+    lineA.assign ((size_t) lineLength);
+    lineB.assign ((size_t) lineLength);
+    excitationRing.assign ((size_t) ringLength);
 
     buzzDcPole = clamp (dsp::onePolePole (dsp::twoPi * 18.0, r), 0.9, 0.9996);
     loopDcPole = clamp (dsp::onePolePole (dsp::twoPi * 1.2, r), 0.98, 0.99995);
@@ -76,10 +76,10 @@ void WaveguideString::prepare (double newSampleRate)
 
 void WaveguideString::reset() noexcept
 {
-    std::fill (lineA.begin(), lineA.end(), 0.0);
-    std::fill (lineB.begin(), lineB.end(), 0.0);
-    std::fill (excitationRing.begin(), excitationRing.end(), 0.0);
     writeIndexA = writeIndexB = ringWriteIndex = 0;
+    lineA.clear (0);
+    lineB.clear (0);
+    excitationRing.clear (0);
     delay[0] = delayTarget[0];
     delay[1] = delayTarget[1];
 
@@ -209,9 +209,9 @@ VESK_HOT_CLONES void WaveguideString::process (double excitation, double shellDr
 
     // Pluck-position comb.
     const int written = ringWriteIndex;
-    excitationRing[(size_t) written] = excitation;
+    excitationRing.write ((std::uint32_t) written, excitation);
     const int combDelay = (int) std::lround (clamp (std::max (delay[0] - compensation, 2.0) * pluckPosition, 1.0, 2046.0));
-    const double combRead = excitationRing[(std::uint32_t) (written - combDelay) & (std::uint32_t) ringMask];
+    const double combRead = excitationRing.read ((std::uint32_t) (written - combDelay));
     ringWriteIndex = (written + 1) & ringMask;
     const double cb = 0.44 * (excitation - 0.66 * combRead);
 
@@ -243,7 +243,7 @@ VESK_HOT_CLONES void WaveguideString::process (double excitation, double shellDr
     double out[2];
     for (int pol = 0; pol < 2; ++pol)
     {
-        const std::vector<double>& line = pol == 0 ? lineA : lineB;
+        const SampleLine<double>& line = pol == 0 ? lineA : lineB;
         const int writeIndex = pol == 0 ? writeIndexA : writeIndexB;
 
         // Third-order Lagrange read.
@@ -314,8 +314,8 @@ VESK_HOT_CLONES void WaveguideString::process (double excitation, double shellDr
 
     // Line input through the limiter, which bounds every stored sample.
     const double drive = cb + 0.08 * shellDrive + bowForce;
-    lineA[(size_t) writeIndexA] = 2.222222222 /* 1 / 0.45 to 10 digits */ * softClip (0.45 * (mA + 0.98 * drive));
-    lineB[(size_t) writeIndexB] = 2.222222222 * softClip (0.45 * (mB + 0.94 * drive));
+    lineA.write ((std::uint32_t) writeIndexA, 2.222222222 /* 1 / 0.45 to 10 digits */ * softClip (0.45 * (mA + 0.98 * drive)));
+    lineB.write ((std::uint32_t) writeIndexB, 2.222222222 * softClip (0.45 * (mB + 0.94 * drive)));
     writeIndexA = (writeIndexA + 1) & lineMask;
     writeIndexB = (writeIndexB + 1) & lineMask;
 

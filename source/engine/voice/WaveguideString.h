@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/DcBlocker.h"
+#include "engine/SampleLine.h"
 #include "engine/StateVariableFilter.h"
 
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 namespace vesk
 {
@@ -23,7 +23,8 @@ public:
     // Sizes the lines (the only allocation) and sets the rate-dependent coefficients, then resets.
     void prepare (double newSampleRate);
 
-    // Zeroes the lines and every state in place; keeps the coefficients and the noise state.
+    // Clears the lines (at no cost whatever their length) and every state; keeps the coefficients
+    // and the noise state.
     void reset() noexcept;
 
     // Note values from the voice settings; with force (or a delay below its range) the delays jump.
@@ -60,8 +61,8 @@ public:
     std::int32_t burstRemaining = 0;
     std::int32_t burstLength = 1;
     std::uint32_t noiseSeed = 0x91a4f3b7u;
-    std::vector<double> lineA, lineB;
-    std::vector<double> excitationRing;
+    SampleLine<double> lineA, lineB;
+    SampleLine<double> excitationRing;
     std::int32_t writeIndexA = 0, writeIndexB = 0;
     std::int32_t ringWriteIndex = 0;
     double lowpassState[2] = {};
