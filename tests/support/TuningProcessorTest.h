@@ -25,7 +25,7 @@ protected:
     // Through the parameter object, as the operations and a host do.
     void setPlain (const char* id, float value)
     {
-        auto* p = processor->parameterState.getParameter (id);
+        auto* p = processor->getParameterState().getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
@@ -40,5 +40,9 @@ protected:
         return processor->engine.tuning.published.current().table;
     }
 
-    int changes() const { return processor->tuningChangeCounter.load(); }
+    int changes() const { return processor->getTuningChangeCounter(); }
+
+    // What the last rebuild recorded: the values it was built for and its report.
+    vesk::TuningChoice builtFor() const { return processor->getLastTuningBuild().choice(); }
+    vesk::ScaleReport report() const { return processor->getScaleReport(); }
 };

@@ -187,7 +187,7 @@ TEST_F (MidiTuningProcessor, ASysexThatRetunesNothingLeavesANewScaleForTheTaraf)
         p.processBlock (buffer, none);
         const std::vector<double> before (std::begin (p.engine.taraf.frequency), std::end (p.engine.taraf.frequency));
 
-        auto* scale = p.parameterState.getParameter ("tuningScale");
+        auto* scale = p.getParameterState().getParameter ("tuningScale");
         scale->setValueNotifyingHost (scale->convertTo0to1 (5.0f));
         p.refreshTuningIfChanged();
         if (sysex != nullptr)

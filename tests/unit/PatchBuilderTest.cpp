@@ -163,7 +163,7 @@ bool arraysEqual (const PatchValues& a, const PatchValues& b)
 
 void setPlain (vesk::VeskEngineProcessor& proc, const char* id, float plain)
 {
-    auto* p = proc.parameterState.getParameter (id);
+    auto* p = proc.getParameterState().getParameter (id);
     ASSERT_NE (p, nullptr) << id;
     p->setValueNotifyingHost (p->convertTo0to1 (plain));
 }
@@ -323,21 +323,21 @@ TEST (PatchBuilder, ModWheelRule)
     for (const auto& s : steps)
     {
         if (s.overrideValue > -1.5f)
-            proc->modWheelOverride.store (s.overrideValue);
+            proc->getEditorInput().wheelFromMidi (s.overrideValue);
         if (s.parameter > -0.5f)
             raw->store (s.parameter);
         EXPECT_EQ (proc->buildPatchValues().modWheel, s.expected);
     }
-    EXPECT_EQ (proc->modWheelOverride.load(), 0.0f);
+    EXPECT_EQ (proc->getEditorInput().heldWheel(), 0.0f);
 }
 
 TEST (PatchBuilder, CustomDataTravelsWithThePatch)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
-    proc->customData.lfoCurve (1).set (15, 0.125f);
-    proc->customData.additiveLevels.set (3, 1.75f);
-    proc->customData.arpStepVelocities.set (0, 0.02f);
-    proc->customData.arpStepRatchets.set (9, 3);
+    proc->getCustomData().lfoCurve (1).set (15, 0.125f);
+    proc->getCustomData().additiveLevels.set (3, 1.75f);
+    proc->getCustomData().arpStepVelocities.set (0, 0.02f);
+    proc->getCustomData().arpStepRatchets.set (9, 3);
     const auto p = proc->buildPatchValues();
     EXPECT_EQ (p.lfo2.curve[15], 0.125f);
     EXPECT_EQ (p.lfo1.curve[15], vesk::defaultLfoCurve[15]);

@@ -80,9 +80,9 @@ TEST_F (TuningAutomation, EachParameterTakesEffectInTheBlockThatCarriesIt)
     {
         SCOPED_TRACE (c.what);
         processor = std::make_unique<VeskEngineProcessor>();
-        processor->customData.sclText.set (c.scl != nullptr ? c.scl : "");
-        processor->customData.kbmText.set (c.kbm != nullptr ? c.kbm : "");
-        processor->customData.tunText.set (c.tun != nullptr ? c.tun : "");
+        processor->getCustomData().sclText.set (c.scl != nullptr ? c.scl : "");
+        processor->getCustomData().kbmText.set (c.kbm != nullptr ? c.kbm : "");
+        processor->getCustomData().tunText.set (c.tun != nullptr ? c.tun : "");
         for (const auto& [index, value] : c.before)
             setLive (index, value);
         SetUp();
