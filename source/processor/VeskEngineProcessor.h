@@ -1,16 +1,16 @@
 #pragma once
 
+#include "engine/PatchValues.h"
 #include "engine/SynthEngine.h"
-#include "processor/EditorConnection.h"
-#include "processor/EditorInput.h"
 #include "processor/ArpState.h"
 #include "processor/BypassFade.h"
+#include "processor/EditorConnection.h"
+#include "processor/EditorInput.h"
 #include "processor/LastTuningBuild.h"
 #include "processor/LiveDisplay.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ProgramSelection.h"
 #include "processor/TuningFollower.h"
-#include "engine/PatchValues.h"
 #include "presets/CustomDataState.h"
 #include "tuning/ScaleReport.h"
 #include "tuning/TuningParameters.h"
@@ -111,23 +111,15 @@ public:
     ProgramSelection& getProgramSelection() noexcept { return program; }
     const LastTuningBuild& getLastTuningBuild() const noexcept { return lastTuningBuild; }
 
+    // The parts the audio thread plays, for the tests that set them up and read them back.
+    SynthEngine& getEngine() noexcept { return engine; }
+    const ArpState& getArpState() const noexcept { return arpState; }
+    // A parameter's own plain value, by its index in the parameter table.
+    std::atomic<float>* getRawValue (int index) const noexcept { return rawParameterValues[index]; }
+
     // 64-byte aligned storage: the engine's triple-buffer indices sit on their own cache lines.
     static void* operator new (std::size_t size);
     static void operator delete (void* p) noexcept;
-
-    // Open to the state code and the tests; the editor reaches none of it but through
-    // EditorConnection.
-    juce::AudioProcessorValueTreeState parameterState;
-    SynthEngine engine;
-    ArpState arpState;
-    // The saved data beside the parameters; every edit of it reaches the live state tree.
-    CustomDataState customData;
-    // Makes each change that spans several of the owners one step for the message thread and the
-    // host's main thread: a restore of the custom data with the preset's name and index against a
-    // save of them, and a tuning rebuild from reading the texts to its publish and report.
-    // Recursive; the audio thread never takes it; the owners' own locks are taken inside it.
-    juce::CriticalSection messageLock;
-    std::atomic<float>* rawParameterValues[numParameters] {};
 
 private:
     class ArpNotes;
@@ -156,10 +148,24 @@ private:
     void resetBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void resetForNewSoundAtBlockStart() noexcept;
 
+    juce::AudioProcessorValueTreeState parameterState;
+    std::atomic<float>* rawParameterValues[numParameters] {};
+    // Played on the audio thread; the message side reaches only the engine's tuning publication
+    // and its display buffer.
+    SynthEngine engine;
+    ArpState arpState;
+    // The saved data beside the parameters; every edit of it reaches the live state tree.
+    CustomDataState customData;
+
     EditorInput editorInput;
     LiveDisplay liveDisplay;
     ProgramSelection program;
     LastTuningBuild lastTuningBuild;
+    // Makes each change that spans several of the above one step for the message thread and the
+    // host's main thread: a restore of the custom data with the preset's name and index against a
+    // save of them, and a tuning rebuild from reading the texts to its publish and report.
+    // Recursive; the audio thread never takes it; the owners' own locks are taken inside it.
+    juce::CriticalSection messageLock;
 
     // Audio thread only: a non-finite output sample asks for an engine reset at the next block.
     bool engineResetPending = false;

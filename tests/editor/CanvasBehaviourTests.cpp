@@ -167,7 +167,7 @@ TEST_F (FileDrop, AScaleDroppedOnThePeerRetunesAndShowsItsName)
     juce::AudioBuffer<float> block (2, 16);
     juce::MidiBuffer none;
     processor->processBlock (block, none);
-    EXPECT_EQ (processor->engine.tuning.active.isStandard, 0);
+    EXPECT_EQ (processor->getEngine().tuning.active.isStandard, 0);
 }
 
 TEST_F (FileDrop, FilesDraggedOverTheWindowByXdndAreDropped)

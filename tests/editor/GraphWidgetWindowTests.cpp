@@ -128,7 +128,7 @@ TEST_F (GraphWidgets, LfoMarkerFollowsTheRunningPhaseOnlyWhileShowing)
 
     for (int block = 0; block < 8; ++block)
         processBlock (512);
-    const float running = (float) processor.engine.modulation.lfo1.phase;
+    const float running = (float) processor.getEngine().modulation.lfo1.phase;
     ASSERT_GT (running, 0.05f);
     ASSERT_TRUE (pumpUntil ([&] { return phaseDistance (lfo.getShownPhase(), running) < 0.02f; }, 500))
         << lfo.getShownPhase() << " vs " << running;
@@ -149,7 +149,7 @@ TEST_F (GraphWidgets, LfoMarkerFollowsTheRunningPhaseOnlyWhileShowing)
     EXPECT_EQ (lfo.getShownPhase(), hiddenAt) << "a hidden widget does not poll";
 
     lfo.setVisible (true);
-    const float now = (float) processor.engine.modulation.lfo1.phase;
+    const float now = (float) processor.getEngine().modulation.lfo1.phase;
     EXPECT_TRUE (pumpUntil ([&] { return phaseDistance (lfo.getShownPhase(), now) < 0.02f; }, 500));
 }
 
@@ -316,7 +316,7 @@ TEST_F (GraphWidgets, StepGridHighlightsTheStepTheArpeggiatorPlays)
         for (int block = 0; block < 1000 && held < 2; ++block)
         {
             processBlock (256);
-            held = processor.arpState.laneStep == target ? held + 1 : 0;
+            held = processor.getArpState().laneStep == target ? held + 1 : 0;
         }
         return held >= 2;
     };

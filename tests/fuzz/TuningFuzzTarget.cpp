@@ -42,7 +42,7 @@ void setPlain (vesk::VeskEngineProcessor& p, const char* id, float value)
 
 void checkPublished (vesk::VeskEngineProcessor& p)
 {
-    auto& published = p.engine.tuning.published;
+    auto& published = p.getEngine().tuning.published;
     published.takeNewest();
     const auto& table = published.current().table;
     for (int key = 0; key < 128; ++key)

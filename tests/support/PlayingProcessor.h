@@ -49,7 +49,7 @@ public:
     int heldVoices() const
     {
         int held = 0;
-        for (const auto& voice : p->engine.voices)
+        for (const auto& voice : p->getEngine().voices)
             held += voice.active != 0 && voice.held != 0 ? 1 : 0;
         return held;
     }

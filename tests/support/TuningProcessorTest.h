@@ -31,13 +31,13 @@ protected:
     }
 
     // Straight into the live value: finer than the parameter's interval, or not finite.
-    void setLive (int index, float value) { processor->rawParameterValues[index]->store (value); }
+    void setLive (int index, float value) { processor->getRawValue (index)->store (value); }
 
     // The table of the latest publication, taken as the audio thread would.
     const vesk::TuningTable& published()
     {
-        processor->engine.tuning.published.takeNewest();
-        return processor->engine.tuning.published.current().table;
+        processor->getEngine().tuning.published.takeNewest();
+        return processor->getEngine().tuning.published.current().table;
     }
 
     int changes() const { return processor->getTuningChangeCounter(); }

@@ -111,7 +111,7 @@ TEST (PatchParameterField, ReadsTheFieldThePatchBuilderFills)
             continue;
         }
         ASSERT_TRUE (held);
-        EXPECT_NEAR (value, proc->rawParameterValues[i]->load(), 1e-9);
+        EXPECT_NEAR (value, proc->getRawValue (i)->load(), 1e-9);
         param->setValueNotifyingHost (param->getDefaultValue());
     }
 }

@@ -70,9 +70,9 @@ TEST (ParameterLayout, MatchesTheDocumentedLayoutInOrder)
         }
 
         // The read pointers follow the layout order: each parameter's own plain value.
-        ASSERT_NE (proc->rawParameterValues[i], nullptr);
-        EXPECT_EQ (proc->rawParameterValues[i], vesk::plainValueOf (params[i]));
-        EXPECT_EQ (proc->rawParameterValues[i]->load(), proc->getParameterState().getRawParameterValue (e.id)->load());
+        ASSERT_NE (proc->getRawValue (i), nullptr);
+        EXPECT_EQ (proc->getRawValue (i), vesk::plainValueOf (params[i]));
+        EXPECT_EQ (proc->getRawValue (i)->load(), proc->getParameterState().getRawParameterValue (e.id)->load());
     }
 }
 
@@ -95,12 +95,12 @@ TEST (ParameterLayout, ThePlainValueIsTheStateCopyToTheBitWithoutTheListeners)
             const float v = round < 5 ? edges[round] : random.nextFloat();
 
             p->setValue (v);
-            const float plain = proc->rawParameterValues[i]->load();
+            const float plain = proc->getRawValue (i)->load();
             p->sendValueChangedMessageToListeners (v);
             EXPECT_EQ (bitsOf (plain), bitsOf (stateCopy->load())) << v;
 
             p->setValueNotifyingHost (1.0f - v);
-            EXPECT_EQ (bitsOf (proc->rawParameterValues[i]->load()), bitsOf (stateCopy->load())) << 1.0f - v;
+            EXPECT_EQ (bitsOf (proc->getRawValue (i)->load()), bitsOf (stateCopy->load())) << 1.0f - v;
         }
     }
 }
@@ -217,7 +217,7 @@ TEST (ParameterLayout, LowSampleRatesRunAt8000Hz)
 {
     auto proc = makeProcessor();
     proc->prepareToPlay (4000.0, 256);
-    EXPECT_EQ (proc->arpState.sampleRate, 8000.0);
-    EXPECT_EQ (proc->engine.sampleRate, 8000.0);
+    EXPECT_EQ (proc->getArpState().sampleRate, 8000.0);
+    EXPECT_EQ (proc->getEngine().sampleRate, 8000.0);
     proc->releaseResources();
 }

@@ -205,9 +205,9 @@ TEST (PatchBuilder, EachParameterFillsExactlyItsOwnField)
         const auto& e = expectedLayout[i];
         SCOPED_TRACE (e.id);
         const float raw = distinctiveValue (e);
-        const float before = proc->rawParameterValues[i]->load();
+        const float before = proc->getRawValue (i)->load();
         setPlain (*proc, e.id, raw);
-        const float stored = proc->rawParameterValues[i]->load();
+        const float stored = proc->getRawValue (i)->load();
         ASSERT_NE (stored, before);
 
         const PatchValues built = proc->buildPatchValues();
@@ -231,7 +231,7 @@ TEST (PatchBuilder, DefaultsAreTheParameterDefaultsNotTheDefaultRecord)
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
     const PatchValues p = proc->buildPatchValues();
     // The framework's snapped float, widened: 0.82 and 0.02, not the record's 0.72 and 0.3.
-    EXPECT_EQ (p.brightness, (double) proc->rawParameterValues[vesk::ParamIndex::brightness]->load());
+    EXPECT_EQ (p.brightness, (double) proc->getRawValue (vesk::ParamIndex::brightness)->load());
     EXPECT_NEAR (p.brightness, 0.82, 1e-6);
     EXPECT_NEAR (p.malletNoise, 0.02, 1e-6);
     EXPECT_EQ (p.cavityFreq, 255.0);
@@ -255,7 +255,7 @@ TEST (PatchBuilder, DefaultsAreTheParameterDefaultsNotTheDefaultRecord)
 TEST (PatchBuilder, RawValueConversions)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
-    auto& raw = proc->rawParameterValues;
+    const auto raw = [&proc] (int index) { return proc->getRawValue (index); };
     struct Case
     {
         int index;
@@ -276,10 +276,10 @@ TEST (PatchBuilder, RawValueConversions)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (expectedLayout[c.index].id);
-        const float before = raw[c.index]->load();
-        raw[c.index]->store (c.raw);
+        const float before = raw (c.index)->load();
+        raw (c.index)->store (c.raw);
         EXPECT_EQ (fields[c.index].get (proc->buildPatchValues()), c.expected) << "raw " << c.raw;
-        raw[c.index]->store (before);
+        raw (c.index)->store (before);
     }
 }
 
@@ -319,7 +319,7 @@ TEST (PatchBuilder, ModWheelRule)
     };
 
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
-    auto* raw = proc->rawParameterValues[vesk::ParamIndex::modWheel];
+    auto* raw = proc->getRawValue (vesk::ParamIndex::modWheel);
     for (const auto& s : steps)
     {
         if (s.overrideValue > -1.5f)

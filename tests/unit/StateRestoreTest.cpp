@@ -305,7 +305,7 @@ TEST_F (FactoryPresetApplication, SetsTheParametersButTheThreeItLeavesAlone)
         double expected = 0.0;
         if (vesk::withPatchField (preset.patch, i, [&] (const auto& f) { expected = (double) f; }))
         {
-            EXPECT_NEAR (p->rawParameterValues[i]->load(), expected, 1e-4) << job.id;
+            EXPECT_NEAR (p->getRawValue (i)->load(), expected, 1e-4) << job.id;
         }
     }
     EXPECT_EQ (liveValue (*p, "tuningScale"), (float) preset.tuningScale);

@@ -39,7 +39,7 @@ protected:
         return f;
     }
 
-    float live (int index) const { return processor->rawParameterValues[index]->load(); }
+    float live (int index) const { return processor->getRawValue (index)->load(); }
 };
 
 TEST_F (TuningOperations, ScalaFileBecomesTheCustomScale)
