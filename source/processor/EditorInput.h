@@ -9,13 +9,14 @@ namespace vesk
 // What the editor plays from the screen: one note-on waiting for the next block, the note-offs as
 // one bit per key, the bend wheel, and the controller-1 value that holds the mod wheel over its
 // parameter (MIDI moves the bend and the held wheel too, so the wheels on screen follow it).
-// Threads: the editor writes it on the message thread, the audio thread takes it and writes the
-// wheels from MIDI, and the editor reads the wheels back.
+// Threads: the editor writes it on the message thread (a state restore hands the wheel back, on
+// the host's main thread); the audio thread takes it and writes the wheels from MIDI; the editor
+// reads the wheels back.
 class EditorInput
 {
 public:
-    // Message thread. Notes outside 0..127 are kept for the block to drop; the velocity is clamped
-    // to 0.05..1, the bend to -1..1 (a NaN is the centre).
+    // Message thread. A note-on outside 0..127 waits for the block to drop it, such a note-off is
+    // ignored; the velocity is clamped to 0.05..1, the bend to -1..1 (a NaN is the centre).
     void pushNoteOn (int note, float velocity) noexcept;
     void pushNoteOff (int note) noexcept;
     void setBend (float bend) noexcept;
