@@ -68,7 +68,7 @@ const vesk::PatchValues& dearestPatch()
         auto processor = std::make_unique<vesk::VeskEngineProcessor>();
         for (auto* parameter : processor->getParameters())
             parameter->setValueNotifyingHost (1.0f);
-        processor->parameterState.getParameter ("arpEnabled")->setValueNotifyingHost (0.0f);
+        processor->getParameterState().getParameter ("arpEnabled")->setValueNotifyingHost (0.0f);
         return processor->buildPatchValues();
     }();
     return patch;

@@ -27,11 +27,8 @@ juce::String longScalaText (int commentLines)
 juce::MemoryBlock stateWithScala (const juce::String& sclText)
 {
     vesk::VeskEngineProcessor p;
-    {
-        const juce::ScopedLock lock (p.messageLock);
-        p.customData.sclText.set (sclText);
-        p.customData.scaleName.set ("long");
-    }
+    p.getCustomData().sclText.set (sclText);
+    p.getCustomData().scaleName.set ("long");
     juce::MemoryBlock chunk;
     p.getStateInformation (chunk);
     return chunk;

@@ -43,7 +43,7 @@ public:
     {
         const int ch = juce::jlimit (1, 16, channel);
         processor.engine.noteOff (note, ch);
-        processor.noteEndDisplay (note, ch);
+        processor.liveDisplay.noteEnded (note, ch);
     }
 
 private:
@@ -53,28 +53,7 @@ private:
 void VeskEngineProcessor::startNote (int note, int channel, float velocity) noexcept
 {
     engine.noteOn (note, channel, (double) velocity);
-
-    const int ch = juce::jlimit (1, 16, channel);
-    channelNote[ch - 1].store (note, std::memory_order_relaxed);
-    if (note >= 0 && note < 128)
-    {
-        keyVelocity[note].store (velocity, std::memory_order_relaxed);
-        keyPressure[note].store (0.0f, std::memory_order_relaxed);
-    }
-    lastNoteVelocity.store (velocity, std::memory_order_relaxed);
-    noteEventCounter.fetch_add (1);
-}
-
-void VeskEngineProcessor::noteEndDisplay (int note, int channel) noexcept
-{
-    auto& shown = channelNote[juce::jlimit (1, 16, channel) - 1];
-    if (shown.load (std::memory_order_relaxed) == note)
-        shown.store (-1, std::memory_order_relaxed);
-    if (note >= 0 && note < 128)
-    {
-        keyVelocity[note].store (0.0f, std::memory_order_relaxed);
-        keyPressure[note].store (0.0f, std::memory_order_relaxed);
-    }
+    liveDisplay.noteStarted (note, channel, velocity);
 }
 
 void VeskEngineProcessor::endNote (int note, int channel, bool arpOn, ArpOutput& arp) noexcept
@@ -85,26 +64,15 @@ void VeskEngineProcessor::endNote (int note, int channel, bool arpOn, ArpOutput&
         return;
     }
     engine.noteOff (note, channel);
-    noteEndDisplay (note, channel);
-}
-
-void VeskEngineProcessor::clearKeyDisplay() noexcept
-{
-    for (int n = 0; n < 128; ++n)
-    {
-        keyVelocity[n].store (0.0f, std::memory_order_relaxed);
-        keyPressure[n].store (0.0f, std::memory_order_relaxed);
-    }
-    for (auto& shown : channelNote)
-        shown.store (-1, std::memory_order_relaxed);
+    liveDisplay.noteEnded (note, channel);
 }
 
 void VeskEngineProcessor::takeUiNotes (bool arpOn, ArpOutput& arp) noexcept
 {
-    const int note = uiNoteOn.exchange (-1, std::memory_order_acquire);
+    float velocity = 0.0f;
+    const int note = editorInput.takeNoteOn (velocity);
     if ((unsigned) note < 128u)
     {
-        const float velocity = uiNoteVelocity.load (std::memory_order_relaxed);
         if (arpOn)
             arpState.noteOn (note, velocity, 1, arp);
         else
@@ -115,13 +83,7 @@ void VeskEngineProcessor::takeUiNotes (bool arpOn, ArpOutput& arp) noexcept
 
 void VeskEngineProcessor::takeUiNoteOffs (bool arpOn, ArpOutput& arp) noexcept
 {
-    for (int word = 0; word < 2; ++word)
-    {
-        std::uint64_t bits = uiNoteOffPending[word].exchange (0, std::memory_order_acquire);
-        for (int bit = 0; bits != 0; ++bit, bits >>= 1)
-            if ((bits & 1u) != 0)
-                endNote (word * 64 + bit, 1, arpOn, arp);
-    }
+    editorInput.takeNoteOffs ([&] (int note) { endNote (note, 1, arpOn, arp); });
 }
 
 void VeskEngineProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event, const PatchValues& block,
@@ -186,13 +148,11 @@ void VeskEngineProcessor::handleMidiEvent (const juce::MidiMessageMetadata& even
         {
             arpState.stop (true, arp);
             engine.releaseAllVoices();
-            clearKeyDisplay();
+            liveDisplay.clearKeys();
         }
         else if (! bypassed && controller == 1)
         {
-            const float v = unitFromByte (d[2]);
-            modWheelOverride.store (v, std::memory_order_relaxed);
-            pendingModWheelCc.store (v, std::memory_order_relaxed);
+            editorInput.wheelFromMidi (unitFromByte (d[2]));
         }
         else if (! bypassed && controller == 74)
         {
@@ -211,32 +171,20 @@ void VeskEngineProcessor::handleMidiEvent (const juce::MidiMessageMetadata& even
     {
         const float p = unitFromByte (d[2]);
         engine.polyPressure (d[1], channel, (double) p);
-        if (d[1] <= 127)
-            keyPressure[d[1]].store (p, std::memory_order_relaxed);
+        liveDisplay.showKeyPressure (d[1], p);
     }
     else if (kind == 0xd0)
     {
         const float p = unitFromByte (d[1]);
         engine.channelPressureChange (channel, (double) p);
-        if (mpeMemberChannel)
-        {
-            const int note = channelNote[channel - 1].load (std::memory_order_relaxed);
-            if (note >= 0 && note < 128)
-                keyPressure[note].store (p, std::memory_order_relaxed);
-        }
-        else
-        {
-            for (int n = 0; n < 128; ++n)
-                if (keyVelocity[n].load (std::memory_order_relaxed) > 0.001f)
-                    keyPressure[n].store (p, std::memory_order_relaxed);
-        }
+        liveDisplay.showChannelPressure (channel, p, mpeMemberChannel);
     }
     else if (kind == 0xe0)
     {
         const int value = d[1] | (d[2] << 7);
         const float bend = juce::jlimit (-1.0f, 1.0f, (float) (value - 8192) / 8192.0f);
         if (! mpeMemberChannel)
-            uiPitchBend.store (bend, std::memory_order_relaxed);
+            editorInput.bendFromMidi (bend);
         engine.pitchWheel (channel, (double) bend);
     }
 }
@@ -245,20 +193,17 @@ void VeskEngineProcessor::resetBlock (juce::AudioBuffer<float>& buffer) noexcept
 {
     arpState.clear();
     engine.reset();
-    uiNoteOn.store (-1);
-    uiNoteOffPending[0].store (0);
-    uiNoteOffPending[1].store (0);
-    clearKeyDisplay();
+    editorInput.dropNotes();
+    liveDisplay.clearKeys();
     buffer.clear();
-    outputPeakLeft.store (0.0f, std::memory_order_relaxed);
-    outputPeakRight.store (0.0f, std::memory_order_relaxed);
+    liveDisplay.showPeaks (0.0f, 0.0f);
 }
 
 void VeskEngineProcessor::resetForNewSoundAtBlockStart() noexcept
 {
     arpState.clear();
     engine.reset();
-    clearKeyDisplay();
+    liveDisplay.clearKeys();
 }
 
 void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -271,12 +216,12 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     const PatchValues block = buildPatchValues();
     engine.applyPatch (block);
-    const double bend = engineBend (uiPitchBend.load (std::memory_order_relaxed));
+    const double bend = engineBend (editorInput.bend());
     engine.pitchBend = bend;
     const bool bypassEnded = bypassFade.beginPlayingBlock();
 
-    const auto reset = resetRequested.exchange (0);
-    if ((reset & resetForPanic) != 0)
+    const auto reset = program.takeResetRequest();
+    if ((reset & ProgramSelection::resetForPanic) != 0)
     {
         engineResetPending = false;
         resetBlock (buffer);
@@ -284,7 +229,7 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     }
     // A host that starts a clip with a program change and a note sends both in one block. A bypass
     // ends on a clean engine in the same way, so that nothing held while it lasted resumes.
-    if ((reset & resetForNewSound) != 0 || bypassEnded)
+    if ((reset & ProgramSelection::resetForNewSound) != 0 || bypassEnded)
     {
         engineResetPending = false;
         resetForNewSoundAtBlockStart();
@@ -389,8 +334,7 @@ void VeskEngineProcessor::renderFrames (juce::AudioBuffer<float>& buffer, const 
             buffer.clear (ch, i, numSamples - i);
     }
 
-    outputPeakLeft.store (peakLeft, std::memory_order_relaxed);
-    outputPeakRight.store (peakRight, std::memory_order_relaxed);
+    liveDisplay.showPeaks (peakLeft, peakRight);
     for (int ch = 2; ch < numChannels; ++ch)
         buffer.clear (ch, 0, numSamples);
 }
@@ -408,13 +352,13 @@ void VeskEngineProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer
         bypassFade.beginBypassedBlock();
 
         // A key pressed now would only sound after the bypass, when its release is long gone.
-        uiNoteOn.store (-1);
+        editorInput.dropNoteOn();
         takeUiNoteOffs (block.arp.arpEnabled != 0, arp);
 
         // The sound fades out under the bypass; from then on the engine rests until it ends.
         if (bypassFade.running())
         {
-            engine.pitchBend = engineBend (uiPitchBend.load (std::memory_order_relaxed));
+            engine.pitchBend = engineBend (editorInput.bend());
             renderFrames (buffer, midi, block, arp, 0.0, true);
             return;
         }

@@ -3,40 +3,24 @@
 namespace vesk
 {
 
-namespace
-{
-// Clamped to lo..hi; a NaN becomes lo.
-float clampTo (float v, float lo, float hi) noexcept
-{
-    return v > lo ? (v < hi ? v : hi) : lo;
-}
-} // namespace
-
 void VeskEngineProcessor::pushUiNoteOn (int note, float velocity) noexcept
 {
-    // The block takes its note-on before its note-offs, so an older release of this note still
-    // pending would end the key that is pressed now.
-    if (note >= 0 && note <= 127)
-        uiNoteOffPending[note >> 6].fetch_and (~(std::uint64_t { 1 } << (note & 63)), std::memory_order_relaxed);
-    uiNoteVelocity.store (clampTo (velocity, 0.05f, 1.0f), std::memory_order_relaxed);
-    uiNoteOn.store (note, std::memory_order_release);
+    editorInput.pushNoteOn (note, velocity);
 }
 
 void VeskEngineProcessor::pushUiNoteOff (int note) noexcept
 {
-    if (note < 0 || note > 127)
-        return;
-    uiNoteOffPending[note >> 6].fetch_or (std::uint64_t { 1 } << (note & 63), std::memory_order_release);
+    editorInput.pushNoteOff (note);
 }
 
 void VeskEngineProcessor::setUiPitchBend (float bend) noexcept
 {
-    uiPitchBend.store (bend == bend ? juce::jlimit (-1.0f, 1.0f, bend) : 0.0f, std::memory_order_relaxed);
+    editorInput.setBend (bend);
 }
 
 float VeskEngineProcessor::getModWheelDisplay() const noexcept
 {
-    const float held = modWheelOverride.load (std::memory_order_relaxed);
+    const float held = editorInput.heldWheel();
     if (held >= 0.0f)
         return held;
     const auto* p = rawParameterValues[ParamIndex::modWheel];
@@ -45,46 +29,44 @@ float VeskEngineProcessor::getModWheelDisplay() const noexcept
 
 void VeskEngineProcessor::releaseModWheelOverride() noexcept
 {
-    modWheelOverride.store (-1.0f, std::memory_order_relaxed);
+    editorInput.releaseWheel();
 }
 
 float VeskEngineProcessor::takePendingModWheelCc() noexcept
 {
-    return pendingModWheelCc.exchange (-1.0f);
+    return editorInput.takeWheelController();
 }
 
 float VeskEngineProcessor::getOutputPeak (int channel) const noexcept
 {
-    return (channel == 0 ? outputPeakLeft : outputPeakRight).load (std::memory_order_relaxed);
+    return liveDisplay.peak (channel);
 }
 
 NoteActivity VeskEngineProcessor::getNoteActivity() const noexcept
 {
-    // The counter is read before the velocity (braces keep the order): the audio thread stores
-    // the velocity first.
-    return { noteEventCounter.load(), lastNoteVelocity.load (std::memory_order_relaxed) };
+    return liveDisplay.noteActivity();
 }
 
 float VeskEngineProcessor::getKeyVelocity (int note) const noexcept
 {
-    return note >= 0 && note < 128 ? keyVelocity[note].load (std::memory_order_relaxed) : 0.0f;
+    return liveDisplay.keyVelocity (note);
 }
 
 float VeskEngineProcessor::getKeyPressure (int note) const noexcept
 {
-    return note >= 0 && note < 128 ? keyPressure[note].load (std::memory_order_relaxed) : 0.0f;
+    return liveDisplay.keyPressure (note);
 }
 
 float VeskEngineProcessor::getPitchBendDisplay() const noexcept
 {
-    return uiPitchBend.load (std::memory_order_relaxed);
+    return editorInput.bend();
 }
 
 void VeskEngineProcessor::panic()
 {
     if (auto* p = parameterState.getParameter ("modalFreeze"))
         p->setValueNotifyingHost (p->convertTo0to1 (0.0f));
-    resetRequested.fetch_or (resetForPanic);
+    program.requestReset (ProgramSelection::resetForPanic);
 }
 
 } // namespace vesk

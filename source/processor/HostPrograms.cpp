@@ -49,11 +49,11 @@ const juce::String VeskEngineProcessor::getProgramName (int index)
 void VeskEngineProcessor::setCurrentProgram (int index)
 {
     getFactoryPresets();
-    if (index < 0 || index >= numFactoryPresets || index == currentPreset)
+    if (index < 0 || index >= numFactoryPresets || index == program.index())
         return;
 
     // A host that selects program 0 right after restoring a project would replace the sound.
-    if (index == 0 && juce::Time::getMillisecondCounterHiRes() < programChangeGuardUntilMs.load())
+    if (index == 0 && juce::Time::getMillisecondCounterHiRes() < program.programZeroGuardEnd())
     {
         notifyHostOfProgramChange();
         return;
@@ -69,15 +69,15 @@ void VeskEngineProcessor::applyFactoryPreset (int index)
     const auto& preset = bank[index];
     const auto& patch = preset.patch;
 
-    programChangeGuardUntilMs.store (0.0);
+    program.endProgramZeroGuard();
     setPlain (parameterState, ParamIndex::modalFreeze, 0.0f);
-    resetRequested.fetch_or (resetForNewSound);
+    program.requestReset (ProgramSelection::resetForNewSound);
     {
         const juce::ScopedLock lock (messageLock);
-        currentPreset = index;
-        presetName = preset.name;
+        program.setIndex (index);
+        program.setName (preset.name);
     }
-    presetChangeCounter.fetch_add (1);
+    program.countChange();
 
     // Parameters are set outside the lock: the host may be called back from each of them.
     setFromPatch (parameterState, patch, ParamIndex::profile, ParamIndex::lfo2DepthB);

@@ -57,23 +57,6 @@ inline double mpeBendRangeSemitones (int choice) noexcept
 }
 } // namespace
 
-double VeskEngineProcessor::resolveModWheel (float p) noexcept
-{
-    const float last = lastModWheelParam.load (std::memory_order_relaxed);
-    if (last < -0.5f)
-    {
-        lastModWheelParam.store (p, std::memory_order_relaxed);
-    }
-    else if (std::abs (p - last) > 1.0e-4f)
-    {
-        lastModWheelParam.store (p, std::memory_order_relaxed);
-        modWheelOverride.store (-1.0f, std::memory_order_relaxed);
-    }
-
-    const float overrideValue = modWheelOverride.load (std::memory_order_relaxed);
-    return overrideValue >= 0.0f ? (double) overrideValue : (double) p;
-}
-
 PatchValues VeskEngineProcessor::buildPatchValues() noexcept
 {
     PatchValues p = defaultPatch;
@@ -85,7 +68,7 @@ PatchValues VeskEngineProcessor::buildPatchValues() noexcept
     const auto read = [this, raw] (int index, auto& field) noexcept {
         using Field = std::decay_t<decltype (field)>;
         if constexpr (std::is_same_v<Field, double>)
-            field = index == ParamIndex::modWheel ? resolveModWheel (readFloat (raw, index)) : readDouble (raw, index);
+            field = index == ParamIndex::modWheel ? editorInput.resolveWheel (readFloat (raw, index)) : readDouble (raw, index);
         else if constexpr (std::is_same_v<Field, std::uint8_t>)
             field = readFlag (raw, index);
         else

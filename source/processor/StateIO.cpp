@@ -16,7 +16,7 @@ void VeskEngineProcessor::writeStatePropertiesToTree()
     const StateTreeLock treeLock;
     const juce::ScopedLock lock (messageLock);
     auto state = parameterState.state;
-    writeCustomDataProperties (customData, presetName, currentPreset.load(), state);
+    writeCustomDataProperties (customData, program.name(), program.index(), state);
 }
 
 // An edit writes its own property; one the tree lacks yet, or several at once, write them all,
@@ -45,19 +45,18 @@ void VeskEngineProcessor::restoreCustomDataFromState()
 
         const auto name = state.getProperty ("presetName").toString();
         if (name.isNotEmpty())
-            presetName = name;
+            program.setName (name);
         else if (! state.hasProperty ("schemaVersion"))
-            presetName = "Imported 2.7.4"; // a project state from before the schema field
+            program.setName ("Imported 2.7.4"); // a project state from before the schema field
 
         double index = 0.0;
         if (state.hasProperty ("currentPreset") && readWholeNumber (state.getProperty ("currentPreset"), index)
             && index >= 0.0 && index < (double) numFactoryPresets)
-            currentPreset = (int) index;
+            program.setIndex ((int) index);
     }
 
-    modWheelOverride.store (-1.0f);
-    lastModWheelParam.store (-1.0f);
-    presetChangeCounter.fetch_add (1);
+    editorInput.forgetWheel();
+    program.countChange();
     rebuildTuning();
 }
 
@@ -67,7 +66,7 @@ void VeskEngineProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = copyWithLiveValues (parameterState);
     {
         const juce::ScopedLock lock (messageLock);
-        writeCustomDataProperties (customData, presetName, currentPreset.load(), state);
+        writeCustomDataProperties (customData, program.name(), program.index(), state);
     }
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -89,7 +88,7 @@ void VeskEngineProcessor::setStateInformation (const void* data, int sizeInBytes
     }
     settleDiscreteParameters (parameterState);
     restoreCustomDataFromState();
-    programChangeGuardUntilMs.store (juce::Time::getMillisecondCounterHiRes() + programZeroGuardMs);
+    program.guardProgramZeroUntil (juce::Time::getMillisecondCounterHiRes() + programZeroGuardMs);
     notifyHostOfProgramChange();
 }
 

@@ -16,7 +16,7 @@ constexpr int checkIntervalMs = 20;
 TuningFollower::TuningFollower (VeskEngineProcessor& owner) : processor (owner)
 {
     for (const char* id : tuningParameterIds)
-        processor.parameterState.addParameterListener (id, this);
+        processor.getParameterState().addParameterListener (id, this);
     startTimer (checkIntervalMs);
 }
 
@@ -29,7 +29,7 @@ TuningFollower::~TuningFollower()
         lock.emplace();
     stopTimer();
     for (const char* id : tuningParameterIds)
-        processor.parameterState.removeParameterListener (id, this);
+        processor.getParameterState().removeParameterListener (id, this);
 }
 
 void TuningFollower::parameterChanged (const juce::String&, float)

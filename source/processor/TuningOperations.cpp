@@ -80,15 +80,14 @@ void VeskEngineProcessor::refreshTuningIfChanged()
     // The audio thread has already built the table for these values from the sources it holds;
     // only the report follows here.
     const juce::ScopedLock lock (messageLock);
-    if (choice.scale != lastTuningScale || choice.root != lastTuningRoot
-        || std::abs (choice.refHz - lastTuningRefHz) > 0.05f)
+    if (lastTuningBuild.differsFrom (choice))
         buildTuning (false);
 }
 
 ScaleReport VeskEngineProcessor::getScaleReport() const
 {
     const juce::ScopedLock lock (messageLock);
-    return scaleReport;
+    return lastTuningBuild.report();
 }
 
 juce::String VeskEngineProcessor::getTuningDisplayName() const

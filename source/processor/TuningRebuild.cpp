@@ -23,9 +23,7 @@ void VeskEngineProcessor::buildTuning (bool publish)
     const juce::ScopedLock lock (messageLock);
 
     const auto choice = readTuningChoice();
-    lastTuningScale = choice.scale;
-    lastTuningRoot = choice.root;
-    lastTuningRefHz = choice.refHz;
+    lastTuningBuild.builtFor (choice);
 
     PublishedTuning next;
     next.choice = choice;
@@ -33,12 +31,12 @@ void VeskEngineProcessor::buildTuning (bool publish)
                        usableTuningText (customData.sclText.get()));
     buildChosenTuning (next.table, next.sources, choice);
 
-    scaleReport = buildScaleReport (next.table, choice.scale, (double) choice.refHz, choice.root,
-                                    next.sources.hasMapping ? &next.sources.mapping : nullptr);
+    lastTuningBuild.setReport (buildScaleReport (next.table, choice.scale, (double) choice.refHz, choice.root,
+                                                 next.sources.hasMapping ? &next.sources.mapping : nullptr));
 
     if (publish)
         engine.tuning.published.publish (next);
-    tuningChangeCounter.fetch_add (1);
+    lastTuningBuild.countRebuild();
 }
 
 } // namespace vesk

@@ -17,7 +17,7 @@ juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)
     auto tree = copyWithLiveValues (parameterState);
     {
         const juce::ScopedLock lock (messageLock);
-        writeCustomDataProperties (customData, presetName, currentPreset.load(), tree);
+        writeCustomDataProperties (customData, program.name(), program.index(), tree);
     }
     const auto file = writeUserPresetTree (cleaned, tree);
     if (file == juce::File())
@@ -25,9 +25,9 @@ juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)
 
     {
         const juce::ScopedLock lock (messageLock);
-        presetName = cleaned;
+        program.setName (cleaned);
     }
-    presetChangeCounter.fetch_add (1);
+    program.countChange();
     writeStatePropertiesToTree();
     return file;
 }
@@ -35,23 +35,23 @@ juce::File VeskEngineProcessor::saveUserPreset (const juce::String& typedName)
 juce::String VeskEngineProcessor::getPresetName() const
 {
     const juce::ScopedLock lock (messageLock);
-    return presetName;
+    return program.name();
 }
 
 void VeskEngineProcessor::setPresetName (const juce::String& name)
 {
     {
         const juce::ScopedLock lock (messageLock);
-        presetName = name;
+        program.setName (name);
     }
-    presetChangeCounter.fetch_add (1);
+    program.countChange();
 }
 
 bool VeskEngineProcessor::loadUserPreset (const juce::File& file)
 {
     if (auto* freeze = parameterState.getParameter ("modalFreeze"))
         freeze->setValueNotifyingHost (freeze->convertTo0to1 (0.0f));
-    resetRequested.fetch_or (resetForNewSound);
+    program.requestReset (ProgramSelection::resetForNewSound);
 
     const auto xml = readUserPresetXml (file);
     if (xml == nullptr)
@@ -71,11 +71,11 @@ bool VeskEngineProcessor::loadUserPreset (const juce::File& file)
     restoreCustomDataFromState();
     {
         const juce::ScopedLock lock (messageLock);
-        if (presetName.isEmpty())
-            presetName = file.getFileNameWithoutExtension();
+        if (program.name().isEmpty())
+            program.setName (file.getFileNameWithoutExtension());
     }
-    programChangeGuardUntilMs.store (juce::Time::getMillisecondCounterHiRes() + programZeroGuardMs);
-    presetChangeCounter.fetch_add (1);
+    program.guardProgramZeroUntil (juce::Time::getMillisecondCounterHiRes() + programZeroGuardMs);
+    program.countChange();
     notifyHostOfProgramChange();
     return true;
 }

@@ -27,15 +27,6 @@ VeskEngineProcessor::VeskEngineProcessor()
     for (int i = 0; i < numParameters; ++i)
         rawParameterValues[i] = plainValueOf (parameterState.getParameter (table[(size_t) i].id));
 
-    for (auto& note : channelNote)
-        note.store (-1, std::memory_order_relaxed);
-
-    for (int n = 0; n < 128; ++n)
-    {
-        keyVelocity[n].store (0.0f, std::memory_order_relaxed);
-        keyPressure[n].store (0.0f, std::memory_order_relaxed);
-    }
-
     writeStatePropertiesToTree();
     customData.addListener (this);
     rebuildTuning();
@@ -60,7 +51,7 @@ void VeskEngineProcessor::prepareToPlay (double sampleRate, int)
     arpState.clear();
     rebuildTuning();
     engine.applyPatch (buildPatchValues());
-    const float bend = uiPitchBend.load (std::memory_order_relaxed);
+    const float bend = editorInput.bend();
     engine.pitchBend = bend == bend ? (double) juce::jlimit (-1.0f, 1.0f, bend) : 0.0;
 }
 

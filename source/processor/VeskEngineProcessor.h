@@ -1,12 +1,16 @@
 #pragma once
 
+#include "engine/PatchValues.h"
 #include "engine/SynthEngine.h"
-#include "processor/EditorConnection.h"
 #include "processor/ArpState.h"
 #include "processor/BypassFade.h"
+#include "processor/EditorConnection.h"
+#include "processor/EditorInput.h"
+#include "processor/LastTuningBuild.h"
+#include "processor/LiveDisplay.h"
 #include "processor/ParameterLayout.h"
+#include "processor/ProgramSelection.h"
 #include "processor/TuningFollower.h"
-#include "engine/PatchValues.h"
 #include "presets/CustomDataState.h"
 #include "tuning/ScaleReport.h"
 #include "tuning/TuningParameters.h"
@@ -16,7 +20,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 namespace vesk
 {
@@ -45,7 +48,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentPreset.load(); }
+    int getCurrentProgram() override { return program.index(); }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -70,8 +73,7 @@ public:
     // MIDI Tuning Standard: one system-exclusive body, audio thread.
     void handleTuningSysex (const std::uint8_t* data, int size) noexcept;
 
-    // Presets and state
-    void restoreCustomDataFromState();
+    // Presets
     void applyFactoryPreset (int index) override;
     juce::String getPresetName() const override;
     // The editor's name for the sound, as a rename or a browsed preset gives it.
@@ -100,58 +102,26 @@ public:
     float getKeyVelocity (int note) const noexcept override;
     float getKeyPressure (int note) const noexcept override;
     float getPitchBendDisplay() const noexcept override;
-    int getPresetChangeCounter() const noexcept override { return presetChangeCounter.load(); }
-    int getTuningChangeCounter() const noexcept override { return tuningChangeCounter.load(); }
+    int getPresetChangeCounter() const noexcept override { return program.changes(); }
+    int getTuningChangeCounter() const noexcept override { return lastTuningBuild.changes(); }
+
+    // What the threads share, each with the threads that write and read it.
+    EditorInput& getEditorInput() noexcept { return editorInput; }
+    LiveDisplay& getLiveDisplay() noexcept { return liveDisplay; }
+    ProgramSelection& getProgramSelection() noexcept { return program; }
+    const LastTuningBuild& getLastTuningBuild() const noexcept { return lastTuningBuild; }
+
+    // The parts the audio thread plays, for the tests that set them up and read them back.
+    SynthEngine& getEngine() noexcept { return engine; }
+    const ArpState& getArpState() const noexcept { return arpState; }
+    // A parameter's own plain value, by its index in the parameter table.
+    std::atomic<float>* getRawValue (int index) const noexcept { return rawParameterValues[index]; }
 
     // Page-aligned storage (so the engine's triple-buffer indices sit on their own cache lines),
     // in pages that a fork of the host leaves out of the child: the audio thread writes the engine
     // held here, and after a fork each page it shared would fault once, a reset on nearly all.
     static void* operator new (std::size_t size);
     static void operator delete (void* p, std::size_t size) noexcept;
-
-    // Open to the state code and the tests; the editor reaches none of it but through
-    // EditorConnection.
-    juce::AudioProcessorValueTreeState parameterState;
-    SynthEngine engine;
-    ArpState arpState;
-    // The saved data beside the parameters; every edit of it reaches the live state tree.
-    CustomDataState customData;
-    // Guards what the message thread and the host's main thread share: presetName, the last
-    // tuning values and the scale report; it also keeps tuning publishes apart. Recursive; the
-    // audio thread never takes it.
-    juce::CriticalSection messageLock;
-    std::atomic<int> currentPreset { 0 }; // read by the host from any thread
-    juce::String presetName { "Steel Drum (Classic)" };
-    std::atomic<float>* rawParameterValues[numParameters] {};
-    int lastTuningScale = -1;
-    int lastTuningRoot = -1;
-    float lastTuningRefHz = -1.0f;
-    std::atomic<int> tuningChangeCounter { 1 };
-    ScaleReport scaleReport;
-    std::atomic<int> uiNoteOn { -1 };
-    std::atomic<float> uiNoteVelocity { 0.8f };
-    // On-screen note-offs: one bit per note, so that fast playing loses none.
-    std::atomic<std::uint64_t> uiNoteOffPending[2] {};
-    std::atomic<float> uiPitchBend { 0.0f };
-    std::atomic<float> modWheelOverride { -1.0f };
-    std::atomic<float> lastModWheelParam { -1.0f };
-    std::atomic<int> presetChangeCounter { 1 };
-    std::atomic<double> programChangeGuardUntilMs { 0.0 };
-    // Why the next block resets, as bits taken by exchange: a new sound (program or user preset)
-    // clears what rang and then plays the block with its events; PANIC also silences the block
-    // and drops its events.
-    enum ResetReason : std::uint8_t
-    {
-        resetForPanic = 1,
-        resetForNewSound = 2
-    };
-    std::atomic<std::uint8_t> resetRequested { 0 };
-    std::atomic<float> outputPeakLeft { 0.0f };
-    std::atomic<float> outputPeakRight { 0.0f };
-    std::atomic<int> noteEventCounter { 0 };
-    std::atomic<float> keyVelocity[128] {};
-    std::atomic<float> keyPressure[128] {};
-    std::atomic<int> channelNote[16] {};
 
 private:
     class ArpNotes;
@@ -160,6 +130,7 @@ private:
     // The custom data, preset name and index and schema version into the live state tree.
     void writeStatePropertiesToTree();
     void customDataChanged (const StateItem* item) override;
+    void restoreCustomDataFromState();
 
     float readRaw (int index) const noexcept;
     TuningChoice readTuningChoice() const noexcept;
@@ -167,10 +138,8 @@ private:
     // table and the files as read to the engine.
     void buildTuning (bool publish);
     void retuneTarafFromActiveTable() noexcept;
-    double resolveModWheel (float parameterValue) noexcept;
 
     void startNote (int note, int channel, float velocity) noexcept;
-    void noteEndDisplay (int note, int channel) noexcept;
     void endNote (int note, int channel, bool arpOn, ArpOutput& arp) noexcept;
     void takeUiNotes (bool arpOn, ArpOutput& arp) noexcept;
     void takeUiNoteOffs (bool arpOn, ArpOutput& arp) noexcept;
@@ -180,16 +149,31 @@ private:
                        ArpOutput& arp, double tempo, bool bypassed) noexcept;
     void resetBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void resetForNewSoundAtBlockStart() noexcept;
-    void clearKeyDisplay() noexcept;
+
+    juce::AudioProcessorValueTreeState parameterState;
+    std::atomic<float>* rawParameterValues[numParameters] {};
+    // Played on the audio thread; the message side reaches only the engine's tuning publication
+    // and its display buffer.
+    SynthEngine engine;
+    ArpState arpState;
+    // The saved data beside the parameters; every edit of it reaches the live state tree.
+    CustomDataState customData;
+
+    EditorInput editorInput;
+    LiveDisplay liveDisplay;
+    ProgramSelection program;
+    LastTuningBuild lastTuningBuild;
+    // Makes each change that spans several of the above one step for the message thread and the
+    // host's main thread: a restore of the custom data with the preset's name and index against a
+    // save of them, and a tuning rebuild from reading the texts to its publish and report.
+    // Recursive; the audio thread never takes it; the owners' own locks are taken inside it.
+    juce::CriticalSection messageLock;
 
     // Audio thread only: a non-finite output sample asks for an engine reset at the next block.
     bool engineResetPending = false;
     BypassFade bypassFade;
 
     bool hostNotifyBusy = false;
-    // The editor's reads, through EditorConnection.
-    std::atomic<float> pendingModWheelCc { -1.0f };
-    std::atomic<float> lastNoteVelocity { 0.75f };
     UpdateManager updateManager;
     // Last, so that it stops before anything it reaches goes.
     TuningFollower tuningFollower { *this };

@@ -59,12 +59,12 @@ TEST_F (CanvasViewTest, PanicSilencesAndItsFlashFadesInFourTicks)
 {
     showOnDesktop();
     setPlain ("modalFreeze", 1.0f);
-    processor->resetRequested.store (false);
+    processor->getProgramSelection().takeResetRequest();
     auto& panic = inspect().panic();
     const auto rest = vesk::Palette::textDim.brighter (0.25f);
 
     panic.onClick();
-    EXPECT_TRUE (processor->resetRequested.load());
+    EXPECT_TRUE (processor->getProgramSelection().pendingReset());
     EXPECT_FLOAT_EQ (plain ("modalFreeze"), 0.0f);
     EXPECT_EQ (panic.findColour (juce::TextButton::textColourOffId), vesk::Palette::danger);
 
@@ -89,8 +89,8 @@ TEST_F (CanvasViewTest, TuningFileDialogLoadsTheChosenFileAndCancelChangesNothin
     const auto workingDirectory = juce::File::getCurrentWorkingDirectory();
     inspect().loadScale().onClick();
     EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingDirectory); // the host's, not the dialog's
-    ASSERT_TRUE (pumpUntil ([this] { return processor->customData.scaleName.get().isNotEmpty(); }, 5000));
-    EXPECT_EQ (processor->customData.scaleName.get(), "Microtonal Tuning Demo");
+    ASSERT_TRUE (pumpUntil ([this] { return processor->getCustomData().scaleName.get().isNotEmpty(); }, 5000));
+    EXPECT_EQ (processor->getCustomData().scaleName.get(), "Microtonal Tuning Demo");
     EXPECT_FLOAT_EQ (plain ("tuningScale"), 16.0f);
 
     juce::StringArray args;
@@ -102,17 +102,17 @@ TEST_F (CanvasViewTest, TuningFileDialogLoadsTheChosenFileAndCancelChangesNothin
     // Cancelled: the mapping dialog ends without a file and nothing changes.
     standIns.clearRecords();
     standIns.cancelZenity();
-    const int tunings = processor->tuningChangeCounter.load();
+    const int tunings = processor->getTuningChangeCounter();
     inspect().loadKbm().onClick();
     ASSERT_TRUE (pumpUntil ([&] { return standIns.zenityArguments().existsAsFile(); }, 5000));
     pumpMessages (400);
-    EXPECT_TRUE (processor->customData.kbmText.get().isEmpty());
-    EXPECT_EQ (processor->tuningChangeCounter.load(), tunings);
+    EXPECT_TRUE (processor->getCustomData().kbmText.get().isEmpty());
+    EXPECT_EQ (processor->getTuningChangeCounter(), tunings);
 
     // A second dialog replaces the chooser of the first.
     standIns.answerZenityWith (demoMapping);
     inspect().loadKbm().onClick();
-    ASSERT_TRUE (pumpUntil ([this] { return processor->customData.kbmText.get().isNotEmpty(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return processor->getCustomData().kbmText.get().isNotEmpty(); }, 5000));
     EXPECT_TRUE (processor->getTuningDisplayName().endsWith (" +KBM"));
 }
 
@@ -159,15 +159,15 @@ TEST_F (FileDrop, AScaleDroppedOnThePeerRetunesAndShowsItsName)
     EXPECT_TRUE (peer->handleDragMove (info));
     EXPECT_TRUE (inspect().dropHighlight());
     EXPECT_TRUE (peer->handleDragDrop (info));
-    ASSERT_TRUE (pumpUntil ([this] { return processor->customData.scaleName.get().isNotEmpty(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([this] { return processor->getCustomData().scaleName.get().isNotEmpty(); }, 2000));
     EXPECT_FALSE (inspect().dropHighlight());
     EXPECT_EQ (processor->getTuningDisplayName(), "Microtonal Tuning Demo");
-    EXPECT_TRUE (processor->scaleReport.text.isNotEmpty());
+    EXPECT_TRUE (processor->getScaleReport().text.isNotEmpty());
     // The engine plays the new table from the next block on.
     juce::AudioBuffer<float> block (2, 16);
     juce::MidiBuffer none;
     processor->processBlock (block, none);
-    EXPECT_EQ (processor->engine.tuning.active.isStandard, 0);
+    EXPECT_EQ (processor->getEngine().tuning.active.isStandard, 0);
 }
 
 TEST_F (FileDrop, FilesDraggedOverTheWindowByXdndAreDropped)
@@ -186,20 +186,20 @@ TEST_F (FileDrop, FilesDraggedOverTheWindowByXdndAreDropped)
                                    [&] { return highlighted; });
     EXPECT_TRUE (highlighted);
     EXPECT_TRUE (result.finished);
-    ASSERT_TRUE (pumpUntil ([this] { return processor->customData.scaleName.get().isNotEmpty(); }, 2000));
-    EXPECT_EQ (processor->customData.scaleName.get(), "Demo + Scale (1)");
+    ASSERT_TRUE (pumpUntil ([this] { return processor->getCustomData().scaleName.get().isNotEmpty(); }, 2000));
+    EXPECT_EQ (processor->getCustomData().scaleName.get(), "Demo + Scale (1)");
     EXPECT_FALSE (inspect().dropHighlight());
 
     // A text file alone: no drop zone, nothing read.
     const auto text = dir.getChildFile ("notes.txt");
     text.replaceWithText ("12\n");
-    const int tunings = processor->tuningChangeCounter.load();
+    const int tunings = processor->getTuningChangeCounter();
     highlighted = false;
     xdnd.drop (window, 600, 400, { text.getFullPathName().toStdString() },
                [&] { runView(); highlighted = highlighted || inspect().dropHighlight(); });
     pumpMessages (100);
     EXPECT_FALSE (highlighted);
-    EXPECT_EQ (processor->tuningChangeCounter.load(), tunings);
+    EXPECT_EQ (processor->getTuningChangeCounter(), tunings);
 }
 
 TEST_F (FileDrop, OnlyTuningFilesInterestTheViewAndTheLaterScaleWins)
@@ -225,8 +225,8 @@ TEST_F (FileDrop, OnlyTuningFilesInterestTheViewAndTheLaterScaleWins)
     view->filesDropped ({ folder.getFullPathName(), a.getFullPathName(), text.getFullPathName(), b.getFullPathName(),
                           c.getFullPathName() },
                         10, 10);
-    EXPECT_EQ (processor->customData.scaleName.get(), "c");
-    EXPECT_TRUE (processor->customData.kbmText.get().isNotEmpty());
+    EXPECT_EQ (processor->getCustomData().scaleName.get(), "c");
+    EXPECT_TRUE (processor->getCustomData().kbmText.get().isNotEmpty());
     EXPECT_EQ (processor->getTuningDisplayName(), "c +KBM");
 }
 
@@ -300,7 +300,7 @@ TEST_F (CanvasViewTest, ResetAndMpeButtonsActOnTheProcessor)
     EXPECT_TRUE (reset.isVisible());
     EXPECT_EQ (reset.getButtonText(), "RESET 12-TET");
     reset.onClick();
-    EXPECT_TRUE (processor->customData.scaleName.get().isEmpty());
+    EXPECT_TRUE (processor->getCustomData().scaleName.get().isEmpty());
     EXPECT_EQ (processor->getTuningDisplayName(), "12-TET");
     EXPECT_FLOAT_EQ (plain ("tuningScale"), 0.0f);
 }

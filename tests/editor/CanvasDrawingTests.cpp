@@ -33,10 +33,10 @@ TEST_F (CanvasDrawing, TuneCaptionAndTuningNameFollowTheScale)
 {
     inspect().selectTab (VeskCanvasView::Tune);
     const auto before = picture();
-    const auto caption = processor->scaleReport.text;
+    const auto caption = processor->getScaleReport().text;
     setPlain ("tuningScale", 5.0f); // 19-EDO: another step count in the caption
     inspect().timerTick();
-    ASSERT_NE (processor->scaleReport.text, caption);
+    ASSERT_NE (processor->getScaleReport().text, caption);
     const auto after = picture();
 
     EXPECT_TRUE (differs (before, after, { 20, 214, 720, 16 }));  // the scale report's caption

@@ -184,12 +184,12 @@ TEST_F (PresetBrowser, WithoutUserFilesSteppingWrapsWithinTheBank)
     EXPECT_EQ (processor->getCurrentProgram(), order.front());
 
     // The same preset chosen again in the menu is applied again.
-    const int before = processor->presetChangeCounter.load();
+    const int before = processor->getPresetChangeCounter();
     view->handlePresetMenuResult (ids::firstFactory + order.front());
-    EXPECT_EQ (processor->presetChangeCounter.load(), before + 1);
+    EXPECT_EQ (processor->getPresetChangeCounter(), before + 1);
     view->handlePresetMenuResult (ids::firstFactory + 100); // out of the bank: ignored
     view->handlePresetMenuResult (ids::firstUser);          // no such user entry: ignored
-    EXPECT_EQ (processor->presetChangeCounter.load(), before + 1);
+    EXPECT_EQ (processor->getPresetChangeCounter(), before + 1);
 }
 
 TEST_F (PresetBrowser, SaveThenDeleteTheCurrentUserPreset)
@@ -202,7 +202,7 @@ TEST_F (PresetBrowser, SaveThenDeleteTheCurrentUserPreset)
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (inspect().currentUserPresetFile(), file);
     EXPECT_EQ (title(), "USER" + dot + "Bright Bells");
-    EXPECT_EQ (processor->presetName, "Bright Bells");
+    EXPECT_EQ (processor->getPresetName(), "Bright Bells");
 
     // A cancelled dialog saves nothing.
     view->handleSaveDialogResult (0, "Other");
@@ -215,7 +215,7 @@ TEST_F (PresetBrowser, SaveThenDeleteTheCurrentUserPreset)
     EXPECT_FLOAT_EQ (plain ("decaySec"), 7.0f);
     const auto& preset = vesk::getFactoryPresets()[12];
     EXPECT_EQ (title(), juce::String (vesk::presetCategoryBankLabel (preset.category)) + dot + preset.name);
-    EXPECT_EQ (processor->presetName, juce::String (preset.name));
+    EXPECT_EQ (processor->getPresetName(), juce::String (preset.name));
 
     // Loading through the menu: only a listed entry, and only on success.
     writeUserPreset ("Keeper");
@@ -272,13 +272,11 @@ TEST_F (PresetBrowser, TitleFollowsPresetChangesMadeElsewhere)
                             + processor->getProgramName (3));
 
     // A preset without a name falls back to the program name, then to the first preset's name.
-    processor->presetName = {};
-    processor->presetChangeCounter.fetch_add (1);
+    processor->setPresetName ({});
     inspect().timerTick();
     EXPECT_EQ (inspect().displayedPresetName(), processor->getProgramName (3));
 
-    processor->presetName = "Imported 2.7.4";
-    processor->presetChangeCounter.fetch_add (1);
+    processor->setPresetName ("Imported 2.7.4");
     inspect().timerTick();
     EXPECT_EQ (title(), "2.7.4" + dot + "Imported 2.7.4");
     EXPECT_TRUE (inspect().presetTitle().getTooltip().startsWith ("Folder: Imported v2.7.4 Project State\n"));

@@ -139,13 +139,13 @@ public:
 
     float plain (const char* id) const
     {
-        auto* p = processor->parameterState.getParameter (id);
+        auto* p = processor->getParameterState().getParameter (id);
         return p != nullptr ? p->convertFrom0to1 (p->getValue()) : -1.0f;
     }
 
     void setPlain (const char* id, float value) const
     {
-        if (auto* p = processor->parameterState.getParameter (id))
+        if (auto* p = processor->getParameterState().getParameter (id))
             p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 };

@@ -79,7 +79,7 @@ TEST (ControlLinks, UserChangesAreOneGestureAndHostValuesShowWithoutGoingBack)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
-        auto& parameter = *processor.parameterState.getParameter (row.id);
+        auto& parameter = *processor.getParameterState().getParameter (row.id);
         auto bound = row.make (parameter);
         // It shows the parameter's value from the start.
         EXPECT_NEAR (row.shown (*bound.control), parameter.getValue(), 1e-6f);

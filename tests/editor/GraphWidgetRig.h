@@ -117,16 +117,16 @@ protected:
 
     void setParameter (const char* id, float plainValue)
     {
-        auto* parameter = processor.parameterState.getParameter (id);
+        auto* parameter = processor.getParameterState().getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
-    float parameter (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
+    float parameter (const char* id) { return processor.getParameterState().getRawParameterValue (id)->load(); }
 
     juce::String stateProperty (const char* name)
     {
-        return processor.parameterState.state.getProperty (name).toString();
+        return processor.getParameterState().state.getProperty (name).toString();
     }
 
     // One block of the audio callback, with an optional note-on at its start.

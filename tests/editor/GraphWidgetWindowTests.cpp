@@ -44,8 +44,8 @@ TEST_F (GraphWidgets, LfoDrawingSwitchesToDrawAndEachStrokeStepReachesTheTree)
     DrawableLfoWidget lfo (lfoGraphSlice (processor, 0));
     window.place (lfo, { 20, 20, 372, 102 });
 
-    GestureCounter shapeGestures (*processor.parameterState.getParameter ("lfo1Shape"));
-    PropertyCounter commits (processor.parameterState.state, "lfo1Curve");
+    GestureCounter shapeGestures (*processor.getParameterState().getParameter ("lfo1Shape"));
+    PropertyCounter commits (processor.getParameterState().state, "lfo1Curve");
     const auto before = stateProperty ("lfo1Curve");
     ASSERT_EQ (parameter ("lfo1Shape"), 0.0f);
 
@@ -55,16 +55,16 @@ TEST_F (GraphWidgets, LfoDrawingSwitchesToDrawAndEachStrokeStepReachesTheTree)
 
     Mouse::drag (lfo, lfoPoint (7, 1.0f));
     for (int k = 2; k <= 7; ++k)
-        EXPECT_NEAR (processor.customData.lfoCurve (0).get (k), (float) (k - 2) / 5.0f, 1.0e-3f) << "point " << k;
-    EXPECT_NEAR (processor.customData.lfoCurve (0).get (8), defaultLfoCurve[8], 1.0e-6f) << "past the stroke";
+        EXPECT_NEAR (processor.getCustomData().lfoCurve (0).get (k), (float) (k - 2) / 5.0f, 1.0e-3f) << "point " << k;
+    EXPECT_NEAR (processor.getCustomData().lfoCurve (0).get (8), defaultLfoCurve[8], 1.0e-6f) << "past the stroke";
 
     Mouse::drag (lfo, lfoPoint (2, 0.5f));
     for (int k = 2; k <= 7; ++k)
-        EXPECT_NEAR (processor.customData.lfoCurve (0).get (k), 0.5f + 0.1f * (float) (k - 2), 1.0e-3f) << "back, point " << k;
+        EXPECT_NEAR (processor.getCustomData().lfoCurve (0).get (k), 0.5f + 0.1f * (float) (k - 2), 1.0e-3f) << "back, point " << k;
 
     Mouse::drag (lfo, lfoPoint (3, 0.25f));
-    EXPECT_NEAR (processor.customData.lfoCurve (0).get (3), 0.25f, 1.0e-3f);
-    EXPECT_NEAR (processor.customData.lfoCurve (0).get (2), 0.5f, 1.0e-3f) << "a neighbouring column sets only itself";
+    EXPECT_NEAR (processor.getCustomData().lfoCurve (0).get (3), 0.25f, 1.0e-3f);
+    EXPECT_NEAR (processor.getCustomData().lfoCurve (0).get (2), 0.5f, 1.0e-3f) << "a neighbouring column sets only itself";
 
     EXPECT_NE (stateProperty ("lfo1Curve"), before) << "the stroke is in the tree before the release";
     EXPECT_EQ (listItem (stateProperty ("lfo1Curve"), 3), "0.250");
@@ -76,14 +76,14 @@ TEST_F (GraphWidgets, LfoDrawingSwitchesToDrawAndEachStrokeStepReachesTheTree)
     EXPECT_EQ (commits.changes, written) << "a release has nothing left to write";
     EXPECT_EQ (shapeGestures.begins, 0) << "the switch to Draw opens no gesture";
     EXPECT_EQ (shapeGestures.values, 1);
-    EXPECT_EQ (processor.customData.lfoCurve (1).get (3), defaultLfoCurve[3]) << "LFO 2 is untouched";
+    EXPECT_EQ (processor.getCustomData().lfoCurve (1).get (3), defaultLfoCurve[3]) << "LFO 2 is untouched";
 
     // The second LFO's widget draws its own curve and switches its own shape.
     DrawableLfoWidget lfo2 (lfoGraphSlice (processor, 1));
     window.place (lfo2, { 20, 20, 372, 102 });
     Mouse::click (lfo2, lfoPoint (12, 1.0f));
     EXPECT_EQ (parameter ("lfo2Shape"), 5.0f);
-    EXPECT_NEAR (processor.customData.lfoCurve (1).get (12), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (processor.getCustomData().lfoCurve (1).get (12), 1.0f, 1.0e-6f);
     EXPECT_EQ (listItem (stateProperty ("lfo2Curve"), 12), "1.000");
     EXPECT_EQ (commits.changes, written);
 }
@@ -92,25 +92,25 @@ TEST_F (GraphWidgets, LfoButtonsRewriteTheCurveAndCommit)
 {
     DrawableLfoWidget lfo (lfoGraphSlice (processor, 1));
     for (int i = 0; i < 16; ++i)
-        processor.customData.lfoCurve (1).set (i, i == 0 ? 1.0f : 0.0f);
-    PropertyCounter commits (processor.parameterState.state, "lfo2Curve");
+        processor.getCustomData().lfoCurve (1).set (i, i == 0 ? 1.0f : 0.0f);
+    PropertyCounter commits (processor.getParameterState().state, "lfo2Curve");
 
     lfo.smoothLfoCurve();
-    EXPECT_EQ (processor.customData.lfoCurve (1).get (0), 0.5f);
-    EXPECT_EQ (processor.customData.lfoCurve (1).get (1), 0.25f);
-    EXPECT_EQ (processor.customData.lfoCurve (1).get (15), 0.25f);
-    EXPECT_EQ (processor.customData.lfoCurve (1).get (8), 0.0f);
+    EXPECT_EQ (processor.getCustomData().lfoCurve (1).get (0), 0.5f);
+    EXPECT_EQ (processor.getCustomData().lfoCurve (1).get (1), 0.25f);
+    EXPECT_EQ (processor.getCustomData().lfoCurve (1).get (15), 0.25f);
+    EXPECT_EQ (processor.getCustomData().lfoCurve (1).get (8), 0.0f);
     EXPECT_EQ (parameter ("lfo2Shape"), 5.0f);
     EXPECT_EQ (commits.changes, 1);
 
     float first[16];
     lfo.randomizeLfoCurve();
     for (int i = 0; i < 16; ++i)
-        first[i] = processor.customData.lfoCurve (1).get (i);
+        first[i] = processor.getCustomData().lfoCurve (1).get (i);
     lfo.randomizeLfoCurve();
     int same = 0;
     for (int i = 0; i < 16; ++i)
-        same += processor.customData.lfoCurve (1).get (i) == first[i] ? 1 : 0;
+        same += processor.getCustomData().lfoCurve (1).get (i) == first[i] ? 1 : 0;
     EXPECT_LT (same, 16) << "two clicks give two curves";
     EXPECT_EQ (commits.changes, 3);
     EXPECT_EQ (parameter ("lfo1Shape"), 0.0f) << "LFO 1 keeps its shape";
@@ -128,7 +128,7 @@ TEST_F (GraphWidgets, LfoMarkerFollowsTheRunningPhaseOnlyWhileShowing)
 
     for (int block = 0; block < 8; ++block)
         processBlock (512);
-    const float running = (float) processor.engine.modulation.lfo1.phase;
+    const float running = (float) processor.getEngine().modulation.lfo1.phase;
     ASSERT_GT (running, 0.05f);
     ASSERT_TRUE (pumpUntil ([&] { return phaseDistance (lfo.getShownPhase(), running) < 0.02f; }, 500))
         << lfo.getShownPhase() << " vs " << running;
@@ -149,7 +149,7 @@ TEST_F (GraphWidgets, LfoMarkerFollowsTheRunningPhaseOnlyWhileShowing)
     EXPECT_EQ (lfo.getShownPhase(), hiddenAt) << "a hidden widget does not poll";
 
     lfo.setVisible (true);
-    const float now = (float) processor.engine.modulation.lfo1.phase;
+    const float now = (float) processor.getEngine().modulation.lfo1.phase;
     EXPECT_TRUE (pumpUntil ([&] { return phaseDistance (lfo.getShownPhase(), now) < 0.02f; }, 500));
 }
 
@@ -165,18 +165,18 @@ TEST_F (GraphWidgets, AdditiveBarsSetTheBarUnderTheMouseAndWriteEachEditAtOnce)
     TestWindow window (486, 138);
     AdditiveBarsWidget bars (additiveBarsSlice (processor));
     window.place (bars, { 20, 20, 446, 98 });
-    PropertyCounter commits (processor.parameterState.state, "additiveBars");
+    PropertyCounter commits (processor.getParameterState().state, "additiveBars");
 
     Mouse::press (bars, { barPoint (2, 0.0f).x, 8.0f });
-    EXPECT_EQ (processor.customData.additiveLevels.get (2), 2.0f) << "the top of the bar area";
+    EXPECT_EQ (processor.getCustomData().additiveLevels.get (2), 2.0f) << "the top of the bar area";
     Mouse::drag (bars, barPoint (3, 0.5f));
-    EXPECT_NEAR (processor.customData.additiveLevels.get (3), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (processor.getCustomData().additiveLevels.get (3), 0.5f, 1.0e-5f);
     Mouse::drag (bars, barPoint (8, 1.5f));
-    EXPECT_NEAR (processor.customData.additiveLevels.get (8), 1.5f, 1.0e-5f);
+    EXPECT_NEAR (processor.getCustomData().additiveLevels.get (8), 1.5f, 1.0e-5f);
     for (int passed = 4; passed < 8; ++passed)
-        EXPECT_EQ (processor.customData.additiveLevels.get (passed), 1.0f) << "passed over, kept: " << passed;
+        EXPECT_EQ (processor.getCustomData().additiveLevels.get (passed), 1.0f) << "passed over, kept: " << passed;
     Mouse::drag (bars, { barPoint (9, 0.0f).x, 97.0f });
-    EXPECT_EQ (processor.customData.additiveLevels.get (9), 0.0f) << "below the baseline";
+    EXPECT_EQ (processor.getCustomData().additiveLevels.get (9), 0.0f) << "below the baseline";
     EXPECT_EQ (commits.changes, 4) << "one write for each bar set";
     EXPECT_EQ (listItem (stateProperty ("additiveBars"), 2), "2.000");
     EXPECT_EQ (listItem (stateProperty ("additiveBars"), 9), "0.000");
@@ -188,28 +188,28 @@ TEST_F (GraphWidgets, AdditiveBarsSetTheBarUnderTheMouseAndWriteEachEditAtOnce)
 TEST_F (GraphWidgets, AdditiveButtonsRaiseASilentMixWithoutAGesture)
 {
     AdditiveBarsWidget bars (additiveBarsSlice (processor));
-    GestureCounter mixGestures (*processor.parameterState.getParameter ("additiveMix"));
-    PropertyCounter commits (processor.parameterState.state, "additiveBars");
+    GestureCounter mixGestures (*processor.getParameterState().getParameter ("additiveMix"));
+    PropertyCounter commits (processor.getParameterState().state, "additiveBars");
 
     ASSERT_EQ (parameter ("additiveMix"), 0.0f);
     bars.applyAdditiveShape (AdditiveShape::Odd);
     EXPECT_NEAR (parameter ("additiveMix"), 0.75f, 1.0e-6f);
-    EXPECT_EQ (processor.customData.additiveLevels.get (1), 0.06f);
-    EXPECT_EQ (processor.customData.additiveLevels.get (2), 1.171875f);
+    EXPECT_EQ (processor.getCustomData().additiveLevels.get (1), 0.06f);
+    EXPECT_EQ (processor.getCustomData().additiveLevels.get (2), 1.171875f);
     EXPECT_EQ (commits.changes, 1);
 
     setParameter ("additiveMix", 0.3f);
     bars.applyAdditiveShape (AdditiveShape::Vowel);
     EXPECT_NEAR (parameter ("additiveMix"), 0.3f, 1.0e-6f) << "a mix that sounds is left alone";
-    EXPECT_EQ (processor.customData.additiveLevels.get (4), 1.6f);
+    EXPECT_EQ (processor.getCustomData().additiveLevels.get (4), 1.6f);
 
     setParameter ("additiveMix", 0.0f);
     bars.randomizeAdditiveBars();
     EXPECT_NEAR (parameter ("additiveMix"), 0.75f, 1.0e-6f);
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_GE (processor.customData.additiveLevels.get (i), 0.05f);
-        EXPECT_LE (processor.customData.additiveLevels.get (i), 1.7001f);
+        EXPECT_GE (processor.getCustomData().additiveLevels.get (i), 0.05f);
+        EXPECT_LE (processor.getCustomData().additiveLevels.get (i), 1.7001f);
     }
     EXPECT_EQ (commits.changes, 3);
     EXPECT_EQ (mixGestures.begins, 0);
@@ -245,17 +245,17 @@ TEST_F (GraphWidgets, StepGridRightButtonMakesARestAndEveryEditReachesTheTreeAtO
     TestWindow window (960, 272);
     ArpStepGridWidget grid (stepGridSlice (processor));
     window.place (grid, { 20, 20, 920, 232 });
-    PropertyCounter velocityCommits (processor.parameterState.state, "arpStepVel");
-    PropertyCounter ratchetCommits (processor.parameterState.state, "arpStepRatchet");
+    PropertyCounter velocityCommits (processor.getParameterState().state, "arpStepVel");
+    PropertyCounter ratchetCommits (processor.getParameterState().state, "arpStepRatchet");
 
     const auto barPixel = [&] (int step)
     { return window.snapshot().getPixelAt ((int) (20.0f + stepX (step)), 20 + 180).getBrightness(); };
     pumpMessages (60);
-    ASSERT_GT (processor.customData.arpStepVelocities.get (2), 0.5f);
+    ASSERT_GT (processor.getCustomData().arpStepVelocities.get (2), 0.5f);
     const float barBefore = barPixel (2);
 
     Mouse::press (grid, { stepX (2), 150.0f }, Mouse::right);
-    EXPECT_EQ (processor.customData.arpStepVelocities.get (2), 0.0f);
+    EXPECT_EQ (processor.getCustomData().arpStepVelocities.get (2), 0.0f);
     EXPECT_EQ (velocityCommits.changes, 1);
     EXPECT_EQ (listItem (stateProperty ("arpStepVel"), 2), "0.000");
     Mouse::release (grid, { stepX (2), 150.0f });
@@ -265,9 +265,9 @@ TEST_F (GraphWidgets, StepGridRightButtonMakesARestAndEveryEditReachesTheTreeAtO
 
     // A left press low in the lane is a rest too; a higher one sets the height.
     Mouse::click (grid, { stepX (5), 195.0f - 0.05f * 172.0f });
-    EXPECT_EQ (processor.customData.arpStepVelocities.get (5), 0.0f);
+    EXPECT_EQ (processor.getCustomData().arpStepVelocities.get (5), 0.0f);
     Mouse::click (grid, { stepX (9), 195.0f - 0.5f * 172.0f });
-    EXPECT_NEAR (processor.customData.arpStepVelocities.get (9), 0.5f, 1.0e-5f);
+    EXPECT_NEAR (processor.getCustomData().arpStepVelocities.get (9), 0.5f, 1.0e-5f);
     EXPECT_EQ (velocityCommits.changes, 3);
 
     // Three clicks on a ratchet cell: 2x, 3x, 1x, each written on the press.
@@ -275,7 +275,7 @@ TEST_F (GraphWidgets, StepGridRightButtonMakesARestAndEveryEditReachesTheTreeAtO
     for (int click = 0; click < 3; ++click)
     {
         Mouse::press (grid, { stepX (4), 211.0f });
-        EXPECT_EQ (processor.customData.arpStepRatchets.get (4), expected[click]);
+        EXPECT_EQ (processor.getCustomData().arpStepRatchets.get (4), expected[click]);
         EXPECT_EQ (ratchetCommits.changes, click + 1);
         EXPECT_EQ (listItem (stateProperty ("arpStepRatchet"), 4), juce::String ((int) expected[click]));
         Mouse::release (grid, { stepX (4), 211.0f });
@@ -285,8 +285,8 @@ TEST_F (GraphWidgets, StepGridRightButtonMakesARestAndEveryEditReachesTheTreeAtO
     // A velocity drag that wanders into the ratchet row keeps setting velocities.
     Mouse::press (grid, { stepX (6), 100.0f });
     Mouse::drag (grid, { stepX (7), 211.0f });
-    EXPECT_EQ (processor.customData.arpStepVelocities.get (7), 0.0f);
-    EXPECT_EQ (processor.customData.arpStepRatchets.get (7), 1);
+    EXPECT_EQ (processor.getCustomData().arpStepVelocities.get (7), 0.0f);
+    EXPECT_EQ (processor.getCustomData().arpStepRatchets.get (7), 1);
     Mouse::release (grid, { stepX (7), 211.0f });
     EXPECT_EQ (ratchetCommits.changes, 3);
     EXPECT_EQ (velocityCommits.changes, 5) << "the press and the drag each set a step";
@@ -295,8 +295,8 @@ TEST_F (GraphWidgets, StepGridRightButtonMakesARestAndEveryEditReachesTheTreeAtO
     Mouse::press (grid, { stepX (12), 60.0f }, Mouse::right);
     Mouse::drag (grid, { stepX (13), 60.0f }, Mouse::right);
     Mouse::release (grid, { stepX (13), 60.0f });
-    EXPECT_EQ (processor.customData.arpStepVelocities.get (12), 0.0f);
-    EXPECT_EQ (processor.customData.arpStepVelocities.get (13), 0.0f);
+    EXPECT_EQ (processor.getCustomData().arpStepVelocities.get (12), 0.0f);
+    EXPECT_EQ (processor.getCustomData().arpStepVelocities.get (13), 0.0f);
 }
 
 TEST_F (GraphWidgets, StepGridHighlightsTheStepTheArpeggiatorPlays)
@@ -316,7 +316,7 @@ TEST_F (GraphWidgets, StepGridHighlightsTheStepTheArpeggiatorPlays)
         for (int block = 0; block < 1000 && held < 2; ++block)
         {
             processBlock (256);
-            held = processor.arpState.laneStep == target ? held + 1 : 0;
+            held = processor.getArpState().laneStep == target ? held + 1 : 0;
         }
         return held >= 2;
     };
@@ -351,20 +351,20 @@ TEST_F (GraphWidgets, StepGridHighlightsTheStepTheArpeggiatorPlays)
 TEST_F (GraphWidgets, StepGridPatternButtonsWriteTheLanes)
 {
     ArpStepGridWidget grid (stepGridSlice (processor));
-    PropertyCounter commits (processor.parameterState.state, "arpStepVel");
+    PropertyCounter commits (processor.getParameterState().state, "arpStepVel");
 
     grid.applyArpPattern (ArpPattern::Poly);
-    EXPECT_EQ (processor.customData.arpStepVelocities.get (5), 0.0f);
-    EXPECT_EQ (processor.customData.arpStepVelocities.get (10), 0.0f);
-    EXPECT_EQ (processor.customData.arpStepRatchets.get (6), 3);
-    EXPECT_EQ (processor.customData.arpStepRatchets.get (14), 3);
+    EXPECT_EQ (processor.getCustomData().arpStepVelocities.get (5), 0.0f);
+    EXPECT_EQ (processor.getCustomData().arpStepVelocities.get (10), 0.0f);
+    EXPECT_EQ (processor.getCustomData().arpStepRatchets.get (6), 3);
+    EXPECT_EQ (processor.getCustomData().arpStepRatchets.get (14), 3);
     EXPECT_EQ (listItem (stateProperty ("arpStepRatchet"), 6), "3");
     EXPECT_EQ (commits.changes, 1);
 
     grid.randomizeArpPattern();
     for (int i = 0; i < 16; ++i)
     {
-        const float v = processor.customData.arpStepVelocities.get (i);
+        const float v = processor.getCustomData().arpStepVelocities.get (i);
         EXPECT_TRUE (v == 0.0f || (v >= 0.35f && v <= 1.0f)) << v;
     }
     EXPECT_EQ (commits.changes, 2);
@@ -376,7 +376,7 @@ TEST_F (GraphWidgets, VelocityCurveWrapsEachDragInOneGesture)
     TestWindow window (226, 230);
     VelCurveWidget curve (processor);
     window.place (curve, { 20, 20, 186, 190 });
-    auto* velCurve = processor.parameterState.getParameter ("velCurve");
+    auto* velCurve = processor.getParameterState().getParameter ("velCurve");
     GestureCounter gestures (*velCurve);
 
     Mouse::press (curve, { 93.0f, 40.0f });
@@ -419,7 +419,7 @@ TEST_F (GraphWidgets, VelocityCurveWrapsEachDragInOneGesture)
 
 TEST_F (GraphWidgets, VelocityCurveClosedMidDragEndsItsGesture)
 {
-    auto* velCurve = processor.parameterState.getParameter ("velCurve");
+    auto* velCurve = processor.getParameterState().getParameter ("velCurve");
     GestureCounter gestures (*velCurve);
     {
         TestWindow window (226, 230);
@@ -502,14 +502,14 @@ TEST_F (GraphWidgets, PeakMeterFollowsTheOutputThenDecaysAndStopsRepainting)
     processBlock (512, 60, 127);
     for (int block = 0; block < 6; ++block)
         processBlock (512);
-    ASSERT_GT (processor.outputPeakLeft.load(), 0.01f);
+    ASSERT_GT (processor.getOutputPeak (0), 0.01f);
     ASSERT_TRUE (pumpUntil ([&] { return meter.getLevelLeft() > 0.01f; }, 300));
     EXPECT_FALSE (meter.isIdle());
 
     // Silence: the panic block clears the peaks.
     processor.panic();
     processBlock (512);
-    ASSERT_EQ (processor.outputPeakLeft.load(), 0.0f);
+    ASSERT_EQ (processor.getOutputPeak (0), 0.0f);
     const int atSilence = probe.paints;
     ASSERT_TRUE (pumpUntil ([&] { return meter.isIdle(); }, 4000));
     EXPECT_GT (probe.paints, atSilence + 10) << "repainted while falling";
@@ -547,22 +547,22 @@ TEST_F (GraphWidgets, TinyOrEmptyWidgetsPaintAndTakePressesSafely)
     // Too small to edit: presses change nothing.
     lfo.setBounds (0, 0, 20, 20);
     bars.setBounds (0, 0, 30, 30);
-    const auto curveBefore = processor.customData.lfoCurve (0).get (0);
-    const auto levelBefore = processor.customData.additiveLevels.get (0);
+    const auto curveBefore = processor.getCustomData().lfoCurve (0).get (0);
+    const auto levelBefore = processor.getCustomData().additiveLevels.get (0);
     TestWindow window (80, 80);
     window.place (lfo, { 0, 0, 20, 20 });
     window.place (bars, { 40, 40, 30, 30 });
     Mouse::click (lfo, { 1.0f, 19.0f });
     Mouse::click (bars, { 1.0f, 29.0f });
-    EXPECT_EQ (processor.customData.lfoCurve (0).get (0), curveBefore);
-    EXPECT_EQ (processor.customData.additiveLevels.get (0), levelBefore);
+    EXPECT_EQ (processor.getCustomData().lfoCurve (0).get (0), curveBefore);
+    EXPECT_EQ (processor.getCustomData().additiveLevels.get (0), levelBefore);
     EXPECT_EQ (parameter ("lfo1Shape"), 5.0f) << "the press still switches to Draw";
 
     // The step grid still maps presses when its lanes have no room.
     grid.setBounds (0, 0, 12, 20);
     window.place (grid, { 0, 40, 12, 20 });
     Mouse::click (grid, { 11.0f, 19.0f });
-    EXPECT_EQ (processor.customData.arpStepRatchets.get (15), 2);
+    EXPECT_EQ (processor.getCustomData().arpStepRatchets.get (15), 2);
 }
 
 //==============================================================================
@@ -591,8 +591,7 @@ TEST_F (GraphWidgets, Screenshots)
     grid.applyArpPattern (ArpPattern::Poly);
     for (int block = 0; block < 12; ++block)
         processBlock (512, block == 0 ? 60 : -1, 90);
-    processor.outputPeakLeft.store (0.5f);
-    processor.outputPeakRight.store (0.12f);
+    processor.getLiveDisplay().showPeaks (0.5f, 0.12f);
     pumpMessages (120);
 
     juce::StringArray written;

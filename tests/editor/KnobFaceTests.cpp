@@ -59,7 +59,7 @@ protected:
 
     void build (juce::Rectangle<int> bounds, bool bipolar = false, bool bypassZero = false, bool hero = false)
     {
-        knob = std::make_unique<vesk::QuietKnob> (processor.parameterState, "brightness", "BRIGHT", Palette::tint3,
+        knob = std::make_unique<vesk::QuietKnob> (processor.getParameterState(), "brightness", "BRIGHT", Palette::tint3,
                                                   bipolar, bypassZero);
         if (hero)
             knob->getSlider().getProperties().set ("hero", true);

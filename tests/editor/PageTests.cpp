@@ -194,7 +194,7 @@ TEST_F (PageAlone, TheModPageButtonsActOnTheirOwnLfoAndThePartials)
     {
         std::vector<float> points;
         for (int i = 0; i < 16; ++i)
-            points.push_back (processor->customData.lfoCurve (lfo).get (i));
+            points.push_back (processor->getCustomData().lfoCurve (lfo).get (i));
         return points;
     };
 
@@ -224,7 +224,7 @@ TEST_F (PageAlone, TheModPageButtonsActOnTheirOwnLfoAndThePartials)
     vesktest::pumpMessages (50);
     const auto& odd = vesk::additiveShapeLevels (vesk::AdditiveShape::Odd);
     for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ (processor->customData.additiveLevels.get (i), odd[(size_t) i]) << i;
+        EXPECT_FLOAT_EQ (processor->getCustomData().additiveLevels.get (i), odd[(size_t) i]) << i;
 
     page->setLookAndFeel (nullptr);
 }
@@ -237,8 +237,8 @@ TEST_F (PageAlone, TheArpPatternButtonsWriteTheirPatternIntoTheSteps)
     const auto& poly = vesk::arpPatternSteps (vesk::ArpPattern::Poly);
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_FLOAT_EQ (processor->customData.arpStepVelocities.get (i), poly[(size_t) i].velocity) << i;
-        EXPECT_EQ (processor->customData.arpStepRatchets.get (i), poly[(size_t) i].ratchet) << i;
+        EXPECT_FLOAT_EQ (processor->getCustomData().arpStepVelocities.get (i), poly[(size_t) i].velocity) << i;
+        EXPECT_EQ (processor->getCustomData().arpStepRatchets.get (i), poly[(size_t) i].ratchet) << i;
     }
     page->setLookAndFeel (nullptr);
 }

@@ -124,8 +124,8 @@ struct PlayedStrip
             sent.events.push_back (-note - 1);
             processor->pushUiNoteOff (note);
         },
-        [this] (int note) { return note >= 0 && note < 128 ? processor->keyVelocity[note].load() : 0.0f; },
-        [this] (int note) { return note >= 0 && note < 128 ? processor->keyPressure[note].load() : 0.0f; });
+        [this] (int note) { return note >= 0 && note < 128 ? processor->getKeyVelocity (note) : 0.0f; },
+        [this] (int note) { return note >= 0 && note < 128 ? processor->getKeyPressure (note) : 0.0f; });
     vesktest::StageWindow window { *strip, stripWidth, stripHeight };
 };
 
@@ -171,7 +171,7 @@ TEST (PianoStripWindow, PressDepthSetsTheVelocityThatSounds)
             << press.note;
 
         played.processor.block();
-        EXPECT_FLOAT_EQ (played.processor->keyVelocity[press.note].load(), expected.velocity) << press.note;
+        EXPECT_FLOAT_EQ (played.processor->getKeyVelocity (press.note), expected.velocity) << press.note;
         EXPECT_EQ (played.processor.heldVoices(), 1);
 
         played.window.release (at);
@@ -206,7 +206,7 @@ TEST (PianoStripWindow, FastGlissandoLosesNoNoteOff)
             played.processor.block();
             // Only the key under the mouse sounds: every key passed over was released.
             EXPECT_EQ (played.processor.litKeys(), 1) << "after key " << path[i];
-            EXPECT_GT (played.processor->keyVelocity[path[i]].load(), 0.0f);
+            EXPECT_GT (played.processor->getKeyVelocity (path[i]), 0.0f);
             EXPECT_EQ (played.processor.heldVoices(), 1) << "after key " << path[i];
         }
     }
@@ -278,7 +278,7 @@ TEST (PianoStripWindow, AKeyPlayedAgainWithinOneBlockSounds)
             const auto what = juce::String (c.what) + (soundingBefore ? ", the first key sounding" : "");
             if (c.sounding >= 0)
             {
-                EXPECT_GT (played.processor->keyVelocity[c.sounding].load(), 0.0f) << what;
+                EXPECT_GT (played.processor->getKeyVelocity (c.sounding), 0.0f) << what;
                 EXPECT_EQ (played.processor.heldVoices(), 1) << what;
             }
             EXPECT_EQ (played.processor.litKeys(), c.sounding >= 0 ? 1 : 0) << what;
@@ -301,7 +301,7 @@ TEST (PianoStripWindow, APressAndReleaseWithinOneBlockStillSounds)
     played.window.press (onKey (64));
     played.window.release (onKey (64));
     played.processor.block();
-    EXPECT_EQ (played.processor->noteEventCounter.load(), 1);
+    EXPECT_EQ (played.processor->getNoteActivity().counter, 1);
     EXPECT_EQ (played.processor.heldVoices(), 0);
 }
 
@@ -310,7 +310,7 @@ TEST (PianoStripWindow, LightsTheNotesThatSoundFromMidiWhileShowing)
     PlayedStrip played;
     played.processor.blockWith (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 76));
     played.processor.blockWith (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100));
-    ASSERT_GT (played.processor->keyVelocity[60].load(), 0.5f);
+    ASSERT_GT (played.processor->getKeyVelocity (60), 0.5f);
 
     // Not yet polled: the timer has not run since the notes started.
     EXPECT_FALSE (whiteKeyLooksLit (played.window.snapshot(), 60));

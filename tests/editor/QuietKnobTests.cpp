@@ -31,7 +31,7 @@ protected:
     // A knob of 44 x 58 at (20, 20): a 44 x 44 face above a 14-unit caption strip.
     std::unique_ptr<vesk::QuietKnob> makeKnob (const juce::String& paramID, const juce::String& label)
     {
-        auto knob = std::make_unique<vesk::QuietKnob> (processor.parameterState, paramID, label, vesk::Palette::tint1,
+        auto knob = std::make_unique<vesk::QuietKnob> (processor.getParameterState(), paramID, label, vesk::Palette::tint1,
                                                        false, false);
         stage.show (*knob, { 20, 20, 44, 58 });
         return knob;
@@ -43,7 +43,7 @@ protected:
         return brightestIn (stage.snapshot (scale), scale, area);
     }
 
-    juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameterState.getParameter (id); }
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor.getParameterState().getParameter (id); }
 
     static constexpr juce::Point<float> faceCentre { 22.0f, 22.0f };
 };
@@ -173,7 +173,7 @@ TEST_F (KnobBehaviour, CaptionStripAndFaceShareTheHeight)
 
     for (const auto& c : cases)
     {
-        vesk::QuietKnob knob (processor.parameterState, "brightness", "BRIGHT", vesk::Palette::tint2, false, false);
+        vesk::QuietKnob knob (processor.getParameterState(), "brightness", "BRIGHT", vesk::Palette::tint2, false, false);
         knob.setSize (c.width, c.height);
         if (c.compact)
             knob.setCompact (true);

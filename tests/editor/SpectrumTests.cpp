@@ -146,7 +146,7 @@ TEST (SpectrumPaint, TooSmallDrawsNothingAndAnEmptyReportOnlyTheCorners)
     vesktest::PlayingProcessor processor;
     TuningSpectrumWidget widget;
     widget.showReport (processor->getScaleReport());
-    ASSERT_EQ (processor->scaleReport.rows.size(), 12u);
+    ASSERT_EQ (processor->getScaleReport().rows.size(), 12u);
 
     EXPECT_EQ (vesktest::markedPixels (vesktest::paintAlone (widget, 121, 232)), 0);
     EXPECT_EQ (vesktest::markedPixels (vesktest::paintAlone (widget, 920, 65)), 0);
@@ -180,10 +180,10 @@ struct ChartedTuning
     juce::Image shot() { return window.snapshot(); }
     SpectrumChartLayout layout()
     {
-        return SpectrumChartLayout ({ 0, 0, chartWidth, chartHeight }, (int) processor->scaleReport.rows.size(),
-                                    processor->scaleReport.range);
+        return SpectrumChartLayout ({ 0, 0, chartWidth, chartHeight }, (int) processor->getScaleReport().rows.size(),
+                                    processor->getScaleReport().range);
     }
-    std::vector<ScaleReportRow> rows() { return processor->scaleReport.rows; }
+    std::vector<ScaleReportRow> rows() { return processor->getScaleReport().rows; }
 };
 
 bool isAccent (juce::Colour c)

@@ -132,9 +132,9 @@ TEST (WheelsPaint, TooSmallDrawsNothingButStillAnswersTheMouse)
 
     vesktest::StageWindow window (wheels, 40, 31);
     window.press ({ 20.0f, 6.0f });
-    EXPECT_FLOAT_EQ (processor->uiPitchBend.load(), 1.0f);
+    EXPECT_FLOAT_EQ (processor->getPitchBendDisplay(), 1.0f);
     window.release ({ 20.0f, 6.0f });
-    EXPECT_FLOAT_EQ (processor->uiPitchBend.load(), 0.0f);
+    EXPECT_FLOAT_EQ (processor->getPitchBendDisplay(), 0.0f);
 }
 
 // The mouse y that gives a wheel value.
@@ -187,24 +187,24 @@ TEST (WheelsWindow, BendWheelBendsWhileHeldAndSpringsBackOnRelease)
     ASSERT_TRUE (played.showsThumb (played.bendWheel, 0.5f));
 
     played.window.press ({ 25.0f, 11.0f }); // the wheel's top: full bend up at once
-    EXPECT_FLOAT_EQ (played.processor->uiPitchBend.load(), 1.0f);
+    EXPECT_FLOAT_EQ (played.processor->getPitchBendDisplay(), 1.0f);
     played.processor.block();
-    EXPECT_DOUBLE_EQ (played.processor->engine.pitchBend, 1.0);
+    EXPECT_DOUBLE_EQ (played.processor->getEngine().pitchBend, 1.0);
     EXPECT_TRUE (played.showsThumb (played.bendWheel, 1.0f));
 
     played.window.dragTo ({ 70.0f, yForValue (0.0f) }); // sideways does not matter once dragging
-    EXPECT_FLOAT_EQ (played.processor->uiPitchBend.load(), -1.0f);
+    EXPECT_FLOAT_EQ (played.processor->getPitchBendDisplay(), -1.0f);
     played.window.dragTo ({ 70.0f, yForValue (0.75f) });
-    EXPECT_FLOAT_EQ (played.processor->uiPitchBend.load(), 0.5f);
+    EXPECT_FLOAT_EQ (played.processor->getPitchBendDisplay(), 0.5f);
     played.processor.block();
-    EXPECT_DOUBLE_EQ (played.processor->engine.pitchBend, 0.5);
+    EXPECT_DOUBLE_EQ (played.processor->getEngine().pitchBend, 0.5);
     vesktest::saveSnapshot (played.window.snapshot (3.0f), "wheels-bending");
 
     played.window.release ({ 200.0f, 200.0f });
-    EXPECT_FLOAT_EQ (played.processor->uiPitchBend.load(), 0.0f);
+    EXPECT_FLOAT_EQ (played.processor->getPitchBendDisplay(), 0.0f);
     EXPECT_TRUE (played.showsThumb (played.bendWheel, 0.5f));
     played.processor.block();
-    EXPECT_DOUBLE_EQ (played.processor->engine.pitchBend, 0.0);
+    EXPECT_DOUBLE_EQ (played.processor->getEngine().pitchBend, 0.0);
 }
 
 TEST (WheelsWindow, ControllerOneReachesTheParameterAndTheWheelTakesOver)
@@ -222,7 +222,7 @@ TEST (WheelsWindow, ControllerOneReachesTheParameterAndTheWheelTakesOver)
 
     // Dragging the on-screen wheel takes over from the controller value.
     played.window.press ({ 63.0f, yForValue (0.25f) });
-    EXPECT_FLOAT_EQ (played.processor->modWheelOverride.load(), -1.0f);
+    EXPECT_FLOAT_EQ (played.processor->getEditorInput().heldWheel(), -1.0f);
     EXPECT_NEAR (played.processor.parameter ("modWheel"), 0.25f, 1.0e-3f);
     played.window.dragTo ({ 63.0f, yForValue (0.5f) });
     played.window.release ({ 63.0f, yForValue (0.5f) });
@@ -342,7 +342,7 @@ TEST (WheelsWindow, RangeMenuOpensFromTheLabelAndTheBendWheelsRightButton)
     // A right press on the bend wheel opens the menu and leaves the bend alone.
     played.window.press ({ 25.0f, 20.0f }, vesktest::StageWindow::rightButton());
     played.window.release ({ 25.0f, 20.0f });
-    EXPECT_FLOAT_EQ (played.processor->uiPitchBend.load(), 0.0f);
+    EXPECT_FLOAT_EQ (played.processor->getPitchBendDisplay(), 0.0f);
     ASSERT_TRUE (vesktest::pumpUntil ([&] { return openMenuWindow (played.window) != nullptr; }, 2000));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     vesktest::pumpUntil ([&] { return openMenuWindow (played.window) == nullptr; }, 2000);
@@ -373,9 +373,9 @@ TEST (WheelsWindow, ClosingDuringABendReturnsItToZero)
 {
     PlayedWheels played;
     played.window.press ({ 25.0f, 11.0f });
-    ASSERT_FLOAT_EQ (played.processor->uiPitchBend.load(), 1.0f);
+    ASSERT_FLOAT_EQ (played.processor->getPitchBendDisplay(), 1.0f);
     played.wheels.reset();
-    EXPECT_FLOAT_EQ (played.processor->uiPitchBend.load(), 0.0f);
+    EXPECT_FLOAT_EQ (played.processor->getPitchBendDisplay(), 0.0f);
 
     // A mod wheel left where it was is not a fault.
     auto wheels = std::make_unique<PitchModWheelsWidget> (*played.processor);

@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto& p = rig.processor;
 
     const bool readable = vesk::readStateChunkXml (data, (int) size) != nullptr;
-    const int restores = p.presetChangeCounter.load();
+    const int restores = p.getPresetChangeCounter();
     p.setStateInformation (data, (int) size);
     if (! readable)
     {
         // Every restore moves the counter; a state call that leaves it alone changed nothing.
-        if (p.presetChangeCounter.load() != restores)
+        if (p.getPresetChangeCounter() != restores)
             fail ("a refused chunk was restored");
     }
     else

@@ -36,13 +36,13 @@ struct Rig
 
 void setPlain (vesk::VeskEngineProcessor& p, const char* id, float value)
 {
-    if (auto* parameter = p.parameterState.getParameter (id))
+    if (auto* parameter = p.getParameterState().getParameter (id))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 void checkPublished (vesk::VeskEngineProcessor& p)
 {
-    auto& published = p.engine.tuning.published;
+    auto& published = p.getEngine().tuning.published;
     published.takeNewest();
     const auto& table = published.current().table;
     for (int key = 0; key < 128; ++key)
@@ -92,7 +92,7 @@ bool reads (const char* extension, std::string_view text)
 
 juce::String storedText (vesk::VeskEngineProcessor& p, const char* extension)
 {
-    auto& data = p.customData;
+    auto& data = p.getCustomData();
     return extension[1] == 'k' ? data.kbmText.get() : extension[1] == 's' ? data.sclText.get() : data.tunText.get();
 }
 
@@ -102,8 +102,8 @@ struct Stored
     juce::String scl, kbm, tun, name;
 
     explicit Stored (vesk::VeskEngineProcessor& p)
-        : scl (p.customData.sclText.get()), kbm (p.customData.kbmText.get()), tun (p.customData.tunText.get()),
-          name (p.customData.scaleName.get())
+        : scl (p.getCustomData().sclText.get()), kbm (p.getCustomData().kbmText.get()), tun (p.getCustomData().tunText.get()),
+          name (p.getCustomData().scaleName.get())
     {
     }
 
@@ -129,10 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             fail ("the input file cannot be written");
 
         const Stored before (p);
-        const int changes = p.tuningChangeCounter.load();
+        const int changes = p.getTuningChangeCounter();
         if (! p.loadTuningFile (file))
         {
-            if (p.tuningChangeCounter.load() != changes || ! (Stored (p) == before))
+            if (p.getTuningChangeCounter() != changes || ! (Stored (p) == before))
                 fail ("a refused file changed the tuning");
             continue;
         }

@@ -25,7 +25,7 @@ public:
     void timerCallback() override
     {
         processor.refreshTuningIfChanged();
-        processor.customData.lfoCurve (0).set (ticks % 16, (float) (ticks % 7) / 7.0f);
+        processor.getCustomData().lfoCurve (0).set (ticks % 16, (float) (ticks % 7) / 7.0f);
         processor.getTuningDisplayName();
         ++ticks;
     }

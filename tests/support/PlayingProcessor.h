@@ -38,18 +38,18 @@ public:
 
     void setParameter (const char* id, float plainValue)
     {
-        auto* param = p->parameterState.getParameter (id);
+        auto* param = p->getParameterState().getParameter (id);
         ASSERT_NE (param, nullptr) << id;
         param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
     }
 
-    float parameter (const char* id) { return p->parameterState.getRawParameterValue (id)->load(); }
+    float parameter (const char* id) { return p->getParameterState().getRawParameterValue (id)->load(); }
 
     // Notes the engine holds (struck and not yet released).
     int heldVoices() const
     {
         int held = 0;
-        for (const auto& voice : p->engine.voices)
+        for (const auto& voice : p->getEngine().voices)
             held += voice.active != 0 && voice.held != 0 ? 1 : 0;
         return held;
     }
@@ -58,8 +58,8 @@ public:
     int litKeys() const
     {
         int lit = 0;
-        for (const auto& v : p->keyVelocity)
-            lit += v.load() > 0.0f ? 1 : 0;
+        for (int note = 0; note < 128; ++note)
+            lit += p->getKeyVelocity (note) > 0.0f ? 1 : 0;
         return lit;
     }
 

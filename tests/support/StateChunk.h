@@ -66,14 +66,14 @@ inline juce::XmlElement* paramElement (juce::XmlElement& state, const char* id)
 
 inline float liveValue (vesk::VeskEngineProcessor& p, const char* id)
 {
-    auto* v = p.parameterState.getRawParameterValue (id);
+    auto* v = p.getParameterState().getRawParameterValue (id);
     EXPECT_NE (v, nullptr) << id;
     return v != nullptr ? v->load() : 0.0f;
 }
 
 inline void setPlain (vesk::VeskEngineProcessor& p, const char* id, float value)
 {
-    auto* param = p.parameterState.getParameter (id);
+    auto* param = p.getParameterState().getParameter (id);
     ASSERT_NE (param, nullptr) << id;
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }

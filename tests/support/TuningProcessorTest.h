@@ -25,20 +25,24 @@ protected:
     // Through the parameter object, as the operations and a host do.
     void setPlain (const char* id, float value)
     {
-        auto* p = processor->parameterState.getParameter (id);
+        auto* p = processor->getParameterState().getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 
     // Straight into the live value: finer than the parameter's interval, or not finite.
-    void setLive (int index, float value) { processor->rawParameterValues[index]->store (value); }
+    void setLive (int index, float value) { processor->getRawValue (index)->store (value); }
 
     // The table of the latest publication, taken as the audio thread would.
     const vesk::TuningTable& published()
     {
-        processor->engine.tuning.published.takeNewest();
-        return processor->engine.tuning.published.current().table;
+        processor->getEngine().tuning.published.takeNewest();
+        return processor->getEngine().tuning.published.current().table;
     }
 
-    int changes() const { return processor->tuningChangeCounter.load(); }
+    int changes() const { return processor->getTuningChangeCounter(); }
+
+    // What the last rebuild recorded: the values it was built for and its report.
+    vesk::TuningChoice builtFor() const { return processor->getLastTuningBuild().choice(); }
+    vesk::ScaleReport report() const { return processor->getScaleReport(); }
 };

@@ -29,17 +29,17 @@ public:
 
     void setParameter (const char* id, float plainValue)
     {
-        auto* param = p->parameterState.getParameter (id);
+        auto* param = p->getParameterState().getParameter (id);
         ASSERT_NE (param, nullptr) << id;
         param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
     }
 
-    float parameter (const char* id) { return p->parameterState.getRawParameterValue (id)->load(); }
+    float parameter (const char* id) { return p->getParameterState().getRawParameterValue (id)->load(); }
 
     // Makes voice v sound note on channel, as a strike would leave it.
     vesk::ModalVoice& sound (int v, int note, int channel, bool held = true)
     {
-        auto& voice = p->engine.voices[v];
+        auto& voice = p->getEngine().voices[v];
         voice.active = 1;
         voice.held = held ? 1 : 0;
         voice.released = held ? 0 : 1;
@@ -143,98 +143,98 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
 {
     const DispatchCase cases[] = {
         { "note-off matches the channel in MPE mode", true, { 0x82, 60, 0 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].held, 1);
-             EXPECT_EQ (p.engine.voices[1].held, 0);
-             EXPECT_EQ (p.engine.voices[1].released, 1);
+             EXPECT_EQ (p.getEngine().voices[0].held, 1);
+             EXPECT_EQ (p.getEngine().voices[1].held, 0);
+             EXPECT_EQ (p.getEngine().voices[1].released, 1);
          } },
         { "note-off outside MPE mode releases every channel", false, { 0x82, 60, 0 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].released, 1);
-             EXPECT_EQ (p.engine.voices[1].released, 1);
+             EXPECT_EQ (p.getEngine().voices[0].released, 1);
+             EXPECT_EQ (p.getEngine().voices[1].released, 1);
          } },
         { "note-on with velocity 0 is a note-off", true, { 0x91, 60, 0 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].held, 0);
-             EXPECT_EQ (p.engine.voices[1].held, 1);
-             EXPECT_EQ (p.noteEventCounter.load(), 0);
+             EXPECT_EQ (p.getEngine().voices[0].held, 0);
+             EXPECT_EQ (p.getEngine().voices[1].held, 1);
+             EXPECT_EQ (p.getNoteActivity().counter, 0);
          } },
         { "poly pressure in MPE mode", true, { 0xa1, 60, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].expression.pressureTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, 0.0);
-             EXPECT_EQ (p.engine.expressionActive, 1);
-             EXPECT_EQ (p.keyPressure[60].load(), 1.0f);
+             EXPECT_EQ (p.getEngine().voices[0].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, 0.0);
+             EXPECT_EQ (p.getEngine().expressionActive, 1);
+             EXPECT_EQ (p.getKeyPressure (60), 1.0f);
          } },
         { "poly pressure outside MPE mode", false, { 0xa1, 60, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].expression.pressureTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voices[0].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, 1.0);
          } },
         { "channel pressure on a member channel", true, { 0xd1, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].expression.pressureTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[2].expression.pressureTarget, 1.0); // still ringing on that channel
-             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, 0.0);
-             EXPECT_EQ (p.engine.channelPressure, 0.0);
+             EXPECT_EQ (p.getEngine().voices[0].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voices[2].expression.pressureTarget, 1.0); // still ringing on that channel
+             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, 0.0);
+             EXPECT_EQ (p.getEngine().channelPressure, 0.0);
          } },
         { "channel pressure on the master channel", true, { 0xd0, 64 }, [] (VeskEngineProcessor& p) {
              const double v = (double) (64.0f * (1.0f / 127.0f));
-             EXPECT_EQ (p.engine.channelPressure, v);
-             EXPECT_EQ (p.engine.voices[0].expression.pressureTarget, v);
-             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, v);
-             EXPECT_EQ (p.engine.voices[2].expression.pressureTarget, 0.0); // released: keeps its last pressure
-             EXPECT_EQ (p.engine.expressionActive, 1);
+             EXPECT_EQ (p.getEngine().channelPressure, v);
+             EXPECT_EQ (p.getEngine().voices[0].expression.pressureTarget, v);
+             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, v);
+             EXPECT_EQ (p.getEngine().voices[2].expression.pressureTarget, 0.0); // released: keeps its last pressure
+             EXPECT_EQ (p.getEngine().expressionActive, 1);
          } },
         { "channel pressure outside MPE mode reaches held voices", false, { 0xd1, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.channelPressure, 1.0);
-             EXPECT_EQ (p.engine.voices[1].expression.pressureTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[2].expression.pressureTarget, 0.0);
+             EXPECT_EQ (p.getEngine().channelPressure, 1.0);
+             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voices[2].expression.pressureTarget, 0.0);
          } },
         { "pitch wheel on a member channel", true, { 0xe1, 0x7f, 0x7f }, [] (VeskEngineProcessor& p) {
-             EXPECT_DOUBLE_EQ (p.engine.channelBend[1], 48.0 * fullBend);
-             EXPECT_DOUBLE_EQ (p.engine.voices[0].expression.bendTarget, 48.0 * fullBend);
-             EXPECT_DOUBLE_EQ (p.engine.voices[2].expression.bendTarget, 48.0 * fullBend);
-             EXPECT_EQ (p.engine.voices[1].expression.bendTarget, 0.0);
-             EXPECT_EQ (p.engine.pitchBend, 0.0);
-             EXPECT_EQ (p.uiPitchBend.load(), 0.0f);
+             EXPECT_DOUBLE_EQ (p.getEngine().channelBend[1], 48.0 * fullBend);
+             EXPECT_DOUBLE_EQ (p.getEngine().voices[0].expression.bendTarget, 48.0 * fullBend);
+             EXPECT_DOUBLE_EQ (p.getEngine().voices[2].expression.bendTarget, 48.0 * fullBend);
+             EXPECT_EQ (p.getEngine().voices[1].expression.bendTarget, 0.0);
+             EXPECT_EQ (p.getEngine().pitchBend, 0.0);
+             EXPECT_EQ (p.getPitchBendDisplay(), 0.0f);
          } },
         { "pitch wheel on the master channel", true, { 0xe0, 0x7f, 0x7f }, [] (VeskEngineProcessor& p) {
-             EXPECT_DOUBLE_EQ (p.engine.pitchBend, fullBend);
-             EXPECT_DOUBLE_EQ (p.uiPitchBend.load(), fullBend);
-             EXPECT_EQ (p.engine.channelBend[0], 0.0);
-             EXPECT_EQ (p.engine.voices[0].expression.bendTarget, 0.0);
+             EXPECT_DOUBLE_EQ (p.getEngine().pitchBend, fullBend);
+             EXPECT_DOUBLE_EQ (p.getPitchBendDisplay(), fullBend);
+             EXPECT_EQ (p.getEngine().channelBend[0], 0.0);
+             EXPECT_EQ (p.getEngine().voices[0].expression.bendTarget, 0.0);
          } },
         { "pitch wheel outside MPE mode", false, { 0xe1, 0x00, 0x00 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.pitchBend, -1.0);
-             EXPECT_EQ (p.uiPitchBend.load(), -1.0f);
-             EXPECT_EQ (p.engine.channelBend[1], 0.0);
+             EXPECT_EQ (p.getEngine().pitchBend, -1.0);
+             EXPECT_EQ (p.getPitchBendDisplay(), -1.0f);
+             EXPECT_EQ (p.getEngine().channelBend[1], 0.0);
          } },
         { "slide on a member channel", true, { 0xb1, 74, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.channelSlide[1], 1.0);
-             EXPECT_EQ (p.engine.voices[0].expression.slideTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[2].expression.slideTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[1].expression.slideTarget, 0.0);
+             EXPECT_EQ (p.getEngine().channelSlide[1], 1.0);
+             EXPECT_EQ (p.getEngine().voices[0].expression.slideTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voices[2].expression.slideTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voices[1].expression.slideTarget, 0.0);
          } },
         { "slide outside MPE mode reaches held voices", false, { 0xb1, 74, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.channelSlide[1], 0.0);
-             EXPECT_EQ (p.engine.voices[0].expression.slideTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[1].expression.slideTarget, 1.0);
-             EXPECT_EQ (p.engine.voices[2].expression.slideTarget, 0.0);
+             EXPECT_EQ (p.getEngine().channelSlide[1], 0.0);
+             EXPECT_EQ (p.getEngine().voices[0].expression.slideTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voices[1].expression.slideTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voices[2].expression.slideTarget, 0.0);
          } },
         { "mod wheel", true, { 0xb5, 1, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.modWheelOverride.load(), 1.0f);
+             EXPECT_EQ (p.getEditorInput().heldWheel(), 1.0f);
              EXPECT_EQ (p.takePendingModWheelCc(), 1.0f);
              EXPECT_EQ (p.getModWheelDisplay(), 1.0f);
          } },
         { "all notes off", true, { 0xb4, 123, 0 }, [] (VeskEngineProcessor& p) {
              for (int v = 0; v < 4; ++v)
              {
-                 EXPECT_EQ (p.engine.voices[v].held, 0) << v;
-                 EXPECT_EQ (p.engine.voices[v].released, 1) << v;
+                 EXPECT_EQ (p.getEngine().voices[v].held, 0) << v;
+                 EXPECT_EQ (p.getEngine().voices[v].released, 1) << v;
              }
-             EXPECT_EQ (p.channelNote[1].load(), -1);
+             EXPECT_EQ (p.getLiveDisplay().channelNote (2), -1);
          } },
         { "all sound off releases rather than cuts", false, { 0xb0, 120, 0 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.voices[0].active, 1);
-             EXPECT_EQ (p.engine.voices[0].released, 1);
+             EXPECT_EQ (p.getEngine().voices[0].active, 1);
+             EXPECT_EQ (p.getEngine().voices[0].released, 1);
          } },
         { "a truncated message is ignored", false, { 0xe0, 0x7f }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.engine.pitchBend, 0.0);
+             EXPECT_EQ (p.getEngine().pitchBend, 0.0);
          } },
     };
 
@@ -246,11 +246,11 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
         p.sound (0, 60, 2);
         p.sound (1, 60, 3);
         p.sound (2, 64, 2, false);
-        p->channelNote[1] = 60;
+        p->getLiveDisplay().showChannelNote (2, 60);
         p.process ({ { c.message, 3 } });
         c.check (*p);
 
-        const auto& idle = p->engine.voices[3];
+        const auto& idle = p->getEngine().voices[3];
         EXPECT_EQ (idle.expression.pressureTarget + idle.expression.bendTarget + idle.expression.slideTarget, 0.0);
     }
 }
@@ -259,24 +259,24 @@ TEST (AudioCallbackDispatch, NoteOnAndOffAtOneSampleStartAndEndTheNoteInOrder)
 {
     Processor p;
     p.process ({ noteOn (1, 62, 127, 9), noteOff (1, 62, 9) });
-    EXPECT_EQ (p->noteEventCounter.load(), 1);
+    EXPECT_EQ (p->getNoteActivity().counter, 1);
     EXPECT_EQ (p->getNoteActivity().velocity, 1.0f);
-    EXPECT_EQ (p->keyVelocity[62].load(), 0.0f);
-    EXPECT_EQ (p->channelNote[0].load(), -1);
+    EXPECT_EQ (p->getKeyVelocity (62), 0.0f);
+    EXPECT_EQ (p->getLiveDisplay().channelNote (1), -1);
 }
 
 TEST (AudioCallbackDispatch, NoteStartUpdatesTheKeyboardDisplay)
 {
     Processor p;
-    p->keyPressure[61] = 0.5f;
+    p->getLiveDisplay().showKeyPressure (61, 0.5f);
     p.process ({ noteOn (4, 61, 100, 2) });
-    EXPECT_EQ (p->channelNote[3].load(), 61);
-    EXPECT_EQ (p->keyVelocity[61].load(), 100.0f * (1.0f / 127.0f));
-    EXPECT_EQ (p->keyPressure[61].load(), 0.0f);
-    EXPECT_EQ (p->noteEventCounter.load(), 1);
+    EXPECT_EQ (p->getLiveDisplay().channelNote (4), 61);
+    EXPECT_EQ (p->getKeyVelocity (61), 100.0f * (1.0f / 127.0f));
+    EXPECT_EQ (p->getKeyPressure (61), 0.0f);
+    EXPECT_EQ (p->getNoteActivity().counter, 1);
 
     p.process ({ { { 0xd3, 127 }, 0 } }); // channel pressure on that member channel
-    EXPECT_EQ (p->keyPressure[61].load(), 1.0f);
+    EXPECT_EQ (p->getKeyPressure (61), 1.0f);
 }
 
 TEST (AudioCallbackDispatch, EventsAtOrPastTheBlockEndStillArrive)
@@ -286,8 +286,8 @@ TEST (AudioCallbackDispatch, EventsAtOrPastTheBlockEndStillArrive)
     p.sound (5, 70, 1);
     p.sound (6, 71, 1);
     p.process ({ noteOff (1, 70, 16), noteOff (1, 71, 5000) }, 16);
-    EXPECT_EQ (p->engine.voices[5].released, 1);
-    EXPECT_EQ (p->engine.voices[6].released, 1);
+    EXPECT_EQ (p->getEngine().voices[5].released, 1);
+    EXPECT_EQ (p->getEngine().voices[6].released, 1);
 }
 
 TEST (AudioCallbackDispatch, SustainDefersReleasesUntilThePedalLifts)
@@ -297,23 +297,23 @@ TEST (AudioCallbackDispatch, SustainDefersReleasesUntilThePedalLifts)
     auto& voice = p.sound (0, 60, 1);
 
     p.process ({ controller (1, 64, 127, 0), noteOff (1, 60, 1) });
-    EXPECT_EQ (p->engine.sustainDown, 1);
+    EXPECT_EQ (p->getEngine().sustainDown, 1);
     EXPECT_EQ (voice.held, 1);
-    EXPECT_EQ (p->engine.releaseDeferred[0], 1);
-    EXPECT_EQ (p->keyVelocity[60].load(), 0.0f); // the key itself is up
+    EXPECT_EQ (p->getEngine().releaseDeferred[0], 1);
+    EXPECT_EQ (p->getKeyVelocity (60), 0.0f); // the key itself is up
 
     p.process ({ controller (1, 64, 0, 4) });
-    EXPECT_EQ (p->engine.sustainDown, 0);
+    EXPECT_EQ (p->getEngine().sustainDown, 0);
     EXPECT_EQ (voice.held, 0);
     EXPECT_EQ (voice.released, 1);
-    EXPECT_EQ (p->engine.releaseDeferred[0], 0);
+    EXPECT_EQ (p->getEngine().releaseDeferred[0], 0);
 
     // A second pedal-up leaves the voices alone.
     auto& other = p.sound (1, 62, 1);
-    p->engine.releaseDeferred[1] = 1;
+    p->getEngine().releaseDeferred[1] = 1;
     p.process ({ controller (1, 64, 10, 0) });
     EXPECT_EQ (other.held, 1);
-    EXPECT_EQ (p->engine.releaseDeferred[1], 1);
+    EXPECT_EQ (p->getEngine().releaseDeferred[1], 1);
 }
 
 TEST (AudioCallbackDispatch, PanicGivesOneSilentBlockThatDropsItsEventsAndTheEditorNotes)
@@ -322,9 +322,9 @@ TEST (AudioCallbackDispatch, PanicGivesOneSilentBlockThatDropsItsEventsAndTheEdi
     p->prepareToPlay (48000.0, 64);
     p.setParameter ("modalFreeze", 1.0f);
     p.sound (2, 60, 1);
-    p->keyVelocity[60] = 0.7f;
-    p->channelNote[0] = 60;
-    p->outputPeakLeft = 0.5f;
+    p->getLiveDisplay().showKeyVelocity (60, 0.7f);
+    p->getLiveDisplay().showChannelNote (1, 60);
+    p->getLiveDisplay().showPeaks (0.5f, 0.0f);
     p->pushUiNoteOn (64, 0.9f);
     p->pushUiNoteOff (60);
     p->panic();
@@ -333,25 +333,25 @@ TEST (AudioCallbackDispatch, PanicGivesOneSilentBlockThatDropsItsEventsAndTheEdi
 
     juce::AudioBuffer<float> empty (2, 0);
     p.process (empty, {});
-    EXPECT_TRUE (p->resetRequested.load()); // an empty block leaves the request pending
+    EXPECT_TRUE (p->getProgramSelection().pendingReset()); // an empty block leaves the request pending
 
     juce::AudioBuffer<float> buffer (2, 32);
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, 32);
     p.process (buffer, { noteOn (1, 67, 100, 0) });
 
-    EXPECT_FALSE (p->resetRequested.load());
+    EXPECT_FALSE (p->getProgramSelection().pendingReset());
     EXPECT_EQ (buffer.getMagnitude (0, 32), 0.0f);
-    EXPECT_EQ (p->outputPeakLeft.load(), 0.0f);
-    EXPECT_EQ (p->noteEventCounter.load(), 0);
-    EXPECT_EQ (p->uiNoteOn.load(), -1);
-    EXPECT_EQ (p->uiNoteOffPending[0].load() | p->uiNoteOffPending[1].load(), 0u);
-    EXPECT_EQ (p->keyVelocity[60].load(), 0.0f);
-    EXPECT_EQ (p->channelNote[0].load(), -1);
-    EXPECT_EQ (p->engine.voices[2].active, 0);
+    EXPECT_EQ (p->getOutputPeak (0), 0.0f);
+    EXPECT_EQ (p->getNoteActivity().counter, 0);
+    EXPECT_EQ (p->getEditorInput().pendingNoteOn(), -1);
+    EXPECT_FALSE (p->getEditorInput().noteOffsPending());
+    EXPECT_EQ (p->getKeyVelocity (60), 0.0f);
+    EXPECT_EQ (p->getLiveDisplay().channelNote (1), -1);
+    EXPECT_EQ (p->getEngine().voices[2].active, 0);
 
     p.process ({});
-    EXPECT_EQ (p->noteEventCounter.load(), 0); // the dropped editor note stays dropped
+    EXPECT_EQ (p->getNoteActivity().counter, 0); // the dropped editor note stays dropped
 }
 
 // A new sound clears what rang at the start of its block and then plays the block; a PANIC taken
@@ -364,10 +364,10 @@ TEST (AudioCallbackDispatch, ANewSoundResetsAtItsBlockStartAndPlaysTheBlockUnles
         Processor p;
         p->prepareToPlay (48000.0, 64);
         p.sound (2, 55, 1);
-        p->keyVelocity[55] = 0.7f;
-        p->engine.sustainDown = 1;
+        p->getLiveDisplay().showKeyVelocity (55, 0.7f);
+        p->getEngine().sustainDown = 1;
         p->pushUiNoteOn (64, 0.9f);
-        p->resetRequested = VeskEngineProcessor::resetForNewSound;
+        p->getProgramSelection().requestReset (vesk::ProgramSelection::resetForNewSound);
         if (panicToo)
             p->panic();
 
@@ -375,11 +375,11 @@ TEST (AudioCallbackDispatch, ANewSoundResetsAtItsBlockStartAndPlaysTheBlockUnles
         buffer.clear();
         p.process (buffer, { noteOn (1, 60, 100, 0), noteOn (1, 62, 100, 63), noteOff (1, 55, 10) });
 
-        EXPECT_EQ (p->resetRequested.load(), 0);
-        EXPECT_EQ (p->engine.sustainDown, 0);
-        EXPECT_EQ (p->keyVelocity[55].load(), 0.0f);
+        EXPECT_EQ (p->getProgramSelection().pendingReset(), 0);
+        EXPECT_EQ (p->getEngine().sustainDown, 0);
+        EXPECT_EQ (p->getKeyVelocity (55), 0.0f);
         const auto sounds = [&p] (int note) {
-            for (const auto& voice : p->engine.voices)
+            for (const auto& voice : p->getEngine().voices)
                 if (voice.active != 0 && voice.note == note)
                     return true;
             return false;
@@ -389,13 +389,13 @@ TEST (AudioCallbackDispatch, ANewSoundResetsAtItsBlockStartAndPlaysTheBlockUnles
         {
             EXPECT_FALSE (sounds (60) || sounds (62) || sounds (64));
             EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
-            EXPECT_EQ (p->noteEventCounter.load(), 0);
+            EXPECT_EQ (p->getNoteActivity().counter, 0);
         }
         else
         {
             EXPECT_TRUE (sounds (60) && sounds (62) && sounds (64)); // the block's notes and the editor's
-            EXPECT_EQ (p->noteEventCounter.load(), 3);
-            EXPECT_GT (p->keyVelocity[62].load(), 0.0f);
+            EXPECT_EQ (p->getNoteActivity().counter, 3);
+            EXPECT_GT (p->getKeyVelocity (62), 0.0f);
             EXPECT_GT (buffer.getMagnitude (0, 0, 63), 0.0f);
         }
     }
@@ -409,10 +409,10 @@ TEST (AudioCallbackDispatch, EditorKeyboardNoteOnSlotAndNoteOffMask)
     p->pushUiNoteOn (60, 0.3f);
     p->pushUiNoteOn (62, 0.0f); // replaces the first, at the least velocity
     p.process ({});
-    EXPECT_EQ (p->noteEventCounter.load(), 1);
-    EXPECT_EQ (p->channelNote[0].load(), 62);
+    EXPECT_EQ (p->getNoteActivity().counter, 1);
+    EXPECT_EQ (p->getLiveDisplay().channelNote (1), 62);
     EXPECT_EQ (p->getNoteActivity().velocity, 0.05f);
-    EXPECT_EQ (p->keyVelocity[60].load(), 0.0f);
+    EXPECT_EQ (p->getKeyVelocity (60), 0.0f);
 
     // Fast playing: every note-off posted before the block arrives.
     const int notes[] = { 0, 62, 63, 64, 127 };
@@ -425,16 +425,16 @@ TEST (AudioCallbackDispatch, EditorKeyboardNoteOnSlotAndNoteOffMask)
     p->pushUiNoteOff (-1);
     p.process ({});
     for (int v = 0; v < 5; ++v)
-        EXPECT_EQ (p->engine.voices[v].released, 1) << notes[v];
-    EXPECT_EQ (p->channelNote[0].load(), -1);
-    EXPECT_EQ (p->uiNoteOffPending[0].load() | p->uiNoteOffPending[1].load(), 0u);
+        EXPECT_EQ (p->getEngine().voices[v].released, 1) << notes[v];
+    EXPECT_EQ (p->getLiveDisplay().channelNote (1), -1);
+    EXPECT_FALSE (p->getEditorInput().noteOffsPending());
 
     // A note pressed and released before one block starts, then ends.
     p->pushUiNoteOn (70, 1.0f);
     p->pushUiNoteOff (70);
     p.process ({});
-    EXPECT_EQ (p->noteEventCounter.load(), 2);
-    EXPECT_EQ (p->keyVelocity[70].load(), 0.0f);
+    EXPECT_EQ (p->getNoteActivity().counter, 2);
+    EXPECT_EQ (p->getKeyVelocity (70), 0.0f);
 }
 
 TEST (AudioCallbackBypass, ReleasesStillReachTheEngineWhileBypassed)
@@ -451,11 +451,11 @@ TEST (AudioCallbackBypass, ReleasesStillReachTheEngineWhileBypassed)
     p.process ({ controller (1, 64, 127, 0), noteOff (1, 60, 1), noteOn (1, 40, 100, 2), controller (1, 1, 127, 3) },
                16, true);
     EXPECT_EQ (a.held, 1); // deferred by the pedal
-    EXPECT_EQ (p->engine.releaseDeferred[0], 1);
+    EXPECT_EQ (p->getEngine().releaseDeferred[0], 1);
     EXPECT_EQ (d.released, 1); // the editor's note-off
-    EXPECT_EQ (p->noteEventCounter.load(), 0);
-    EXPECT_EQ (p->uiNoteOn.load(), -1);
-    EXPECT_EQ (p->modWheelOverride.load(), -1.0f);
+    EXPECT_EQ (p->getNoteActivity().counter, 0);
+    EXPECT_EQ (p->getEditorInput().pendingNoteOn(), -1);
+    EXPECT_EQ (p->getEditorInput().heldWheel(), -1.0f);
 
     p.process ({ controller (1, 64, 0, 0) }, 16, true);
     EXPECT_EQ (a.released, 1);
@@ -465,7 +465,7 @@ TEST (AudioCallbackBypass, ReleasesStillReachTheEngineWhileBypassed)
     EXPECT_EQ (c.released, 1);
 
     p.process ({}); // nothing was left waiting for the end of the bypass
-    EXPECT_EQ (p->noteEventCounter.load(), 0);
+    EXPECT_EQ (p->getNoteActivity().counter, 0);
     for (const auto* voice : { &a, &b, &c, &d })
         EXPECT_EQ (voice->active, 0) << "the bypass ends on a clean engine";
 }
@@ -526,7 +526,7 @@ TEST (AudioCallbackOutput, NonFiniteHostInputNeverReachesTheOutput)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 64; ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << " " << i;
-    EXPECT_TRUE (std::isfinite (p->outputPeakLeft.load()));
+    EXPECT_TRUE (std::isfinite (p->getOutputPeak (0)));
 }
 
 TEST (AudioCallbackOutput, ProcessBlockAllocatesNothingAfterPreparation)
@@ -563,14 +563,14 @@ TEST (AudioCallbackOutput, ProcessBlockAllocatesNothingAfterPreparation)
     for (int block = 0; block < 8; ++block)
     {
         if (block == 4)
-            p->resetRequested = VeskEngineProcessor::resetForPanic;
+            p->getProgramSelection().requestReset (vesk::ProgramSelection::resetForPanic);
         if (block == 6)
-            p->resetRequested = VeskEngineProcessor::resetForNewSound;
+            p->getProgramSelection().requestReset (vesk::ProgramSelection::resetForNewSound);
         p->processBlock (buffer, midi);
     }
     p->processBlockBypassed (buffer, midi);
     // The bypass ends on a reset engine, in a block that also carries a new tuning.
-    p->rawParameterValues[vesk::ParamIndex::tuningScale]->store (5.0f);
+    p->getRawValue (vesk::ParamIndex::tuningScale)->store (5.0f);
     p->processBlock (buffer, midi);
     EXPECT_EQ (count.count(), 0);
 }
@@ -596,7 +596,7 @@ int blockOfSecondArpNote (VeskEngineProcessor& p, std::function<void (int block)
     for (int block = 0; block < 20; ++block)
     {
         process (block);
-        if (p.noteEventCounter.load() >= 2)
+        if (p.getNoteActivity().counter >= 2)
             return block;
     }
     return -1;
@@ -611,20 +611,20 @@ TEST (AudioCallbackArp, ArpNotesShowOnTheirOwnChannelAndEndThere)
     p.setParameter ("mpeEnabled", 1.0f);
 
     p.process ({ noteOn (3, 60, 100, 10) }, 512);
-    EXPECT_EQ (p->noteEventCounter.load(), 1);
-    EXPECT_EQ (p->channelNote[2].load(), 60);
-    EXPECT_EQ (p->keyVelocity[60].load(), 0.95f * (100.0f * (1.0f / 127.0f)));
-    EXPECT_EQ (p->engine.stringBus.displayStep, 0);
+    EXPECT_EQ (p->getNoteActivity().counter, 1);
+    EXPECT_EQ (p->getLiveDisplay().channelNote (3), 60);
+    EXPECT_EQ (p->getKeyVelocity (60), 0.95f * (100.0f * (1.0f / 127.0f)));
+    EXPECT_EQ (p->getEngine().stringBus.displayStep, 0);
 
     p.process ({ noteOff (3, 60, 5) }, 512);
-    EXPECT_EQ (p->channelNote[2].load(), -1);
-    EXPECT_EQ (p->keyVelocity[60].load(), 0.0f);
-    EXPECT_EQ (p->engine.stringBus.displayStep, -1);
-    EXPECT_EQ (p->noteEventCounter.load(), 1);
+    EXPECT_EQ (p->getLiveDisplay().channelNote (3), -1);
+    EXPECT_EQ (p->getKeyVelocity (60), 0.0f);
+    EXPECT_EQ (p->getEngine().stringBus.displayStep, -1);
+    EXPECT_EQ (p->getNoteActivity().counter, 1);
 
     p.setParameter ("arpEnabled", 0.0f);
     p.process ({}, 16);
-    EXPECT_EQ (p->engine.stringBus.displayStep, -1);
+    EXPECT_EQ (p->getEngine().stringBus.displayStep, -1);
 }
 
 TEST (AudioCallbackArp, StepsFollowThePlayHeadTempoElseArpBpm)
@@ -657,7 +657,7 @@ TEST (AudioCallbackArp, ArpeggiatorAllocatesNothing)
     p.setParameter ("arpEnabled", 1.0f);
     p.setParameter ("arpMode", 8.0f);
     p.setParameter ("arpOctaves", 3.0f);
-    p->customData.arpStepRatchets.set (1, 3);
+    p->getCustomData().arpStepRatchets.set (1, 3);
 
     std::vector<Event> events;
     for (int ch = 1; ch <= 6; ++ch)
@@ -675,6 +675,6 @@ TEST (AudioCallbackArp, ArpeggiatorAllocatesNothing)
     for (int block = 0; block < 64; ++block)
         p->processBlock (buffer, block == 0 ? midi : none);
     EXPECT_EQ (count.count(), 0);
-    EXPECT_GT (p->noteEventCounter.load(), 20);
+    EXPECT_GT (p->getNoteActivity().counter, 20);
     p->setPlayHead (nullptr);
 }

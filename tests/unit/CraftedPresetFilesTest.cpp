@@ -50,10 +50,7 @@ protected:
     {
         VeskEngineProcessor target, reference;
         target.applyFactoryPreset (7);
-        {
-            const juce::ScopedLock lock (target.messageLock);
-            target.customData.sclText.set ("! crafted.scl\n\"Crafted\" & <more>\n 2\n!\n 3/2\n 2/1\n");
-        }
+        target.getCustomData().sclText.set ("! crafted.scl\n\"Crafted\" & <more>\n 2\n!\n 3/2\n 2/1\n");
         const auto file = target.saveUserPreset ("Other");
         ASSERT_TRUE (file.existsAsFile());
         juce::MemoryBlock savedFile;

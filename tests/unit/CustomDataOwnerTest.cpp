@@ -127,7 +127,7 @@ TEST (CustomDataOwner, AnEditThroughAWidgetsSliceIsInTheNextSavedState)
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (juce::StringArray::fromTokens (xml->getStringAttribute (c.property), ",", "")[c.entry], c.saved)
             << c.property;
-        EXPECT_EQ (juce::StringArray::fromTokens (p->parameterState.state[c.property].toString(), ",", "")[c.entry],
+        EXPECT_EQ (juce::StringArray::fromTokens (p->getParameterState().state[c.property].toString(), ",", "")[c.entry],
                    c.saved)
             << c.property << " in the live tree";
     }

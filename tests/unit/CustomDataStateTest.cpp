@@ -42,7 +42,7 @@ protected:
     {
         std::vector<int> out;
         for (int i = 0; i < 16; ++i)
-            out.push_back (p->customData.arpStepRatchets.get (i));
+            out.push_back (p->getCustomData().arpStepRatchets.get (i));
         return out;
     }
 };
@@ -86,17 +86,17 @@ TEST_F (CustomDataState, ARoundTripCarriesEveryValueAndSavesTheSameBytesAgain)
     juce::Random random (1234);
     for (int i = 0; i < 16; ++i)
     {
-        p->customData.lfoCurve (0).set (i, random.nextFloat());
-        p->customData.lfoCurve (1).set (i, random.nextFloat());
-        p->customData.additiveLevels.set (i, 2.0f * random.nextFloat());
-        p->customData.arpStepVelocities.set (i, random.nextFloat());
-        p->customData.arpStepRatchets.set (i, (std::uint8_t) (1 + random.nextInt (3)));
+        p->getCustomData().lfoCurve (0).set (i, random.nextFloat());
+        p->getCustomData().lfoCurve (1).set (i, random.nextFloat());
+        p->getCustomData().additiveLevels.set (i, 2.0f * random.nextFloat());
+        p->getCustomData().arpStepVelocities.set (i, random.nextFloat());
+        p->getCustomData().arpStepRatchets.set (i, (std::uint8_t) (1 + random.nextInt (3)));
     }
-    p->customData.sclText.set ("! odd.scl\n<&> \"quoted\"\n 2\n!\n 3/2\n 2/1\n");
-    p->customData.kbmText.set ("\tline one\r\nline two");
-    p->customData.scaleName.set ("odd");
-    p->presetName = juce::String::fromUTF8 ("Gl\xc3\xbc\x63k & <Bells>");
-    p->currentPreset = 42;
+    p->getCustomData().sclText.set ("! odd.scl\n<&> \"quoted\"\n 2\n!\n 3/2\n 2/1\n");
+    p->getCustomData().kbmText.set ("\tline one\r\nline two");
+    p->getCustomData().scaleName.set ("odd");
+    p->setPresetName (juce::String::fromUTF8 ("Gl\xc3\xbc\x63k & <Bells>"));
+    p->getProgramSelection().setIndex (42);
 
     juce::MemoryBlock first;
     p->getStateInformation (first);
@@ -108,18 +108,18 @@ TEST_F (CustomDataState, ARoundTripCarriesEveryValueAndSavesTheSameBytesAgain)
     {
         // The state keeps three decimals.
         const auto three = [] (float v) { return juce::String (v, 3).getFloatValue(); };
-        EXPECT_EQ (fresh->customData.lfoCurve (0).get (i), three (p->customData.lfoCurve (0).get (i))) << i;
-        EXPECT_EQ (fresh->customData.lfoCurve (1).get (i), three (p->customData.lfoCurve (1).get (i))) << i;
-        EXPECT_EQ (fresh->customData.additiveLevels.get (i), three (p->customData.additiveLevels.get (i))) << i;
-        EXPECT_EQ (fresh->customData.arpStepVelocities.get (i), three (p->customData.arpStepVelocities.get (i))) << i;
-        EXPECT_EQ (fresh->customData.arpStepRatchets.get (i), p->customData.arpStepRatchets.get (i)) << i;
+        EXPECT_EQ (fresh->getCustomData().lfoCurve (0).get (i), three (p->getCustomData().lfoCurve (0).get (i))) << i;
+        EXPECT_EQ (fresh->getCustomData().lfoCurve (1).get (i), three (p->getCustomData().lfoCurve (1).get (i))) << i;
+        EXPECT_EQ (fresh->getCustomData().additiveLevels.get (i), three (p->getCustomData().additiveLevels.get (i))) << i;
+        EXPECT_EQ (fresh->getCustomData().arpStepVelocities.get (i), three (p->getCustomData().arpStepVelocities.get (i))) << i;
+        EXPECT_EQ (fresh->getCustomData().arpStepRatchets.get (i), p->getCustomData().arpStepRatchets.get (i)) << i;
     }
-    EXPECT_EQ (fresh->customData.sclText.get(), p->customData.sclText.get());
-    EXPECT_EQ (fresh->customData.kbmText.get(), p->customData.kbmText.get());
-    EXPECT_EQ (fresh->customData.tunText.get(), juce::String());
-    EXPECT_EQ (fresh->customData.scaleName.get(), p->customData.scaleName.get());
-    EXPECT_EQ (fresh->presetName, p->presetName);
-    EXPECT_EQ (fresh->currentPreset, 42);
+    EXPECT_EQ (fresh->getCustomData().sclText.get(), p->getCustomData().sclText.get());
+    EXPECT_EQ (fresh->getCustomData().kbmText.get(), p->getCustomData().kbmText.get());
+    EXPECT_EQ (fresh->getCustomData().tunText.get(), juce::String());
+    EXPECT_EQ (fresh->getCustomData().scaleName.get(), p->getCustomData().scaleName.get());
+    EXPECT_EQ (fresh->getPresetName(), p->getPresetName());
+    EXPECT_EQ (fresh->getCurrentProgram(), 42);
 
     juce::MemoryBlock second;
     fresh->getStateInformation (second);
@@ -134,12 +134,12 @@ TEST_F (CustomDataState, ListsAreClampedCompletedAndCutOnRestore)
                                   { "arpStepVel", "0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9,1,0.1,0.2,0.3,0.4,0.5,0.6,0.9" },
                                   { "arpStepRatchet", "7,0,abc,2,nan,99999999999999999999,-5,3.9,inf,0x3" } }));
 
-    EXPECT_EQ (list (p->customData.additiveLevels), withDefaultsAfter ({ 0.5f, 2.0f }, ones));
-    EXPECT_EQ (list (p->customData.lfoCurve (0)), withDefaultsAfter ({ 0.25f, 0.0f, 0.75f }, vesk::defaultLfoCurve));
+    EXPECT_EQ (list (p->getCustomData().additiveLevels), withDefaultsAfter ({ 0.5f, 2.0f }, ones));
+    EXPECT_EQ (list (p->getCustomData().lfoCurve (0)), withDefaultsAfter ({ 0.25f, 0.0f, 0.75f }, vesk::defaultLfoCurve));
     // Non-finite tokens read as no number at all.
-    EXPECT_EQ (list (p->customData.lfoCurve (1)),
+    EXPECT_EQ (list (p->getCustomData().lfoCurve (1)),
                withDefaultsAfter ({ 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f }, vesk::defaultLfoCurve));
-    EXPECT_EQ (list (p->customData.arpStepVelocities), (std::vector<float> { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f,
+    EXPECT_EQ (list (p->getCustomData().arpStepVelocities), (std::vector<float> { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f,
                                                                   1.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f }));
     EXPECT_EQ (ratchets(), (std::vector<int> { 3, 1, 1, 2, 1, 3, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1 }));
 }
@@ -148,14 +148,14 @@ TEST_F (CustomDataState, AStateWithoutCustomDataRestoresTheDefaults)
 {
     for (int i = 0; i < 16; ++i)
     {
-        p->customData.lfoCurve (0).set (i, 0.1f);
-        p->customData.additiveLevels.set (i, 0.2f);
-        p->customData.arpStepVelocities.set (i, 0.3f);
-        p->customData.arpStepRatchets.set (i, 2);
+        p->getCustomData().lfoCurve (0).set (i, 0.1f);
+        p->getCustomData().additiveLevels.set (i, 0.2f);
+        p->getCustomData().arpStepVelocities.set (i, 0.3f);
+        p->getCustomData().arpStepRatchets.set (i, 2);
     }
-    p->customData.sclText.set ("x");
-    p->customData.scaleName.set ("x");
-    p->currentPreset = 7;
+    p->getCustomData().sclText.set ("x");
+    p->getCustomData().scaleName.set ("x");
+    p->getProgramSelection().setIndex (7);
 
     vesktest::restoreXml (*p, *stateWith ({ { "lfo1Curve", nullptr }, { "lfo2Curve", nullptr }, { "additiveBars", nullptr },
                                   { "arpStepVel", nullptr }, { "arpStepRatchet", nullptr }, { "customSclText", nullptr },
@@ -163,14 +163,14 @@ TEST_F (CustomDataState, AStateWithoutCustomDataRestoresTheDefaults)
                                   { "customScaleName", nullptr }, { "presetName", nullptr },
                                   { "currentPreset", nullptr }, { "schemaVersion", nullptr } }));
 
-    EXPECT_EQ (list (p->customData.lfoCurve (0)), withDefaultsAfter ({}, vesk::defaultLfoCurve));
-    EXPECT_EQ (list (p->customData.additiveLevels), withDefaultsAfter ({}, ones));
-    EXPECT_EQ (list (p->customData.arpStepVelocities), withDefaultsAfter ({}, vesk::defaultArpStepVelocities));
+    EXPECT_EQ (list (p->getCustomData().lfoCurve (0)), withDefaultsAfter ({}, vesk::defaultLfoCurve));
+    EXPECT_EQ (list (p->getCustomData().additiveLevels), withDefaultsAfter ({}, ones));
+    EXPECT_EQ (list (p->getCustomData().arpStepVelocities), withDefaultsAfter ({}, vesk::defaultArpStepVelocities));
     EXPECT_EQ (ratchets(), std::vector<int> (16, 1));
-    EXPECT_TRUE (p->customData.sclText.get().isEmpty());
-    EXPECT_TRUE (p->customData.scaleName.get().isEmpty());
-    EXPECT_EQ (p->presetName, juce::String ("Imported 2.7.4"));
-    EXPECT_EQ (p->currentPreset, 7);
+    EXPECT_TRUE (p->getCustomData().sclText.get().isEmpty());
+    EXPECT_TRUE (p->getCustomData().scaleName.get().isEmpty());
+    EXPECT_EQ (p->getPresetName(), juce::String ("Imported 2.7.4"));
+    EXPECT_EQ (p->getCurrentProgram(), 7);
 }
 
 TEST_F (CustomDataState, PresetNameAndIndexRules)
@@ -197,30 +197,30 @@ TEST_F (CustomDataState, PresetNameAndIndexRules)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.expectedName) + " " + juce::String (c.currentPreset != nullptr ? c.currentPreset : "-"));
-        p->presetName = "Before";
-        p->currentPreset = 12;
+        p->setPresetName ("Before");
+        p->getProgramSelection().setIndex (12);
         vesktest::restoreXml (*p, *stateWith ({ { "presetName", c.presetName },
                                       { "schemaVersion", c.withSchema ? "2.7.5" : nullptr },
                                       { "currentPreset", c.currentPreset } }));
-        EXPECT_EQ (p->presetName, juce::String (c.expectedName));
-        EXPECT_EQ (p->currentPreset, c.expectedIndex);
+        EXPECT_EQ (p->getPresetName(), juce::String (c.expectedName));
+        EXPECT_EQ (p->getCurrentProgram(), c.expectedIndex);
     }
 }
 
 TEST_F (CustomDataState, ARestoreMovesEachCounterOnceAndHandsTheWheelBack)
 {
     const auto xml = vesktest::savedStateXml (*p);
-    p->modWheelOverride.store (0.5f);
-    p->lastModWheelParam.store (0.25f);
-    const int ui = p->customData.revision();
-    const int presets = p->presetChangeCounter.load();
-    const int tunings = p->tuningChangeCounter.load();
+    p->getEditorInput().wheelFromMidi (0.5f);
+    p->getEditorInput().resolveWheel (0.25f);
+    const int ui = p->getCustomData().revision();
+    const int presets = p->getPresetChangeCounter();
+    const int tunings = p->getTuningChangeCounter();
 
     vesktest::restoreXml (*p, *xml);
 
-    EXPECT_EQ (p->customData.revision(), ui + 1);
-    EXPECT_EQ (p->presetChangeCounter.load(), presets + 1);
-    EXPECT_EQ (p->tuningChangeCounter.load(), tunings + 1);
-    EXPECT_EQ (p->modWheelOverride.load(), -1.0f);
-    EXPECT_EQ (p->lastModWheelParam.load(), -1.0f);
+    EXPECT_EQ (p->getCustomData().revision(), ui + 1);
+    EXPECT_EQ (p->getPresetChangeCounter(), presets + 1);
+    EXPECT_EQ (p->getTuningChangeCounter(), tunings + 1);
+    EXPECT_EQ (p->getEditorInput().heldWheel(), -1.0f);
+    EXPECT_EQ (p->getEditorInput().lastWheelParameter(), -1.0f);
 }

@@ -98,7 +98,7 @@ TEST (PatchParameterField, ReadsTheFieldThePatchBuilderFills)
                                      : e.start + std::round (span * 0.37 / e.interval) * e.interval;
         if (e.kind != 's' && std::abs (plain - e.defaultValue) < e.interval * 0.5)
             plain = e.start + std::round (span * 0.71 / e.interval) * e.interval;
-        auto* param = proc->parameterState.getParameter (e.id);
+        auto* param = proc->getParameterState().getParameter (e.id);
         ASSERT_NE (param, nullptr);
         param->setValueNotifyingHost (param->convertTo0to1 ((float) plain));
 
@@ -111,7 +111,7 @@ TEST (PatchParameterField, ReadsTheFieldThePatchBuilderFills)
             continue;
         }
         ASSERT_TRUE (held);
-        EXPECT_NEAR (value, proc->rawParameterValues[i]->load(), 1e-9);
+        EXPECT_NEAR (value, proc->getRawValue (i)->load(), 1e-9);
         param->setValueNotifyingHost (param->getDefaultValue());
     }
 }

@@ -70,9 +70,9 @@ TEST (ParameterLayout, MatchesTheDocumentedLayoutInOrder)
         }
 
         // The read pointers follow the layout order: each parameter's own plain value.
-        ASSERT_NE (proc->rawParameterValues[i], nullptr);
-        EXPECT_EQ (proc->rawParameterValues[i], vesk::plainValueOf (params[i]));
-        EXPECT_EQ (proc->rawParameterValues[i]->load(), proc->parameterState.getRawParameterValue (e.id)->load());
+        ASSERT_NE (proc->getRawValue (i), nullptr);
+        EXPECT_EQ (proc->getRawValue (i), vesk::plainValueOf (params[i]));
+        EXPECT_EQ (proc->getRawValue (i)->load(), proc->getParameterState().getRawParameterValue (e.id)->load());
     }
 }
 
@@ -90,17 +90,17 @@ TEST (ParameterLayout, ThePlainValueIsTheStateCopyToTheBitWithoutTheListeners)
         for (int i = 0; i < vesk::numParameters; ++i)
         {
             auto* p = proc->getParameters()[i];
-            const auto* stateCopy = proc->parameterState.getRawParameterValue (expectedLayout[i].id);
+            const auto* stateCopy = proc->getParameterState().getRawParameterValue (expectedLayout[i].id);
             SCOPED_TRACE (expectedLayout[i].id);
             const float v = round < 5 ? edges[round] : random.nextFloat();
 
             p->setValue (v);
-            const float plain = proc->rawParameterValues[i]->load();
+            const float plain = proc->getRawValue (i)->load();
             p->sendValueChangedMessageToListeners (v);
             EXPECT_EQ (bitsOf (plain), bitsOf (stateCopy->load())) << v;
 
             p->setValueNotifyingHost (1.0f - v);
-            EXPECT_EQ (bitsOf (proc->rawParameterValues[i]->load()), bitsOf (stateCopy->load())) << 1.0f - v;
+            EXPECT_EQ (bitsOf (proc->getRawValue (i)->load()), bitsOf (stateCopy->load())) << 1.0f - v;
         }
     }
 }
@@ -125,7 +125,7 @@ TEST (ParameterLayout, ChoiceListsHoldTheirTexts)
     };
     for (const auto& c : cases)
     {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (proc->parameterState.getParameter (c.id));
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (proc->getParameterState().getParameter (c.id));
         ASSERT_NE (choice, nullptr) << c.id;
         EXPECT_EQ (choice->choices[c.index], juce::String (c.text)) << c.id;
     }
@@ -135,14 +135,14 @@ TEST (ParameterLayout, FreshProcessorState)
 {
     auto proc = makeProcessor();
     EXPECT_EQ (proc->getCurrentProgram(), 0);
-    EXPECT_EQ (proc->presetName, juce::String ("Steel Drum (Classic)"));
+    EXPECT_EQ (proc->getPresetName(), juce::String ("Steel Drum (Classic)"));
     EXPECT_EQ (proc->getName(), juce::String ("Orvan Vesk"));
     EXPECT_EQ (proc->getNumPrograms(), 100);
     EXPECT_EQ (proc->getProgramName (0), juce::String ("Steel Drum (Classic)"));
     EXPECT_EQ (proc->getProgramName (100), juce::String());
     EXPECT_EQ (proc->getProgramName (-1), juce::String());
 
-    const auto& state = proc->parameterState.state;
+    const auto& state = proc->getParameterState().state;
     EXPECT_EQ (state.getType().toString(), juce::String ("VeskEngineState"));
     for (const char* property : { "lfo1Curve", "lfo2Curve", "additiveBars", "arpStepVel", "arpStepRatchet",
                                   "customSclText", "customKbmText", "customTunText", "customScaleName",
@@ -158,7 +158,7 @@ TEST (ParameterLayout, TailLengthFollowsDecayAtOnce)
 {
     auto proc = makeProcessor();
     EXPECT_DOUBLE_EQ (proc->getTailLengthSeconds(), (double) 3.2f);
-    auto* decay = proc->parameterState.getParameter ("decaySec");
+    auto* decay = proc->getParameterState().getParameter ("decaySec");
     decay->setValueNotifyingHost (decay->convertTo0to1 (12.5f));
     EXPECT_NEAR (proc->getTailLengthSeconds(), 12.5, 1e-5);
 }
@@ -200,7 +200,7 @@ TEST (ParameterLayout, BusLayouts)
 TEST (ParameterLayout, StateCarriesTheNewestParameterMoves)
 {
     auto proc = makeProcessor();
-    auto* p = proc->parameterState.getParameter ("spaceMix");
+    auto* p = proc->getParameterState().getParameter ("spaceMix");
     p->setValueNotifyingHost (p->convertTo0to1 (0.625f));
 
     juce::MemoryBlock block;
@@ -217,7 +217,7 @@ TEST (ParameterLayout, LowSampleRatesRunAt8000Hz)
 {
     auto proc = makeProcessor();
     proc->prepareToPlay (4000.0, 256);
-    EXPECT_EQ (proc->arpState.sampleRate, 8000.0);
-    EXPECT_EQ (proc->engine.sampleRate, 8000.0);
+    EXPECT_EQ (proc->getArpState().sampleRate, 8000.0);
+    EXPECT_EQ (proc->getEngine().sampleRate, 8000.0);
     proc->releaseResources();
 }

@@ -163,7 +163,7 @@ bool arraysEqual (const PatchValues& a, const PatchValues& b)
 
 void setPlain (vesk::VeskEngineProcessor& proc, const char* id, float plain)
 {
-    auto* p = proc.parameterState.getParameter (id);
+    auto* p = proc.getParameterState().getParameter (id);
     ASSERT_NE (p, nullptr) << id;
     p->setValueNotifyingHost (p->convertTo0to1 (plain));
 }
@@ -205,9 +205,9 @@ TEST (PatchBuilder, EachParameterFillsExactlyItsOwnField)
         const auto& e = expectedLayout[i];
         SCOPED_TRACE (e.id);
         const float raw = distinctiveValue (e);
-        const float before = proc->rawParameterValues[i]->load();
+        const float before = proc->getRawValue (i)->load();
         setPlain (*proc, e.id, raw);
-        const float stored = proc->rawParameterValues[i]->load();
+        const float stored = proc->getRawValue (i)->load();
         ASSERT_NE (stored, before);
 
         const PatchValues built = proc->buildPatchValues();
@@ -231,7 +231,7 @@ TEST (PatchBuilder, DefaultsAreTheParameterDefaultsNotTheDefaultRecord)
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
     const PatchValues p = proc->buildPatchValues();
     // The framework's snapped float, widened: 0.82 and 0.02, not the record's 0.72 and 0.3.
-    EXPECT_EQ (p.brightness, (double) proc->rawParameterValues[vesk::ParamIndex::brightness]->load());
+    EXPECT_EQ (p.brightness, (double) proc->getRawValue (vesk::ParamIndex::brightness)->load());
     EXPECT_NEAR (p.brightness, 0.82, 1e-6);
     EXPECT_NEAR (p.malletNoise, 0.02, 1e-6);
     EXPECT_EQ (p.cavityFreq, 255.0);
@@ -255,7 +255,7 @@ TEST (PatchBuilder, DefaultsAreTheParameterDefaultsNotTheDefaultRecord)
 TEST (PatchBuilder, RawValueConversions)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
-    auto& raw = proc->rawParameterValues;
+    const auto raw = [&proc] (int index) { return proc->getRawValue (index); };
     struct Case
     {
         int index;
@@ -276,10 +276,10 @@ TEST (PatchBuilder, RawValueConversions)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (expectedLayout[c.index].id);
-        const float before = raw[c.index]->load();
-        raw[c.index]->store (c.raw);
+        const float before = raw (c.index)->load();
+        raw (c.index)->store (c.raw);
         EXPECT_EQ (fields[c.index].get (proc->buildPatchValues()), c.expected) << "raw " << c.raw;
-        raw[c.index]->store (before);
+        raw (c.index)->store (before);
     }
 }
 
@@ -319,25 +319,25 @@ TEST (PatchBuilder, ModWheelRule)
     };
 
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
-    auto* raw = proc->rawParameterValues[vesk::ParamIndex::modWheel];
+    auto* raw = proc->getRawValue (vesk::ParamIndex::modWheel);
     for (const auto& s : steps)
     {
         if (s.overrideValue > -1.5f)
-            proc->modWheelOverride.store (s.overrideValue);
+            proc->getEditorInput().wheelFromMidi (s.overrideValue);
         if (s.parameter > -0.5f)
             raw->store (s.parameter);
         EXPECT_EQ (proc->buildPatchValues().modWheel, s.expected);
     }
-    EXPECT_EQ (proc->modWheelOverride.load(), 0.0f);
+    EXPECT_EQ (proc->getEditorInput().heldWheel(), 0.0f);
 }
 
 TEST (PatchBuilder, CustomDataTravelsWithThePatch)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
-    proc->customData.lfoCurve (1).set (15, 0.125f);
-    proc->customData.additiveLevels.set (3, 1.75f);
-    proc->customData.arpStepVelocities.set (0, 0.02f);
-    proc->customData.arpStepRatchets.set (9, 3);
+    proc->getCustomData().lfoCurve (1).set (15, 0.125f);
+    proc->getCustomData().additiveLevels.set (3, 1.75f);
+    proc->getCustomData().arpStepVelocities.set (0, 0.02f);
+    proc->getCustomData().arpStepRatchets.set (9, 3);
     const auto p = proc->buildPatchValues();
     EXPECT_EQ (p.lfo2.curve[15], 0.125f);
     EXPECT_EQ (p.lfo1.curve[15], vesk::defaultLfoCurve[15]);

@@ -134,7 +134,7 @@ TEST_F (StateRestore, NonFiniteParameterValuesBecomeTheDefault)
 TEST_F (StateRestore, ForeignOrCorruptDataChangesNothing)
 {
     setPlain (*p, "decaySec", 9.0f);
-    p->customData.additiveLevels.set (3, 0.5f);
+    p->getCustomData().additiveLevels.set (3, 0.5f);
     const auto before = savedChunk();
 
     juce::MemoryBlock garbage (300);
@@ -169,26 +169,26 @@ TEST_F (StateRestore, ForeignOrCorruptDataChangesNothing)
     for (const auto& [name, text] : vesktest::hostileStateTexts())
         cases.push_back ({ name, vesktest::chunkOfText (text) });
 
-    const int counter = p->presetChangeCounter.load();
+    const int counter = p->getPresetChangeCounter();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         p->setStateInformation (c.data.getData(), (int) c.data.getSize());
         EXPECT_TRUE (savedChunk() == before);
-        EXPECT_EQ (p->presetChangeCounter.load(), counter);
-        EXPECT_EQ (p->programChangeGuardUntilMs.load(), 0.0);
+        EXPECT_EQ (p->getPresetChangeCounter(), counter);
+        EXPECT_EQ (p->getProgramSelection().programZeroGuardEnd(), 0.0);
         EXPECT_EQ (host.programChanges, 0);
     }
 }
 
 TEST_F (StateRestore, ASaveCarriesLiveValuesAndCustomDataButLeavesTheLiveTreeAlone)
 {
-    const auto liveTree = [this] { return p->parameterState.state.toXmlString(); };
+    const auto liveTree = [this] { return p->getParameterState().state.toXmlString(); };
     // The value reaches the live tree only when the framework's timer flushes it there; the
     // custom-data edit reaches it at once.
     setPlain (*p, "decaySec", 9.0f);
-    p->customData.arpStepVelocities.set (3, 0.125f);
-    EXPECT_TRUE (p->parameterState.state.getProperty ("arpStepVel").toString().contains (",0.125,"));
+    p->getCustomData().arpStepVelocities.set (3, 0.125f);
+    EXPECT_TRUE (p->getParameterState().state.getProperty ("arpStepVel").toString().contains (",0.125,"));
     const auto before = liveTree();
 
     const auto saved = savedStateXml (*p);
@@ -206,7 +206,7 @@ TEST_F (StateRestore, ARootTagThatDiffersOnlyInCaseIsRestoredUnderTheCanonicalTy
     restoreXml (*p, *xml);
 
     EXPECT_NEAR (liveValue (*p, "decaySec"), 9.0f, 1e-5);
-    EXPECT_EQ (p->parameterState.state.getType().toString(), juce::String ("VeskEngineState"));
+    EXPECT_EQ (p->getParameterState().state.getType().toString(), juce::String ("VeskEngineState"));
     EXPECT_EQ (savedStateXml (*p)->getTagName(), juce::String ("VeskEngineState"));
     EXPECT_EQ (host.programChanges, 1);
 }
@@ -214,23 +214,23 @@ TEST_F (StateRestore, ARootTagThatDiffersOnlyInCaseIsRestoredUnderTheCanonicalTy
 TEST_F (StateRestore, ProgramZeroWaitsAMinuteAfterARestoreOtherProgramsDoNot)
 {
     setPlain (*p, "decaySec", 9.0f);
-    p->currentPreset = 5;
+    p->getProgramSelection().setIndex (5);
     restoreXml (*p, *savedStateXml (*p));
-    EXPECT_GT (p->programChangeGuardUntilMs.load(), juce::Time::getMillisecondCounterHiRes() + 59000.0);
+    EXPECT_GT (p->getProgramSelection().programZeroGuardEnd(), juce::Time::getMillisecondCounterHiRes() + 59000.0);
     const int notified = host.programChanges;
 
     p->setCurrentProgram (0);
-    EXPECT_EQ (p->currentPreset, 5);
+    EXPECT_EQ (p->getCurrentProgram(), 5);
     EXPECT_NEAR (liveValue (*p, "decaySec"), 9.0f, 1e-5);
     EXPECT_EQ (host.programChanges, notified + 1); // only the host is told
 
     p->setCurrentProgram (3);
-    EXPECT_EQ (p->currentPreset, 3);
-    EXPECT_EQ (p->programChangeGuardUntilMs.load(), 0.0);
+    EXPECT_EQ (p->getCurrentProgram(), 3);
+    EXPECT_EQ (p->getProgramSelection().programZeroGuardEnd(), 0.0);
 
     p->setCurrentProgram (0);
-    EXPECT_EQ (p->currentPreset, 0);
-    EXPECT_EQ (p->presetName, juce::String ("Steel Drum (Classic)"));
+    EXPECT_EQ (p->getCurrentProgram(), 0);
+    EXPECT_EQ (p->getPresetName(), juce::String ("Steel Drum (Classic)"));
     EXPECT_NEAR (liveValue (*p, "decaySec"), 3.2f, 1e-5);
 }
 
@@ -241,12 +241,12 @@ TEST_F (StateRestore, ProgramSelectionIgnoresTheCurrentAndUnknownIndices)
     EXPECT_TRUE (p->getProgramName (100).isEmpty());
     EXPECT_TRUE (p->getProgramName (-1).isEmpty());
 
-    const int counter = p->presetChangeCounter.load();
+    const int counter = p->getPresetChangeCounter();
     for (int index : { 0, 100, -1 })
         p->setCurrentProgram (index);
-    EXPECT_EQ (p->presetChangeCounter.load(), counter);
+    EXPECT_EQ (p->getPresetChangeCounter(), counter);
     EXPECT_EQ (host.programChanges, 0);
-    EXPECT_FALSE (p->resetRequested.load());
+    EXPECT_FALSE (p->getProgramSelection().pendingReset());
 }
 
 TEST_F (StateRestore, OnlyTheMessageThreadTellsTheHostAndNeverTwiceAtOnce)
@@ -270,7 +270,7 @@ TEST_F (StateRestore, OnlyTheMessageThreadTellsTheHostAndNeverTwiceAtOnce)
         }
     } reentrant;
     reentrant.proc = p.get();
-    p->currentPreset = 4;
+    p->getProgramSelection().setIndex (4);
     p->addListener (&reentrant);
     p->setStateInformation (chunk.getData(), (int) chunk.getSize());
     p->removeListener (&reentrant);
@@ -290,8 +290,8 @@ TEST_F (FactoryPresetApplication, SetsTheParametersButTheThreeItLeavesAlone)
     setPlain (*p, "mpeEnabled", 0.0f);
     setPlain (*p, "mpePitchRange", 1.0f);
     setPlain (*p, "modalFreeze", 1.0f);
-    const int presets = p->presetChangeCounter.load();
-    const int ui = p->customData.revision();
+    const int presets = p->getPresetChangeCounter();
+    const int ui = p->getCustomData().revision();
 
     p->applyFactoryPreset (45);
 
@@ -305,7 +305,7 @@ TEST_F (FactoryPresetApplication, SetsTheParametersButTheThreeItLeavesAlone)
         double expected = 0.0;
         if (vesk::withPatchField (preset.patch, i, [&] (const auto& f) { expected = (double) f; }))
         {
-            EXPECT_NEAR (p->rawParameterValues[i]->load(), expected, 1e-4) << job.id;
+            EXPECT_NEAR (p->getRawValue (i)->load(), expected, 1e-4) << job.id;
         }
     }
     EXPECT_EQ (liveValue (*p, "tuningScale"), (float) preset.tuningScale);
@@ -314,44 +314,44 @@ TEST_F (FactoryPresetApplication, SetsTheParametersButTheThreeItLeavesAlone)
     EXPECT_EQ (liveValue (*p, "mpePitchRange"), 1.0f);
     EXPECT_EQ (liveValue (*p, "modalFreeze"), 0.0f);
 
-    EXPECT_EQ (p->currentPreset, 45);
-    EXPECT_EQ (p->presetName, juce::String ("Abyssal Sub Delay"));
-    EXPECT_TRUE (p->resetRequested.load());
-    EXPECT_EQ (p->presetChangeCounter.load(), presets + 1);
-    EXPECT_EQ (p->customData.revision(), ui + 1);
+    EXPECT_EQ (p->getCurrentProgram(), 45);
+    EXPECT_EQ (p->getPresetName(), juce::String ("Abyssal Sub Delay"));
+    EXPECT_TRUE (p->getProgramSelection().pendingReset());
+    EXPECT_EQ (p->getPresetChangeCounter(), presets + 1);
+    EXPECT_EQ (p->getCustomData().revision(), ui + 1);
     EXPECT_EQ (host.programChanges, 1);
     EXPECT_EQ (savedStateXml (*p)->getStringAttribute ("presetName"), juce::String ("Abyssal Sub Delay"));
 }
 
 TEST_F (FactoryPresetApplication, DropsALoadedScaleFileAndTakesThePresetScale)
 {
-    p->customData.sclText.set ("! five.scl\nfive\n 5\n!\n 240.0\n 480.0\n 720.0\n 960.0\n 2/1\n");
-    p->customData.scaleName.set ("five");
+    p->getCustomData().sclText.set ("! five.scl\nfive\n 5\n!\n 240.0\n 480.0\n 720.0\n 960.0\n 2/1\n");
+    p->getCustomData().scaleName.set ("five");
     setPlain (*p, "tuningScale", 16.0f);
     p->rebuildTuning();
 
     p->applyFactoryPreset (7);
 
-    EXPECT_TRUE (p->customData.sclText.get().isEmpty());
-    EXPECT_TRUE (p->customData.scaleName.get().isEmpty());
+    EXPECT_TRUE (p->getCustomData().sclText.get().isEmpty());
+    EXPECT_TRUE (p->getCustomData().scaleName.get().isEmpty());
     EXPECT_EQ (liveValue (*p, "tuningScale"), 10.0f);
-    EXPECT_EQ (p->lastTuningScale, 10);
+    EXPECT_EQ (p->getLastTuningBuild().choice().scale, 10);
     EXPECT_TRUE (savedStateXml (*p)->getStringAttribute ("customSclText").isEmpty());
 }
 
 TEST_F (FactoryPresetApplication, CopiesRatchetCountsOfFourThatARestoreReadsAsThree)
 {
     p->applyFactoryPreset (98);
-    EXPECT_EQ (p->customData.arpStepRatchets.get (6), 4);
-    EXPECT_EQ (p->customData.arpStepRatchets.get (15), 4);
+    EXPECT_EQ (p->getCustomData().arpStepRatchets.get (6), 4);
+    EXPECT_EQ (p->getCustomData().arpStepRatchets.get (15), 4);
     const auto xml = savedStateXml (*p);
     EXPECT_EQ (xml->getStringAttribute ("arpStepRatchet"), juce::String ("1,3,1,2,1,1,4,1,2,1,1,3,1,1,2,4"));
 
     auto fresh = std::make_unique<VeskEngineProcessor>();
     restoreXml (*fresh, *xml);
-    EXPECT_EQ (fresh->customData.arpStepRatchets.get (6), 3);
-    EXPECT_EQ (fresh->customData.arpStepRatchets.get (1), 3);
-    EXPECT_EQ (fresh->currentPreset, 98);
+    EXPECT_EQ (fresh->getCustomData().arpStepRatchets.get (6), 3);
+    EXPECT_EQ (fresh->getCustomData().arpStepRatchets.get (1), 3);
+    EXPECT_EQ (fresh->getCurrentProgram(), 98);
 }
 
 TEST_F (FactoryPresetApplication, CopiesTheDrawnCurvesLevelsAndLanes)
@@ -360,10 +360,10 @@ TEST_F (FactoryPresetApplication, CopiesTheDrawnCurvesLevelsAndLanes)
     p->applyFactoryPreset (96);
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_EQ (p->customData.additiveLevels.get (i), patch.additiveLevels[i]) << i;
-        EXPECT_EQ (p->customData.arpStepVelocities.get (i), patch.arp.stepVelocities[i]) << i;
-        EXPECT_EQ (p->customData.arpStepRatchets.get (i), patch.arp.stepRatchets[i]) << i;
-        EXPECT_EQ (p->customData.lfoCurve (0).get (i), patch.lfo1.curve[i]) << i;
+        EXPECT_EQ (p->getCustomData().additiveLevels.get (i), patch.additiveLevels[i]) << i;
+        EXPECT_EQ (p->getCustomData().arpStepVelocities.get (i), patch.arp.stepVelocities[i]) << i;
+        EXPECT_EQ (p->getCustomData().arpStepRatchets.get (i), patch.arp.stepRatchets[i]) << i;
+        EXPECT_EQ (p->getCustomData().lfoCurve (0).get (i), patch.lfo1.curve[i]) << i;
     }
     // The next block's patch carries the preset's sound.
     const auto built = p->buildPatchValues();

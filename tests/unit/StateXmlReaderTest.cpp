@@ -117,11 +117,8 @@ TEST (StateXmlReader, AttributeOrderChildrenAndTextsStayAsTheFrameworkReadsThem)
 {
     juce::ScopedJuceInitialiser_GUI init;
     vesk::VeskEngineProcessor p;
-    {
-        const juce::ScopedLock lock (p.messageLock);
-        p.customData.sclText.set ("! s.scl\n\"s\" & <t>\n 1\n!\n 2/1\n");
-        p.presetName = juce::String::fromUTF8 ("Gl\xc3\xa4nzend & \"Klar\"");
-    }
+    p.getCustomData().sclText.set ("! s.scl\n\"s\" & <t>\n 1\n!\n 2/1\n");
+    p.setPresetName (juce::String::fromUTF8 ("Gl\xc3\xa4nzend & \"Klar\""));
     const auto saved = vesktest::savedStateXml (p);
     ASSERT_NE (saved, nullptr);
     juce::MemoryBlock chunk;

@@ -44,12 +44,12 @@ protected:
         processor->processBlock (buffer, midi);
     }
 
-    const TuningTable& active() const { return processor->engine.tuning.active; }
+    const TuningTable& active() const { return processor->getEngine().tuning.active; }
 
     // The frequency the voice struck for key was given.
     double struckHz (int key) const
     {
-        for (const auto& v : processor->engine.voices)
+        for (const auto& v : processor->getEngine().voices)
             if (v.active && v.note == key)
                 return v.frequency;
         return 0.0;
@@ -80,9 +80,9 @@ TEST_F (TuningAutomation, EachParameterTakesEffectInTheBlockThatCarriesIt)
     {
         SCOPED_TRACE (c.what);
         processor = std::make_unique<VeskEngineProcessor>();
-        processor->customData.sclText.set (c.scl != nullptr ? c.scl : "");
-        processor->customData.kbmText.set (c.kbm != nullptr ? c.kbm : "");
-        processor->customData.tunText.set (c.tun != nullptr ? c.tun : "");
+        processor->getCustomData().sclText.set (c.scl != nullptr ? c.scl : "");
+        processor->getCustomData().kbmText.set (c.kbm != nullptr ? c.kbm : "");
+        processor->getCustomData().tunText.set (c.tun != nullptr ? c.tun : "");
         for (const auto& [index, value] : c.before)
             setLive (index, value);
         SetUp();
@@ -117,11 +117,11 @@ TEST_F (TuningAutomation, TuningMessagesLastUntilTheParametersChange)
     play();
     const double hz = 450.0 * std::pow (2.0, -9.0 / 12.0);
     EXPECT_TRUE (relativeNear (active().frequencies[60], hz));
-    EXPECT_TRUE (relativeNear (processor->engine.taraf.frequency[1], hz)) << "the root's string follows at once";
+    EXPECT_TRUE (relativeNear (processor->getEngine().taraf.frequency[1], hz)) << "the root's string follows at once";
 
     setLive (ParamIndex::tuningRefHz, 460.0f);
     play (-1, true);
     EXPECT_TRUE (relativeNear (active().frequencies[60], key60SysexHz)) << "the message came after the change";
     EXPECT_TRUE (relativeNear (active().frequencies[69], 460.0));
-    EXPECT_TRUE (relativeNear (processor->engine.taraf.frequency[1], key60SysexHz));
+    EXPECT_TRUE (relativeNear (processor->getEngine().taraf.frequency[1], key60SysexHz));
 }

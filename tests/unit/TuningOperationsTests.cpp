@@ -39,29 +39,29 @@ protected:
         return f;
     }
 
-    float live (int index) const { return processor->rawParameterValues[index]->load(); }
+    float live (int index) const { return processor->getRawValue (index)->load(); }
 };
 
 TEST_F (TuningOperations, ScalaFileBecomesTheCustomScale)
 {
     const int before = changes();
     ASSERT_TRUE (processor->loadTuningFile (write ("My Scale.SCL", pelogScl)));
-    EXPECT_EQ (processor->customData.sclText.get(), pelogScl);
-    EXPECT_EQ (processor->customData.scaleName.get(), "My Scale");
+    EXPECT_EQ (processor->getCustomData().sclText.get(), pelogScl);
+    EXPECT_EQ (processor->getCustomData().scaleName.get(), "My Scale");
     EXPECT_EQ (live (ParamIndex::tuningScale), 16.0f);
     EXPECT_EQ (processor->getTuningDisplayName(), "My Scale");
     EXPECT_EQ (changes(), before + 1);
     EXPECT_EQ (published().stepsPerPeriod, 7);
-    EXPECT_EQ (processor->parameterState.state.getProperty ("customSclText").toString(), pelogScl);
+    EXPECT_EQ (processor->getParameterState().state.getProperty ("customSclText").toString(), pelogScl);
 }
 
 TEST_F (TuningOperations, MappingRetunesABuiltInScale)
 {
     setPlain ("tuningScale", 5.0f);
     ASSERT_TRUE (processor->loadTuningFile (write ("holes.kbm", holeKbm)));
-    EXPECT_EQ (processor->customData.kbmText.get(), holeKbm);
+    EXPECT_EQ (processor->getCustomData().kbmText.get(), holeKbm);
     EXPECT_EQ (live (ParamIndex::tuningScale), 5.0f);
-    EXPECT_TRUE (processor->customData.scaleName.get().isEmpty());
+    EXPECT_TRUE (processor->getCustomData().scaleName.get().isEmpty());
     EXPECT_EQ (processor->getTuningDisplayName(), "19-EDO +KBM");
     EXPECT_EQ (published().inScale[64], 0);
     EXPECT_EQ (published().stepsPerPeriod, 12);
@@ -72,11 +72,11 @@ TEST_F (TuningOperations, MappingRetunesABuiltInScale)
 TEST_F (TuningOperations, ScalaAfterAnaMarkClearsTheAnaMarkText)
 {
     ASSERT_TRUE (processor->loadTuningFile (write ("first.tun", "[Tuning]\nnote 60 = 6000\n")));
-    EXPECT_EQ (processor->customData.scaleName.get(), "first");
-    EXPECT_TRUE (processor->customData.sclText.get().isEmpty());
+    EXPECT_EQ (processor->getCustomData().scaleName.get(), "first");
+    EXPECT_TRUE (processor->getCustomData().sclText.get().isEmpty());
     ASSERT_TRUE (processor->loadTuningFile (write ("second.scl", pelogScl)));
-    EXPECT_TRUE (processor->customData.tunText.get().isEmpty());
-    EXPECT_EQ (processor->customData.scaleName.get(), "second");
+    EXPECT_TRUE (processor->getCustomData().tunText.get().isEmpty());
+    EXPECT_EQ (processor->getCustomData().scaleName.get(), "second");
     EXPECT_EQ (published().stepsPerPeriod, 7);
 }
 
@@ -111,10 +111,10 @@ TEST_F (TuningOperations, RefusedFilesChangeNothing)
     {
         EXPECT_FALSE (processor->loadTuningFile (f)) << f.getFileName();
         EXPECT_EQ (changes(), before) << f.getFileName();
-        EXPECT_EQ (processor->customData.sclText.get(), pelogScl);
-        EXPECT_EQ (processor->customData.kbmText.get(), holeKbm);
-        EXPECT_TRUE (processor->customData.tunText.get().isEmpty());
-        EXPECT_EQ (processor->customData.scaleName.get(), "kept");
+        EXPECT_EQ (processor->getCustomData().sclText.get(), pelogScl);
+        EXPECT_EQ (processor->getCustomData().kbmText.get(), holeKbm);
+        EXPECT_TRUE (processor->getCustomData().tunText.get().isEmpty());
+        EXPECT_EQ (processor->getCustomData().scaleName.get(), "kept");
         EXPECT_EQ (live (ParamIndex::tuningScale), 16.0f);
     }
 
@@ -124,7 +124,7 @@ TEST_F (TuningOperations, RefusedFilesChangeNothing)
     const std::string marked = std::string (utf8Mark) + pelogScl;
     ASSERT_TRUE (processor->loadTuningFile (writeBytes ("marked.scl", marked.data(), marked.size())))
         << "a mark before a text is dropped";
-    EXPECT_EQ (processor->customData.sclText.get(), pelogScl);
+    EXPECT_EQ (processor->getCustomData().sclText.get(), pelogScl);
 }
 
 TEST_F (TuningOperations, DisplayNames)
@@ -153,8 +153,8 @@ TEST_F (TuningOperations, DisplayNames)
     {
         setLive (ParamIndex::tuningScale, c.scale);
         setLive (ParamIndex::tuningRefHz, c.ref);
-        processor->customData.scaleName.set (c.scaleName);
-        processor->customData.kbmText.set (c.kbm);
+        processor->getCustomData().scaleName.set (c.scaleName);
+        processor->getCustomData().kbmText.set (c.kbm);
         EXPECT_EQ (processor->getTuningDisplayName(), c.expected);
     }
 }
@@ -190,7 +190,7 @@ TEST_F (TuningOperations, RefreshFollowsTheParameters)
 TEST_F (TuningOperations, AChangeOnAnotherThreadIsRebuiltOnTheMessageThread)
 {
     const int start = changes();
-    auto* scale = processor->parameterState.getParameter ("tuningScale");
+    auto* scale = processor->getParameterState().getParameter ("tuningScale");
     ASSERT_NE (scale, nullptr);
     std::thread audio ([scale] { scale->setValueNotifyingHost (scale->convertTo0to1 (5.0f)); });
     audio.join();
@@ -209,14 +209,14 @@ TEST_F (TuningOperations, ResetReturnsToStandardTuning)
     setPlain ("tuningRoot", 5.0f);
 
     processor->resetTuning();
-    EXPECT_TRUE (processor->customData.sclText.get().isEmpty());
-    EXPECT_TRUE (processor->customData.kbmText.get().isEmpty());
-    EXPECT_TRUE (processor->customData.tunText.get().isEmpty());
-    EXPECT_TRUE (processor->customData.scaleName.get().isEmpty());
+    EXPECT_TRUE (processor->getCustomData().sclText.get().isEmpty());
+    EXPECT_TRUE (processor->getCustomData().kbmText.get().isEmpty());
+    EXPECT_TRUE (processor->getCustomData().tunText.get().isEmpty());
+    EXPECT_TRUE (processor->getCustomData().scaleName.get().isEmpty());
     EXPECT_EQ (live (ParamIndex::tuningScale), 0.0f);
     EXPECT_EQ (live (ParamIndex::tuningRefHz), 440.0f);
     EXPECT_EQ (live (ParamIndex::tuningRoot), 0.0f);
     EXPECT_EQ (processor->getTuningDisplayName(), "12-TET");
     EXPECT_EQ (published().isStandard, 1);
-    EXPECT_TRUE (processor->parameterState.state.getProperty ("customKbmText").toString().isEmpty());
+    EXPECT_TRUE (processor->getParameterState().state.getProperty ("customKbmText").toString().isEmpty());
 }

@@ -98,7 +98,7 @@ TEST_F (RealTuningFiles, ScaleWithAndWithoutItsKeyboardMapping)
     {
         SCOPED_TRACE ("the scale alone, root C at A4 = 440 Hz");
         ASSERT_TRUE (processor->loadTuningFile (scl));
-        EXPECT_EQ (processor->customData.scaleName.get(), "Microtonal Tuning Demo");
+        EXPECT_EQ (processor->getCustomData().scaleName.get(), "Microtonal Tuning Demo");
         const auto& t = published();
         const double root = 440.0 / ratios[8]; // key 69 is degree 9 above C4
         for (int k = 0; k < 128; ++k)

@@ -40,23 +40,24 @@ TEST_F (TuningRebuild, DefaultsGiveTheDefaultTableAndReport)
     const auto standard = TuningTable::standard();
     EXPECT_EQ (std::memcmp (&published(), &standard, sizeof (TuningTable)), 0);
 
-    ASSERT_EQ (processor->scaleReport.rows.size(), 12u);
+    const auto shown = report();
+    ASSERT_EQ (shown.rows.size(), 12u);
     const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     for (int m = 0; m < 12; ++m)
     {
-        const auto& row = processor->scaleReport.rows[(size_t) m];
+        const auto& row = shown.rows[(size_t) m];
         EXPECT_EQ (row.note, 60 + m);
         EXPECT_EQ (row.label, names[m]);
         EXPECT_EQ (row.inScale, 1);
         EXPECT_EQ (row.centsDeviation, 0.0f);
     }
-    EXPECT_EQ (processor->scaleReport.rootRow, 0);
-    EXPECT_EQ (processor->scaleReport.steps, 12);
-    EXPECT_EQ (processor->scaleReport.range, 50.0f);
-    EXPECT_EQ (processor->scaleReport.text, caption ("12 STEPS / PERIOD", 50));
-    EXPECT_EQ (processor->lastTuningScale, 0);
-    EXPECT_EQ (processor->lastTuningRoot, 0);
-    EXPECT_EQ (processor->lastTuningRefHz, 440.0f);
+    EXPECT_EQ (shown.rootRow, 0);
+    EXPECT_EQ (shown.steps, 12);
+    EXPECT_EQ (shown.range, 50.0f);
+    EXPECT_EQ (shown.text, caption ("12 STEPS / PERIOD", 50));
+    EXPECT_EQ (builtFor().scale, 0);
+    EXPECT_EQ (builtFor().root, 0);
+    EXPECT_EQ (builtFor().refHz, 440.0f);
 }
 
 TEST_F (TuningRebuild, FastPathOnlyNear440WithoutMapping)
@@ -72,7 +73,7 @@ TEST_F (TuningRebuild, FastPathOnlyNear440WithoutMapping)
     EXPECT_TRUE (relativeNear (published().frequencies[69], (double) 440.1f));
 
     setLive (ParamIndex::tuningRefHz, 440.0f);
-    processor->customData.kbmText.set (identityKbm);
+    processor->getCustomData().kbmText.set (identityKbm);
     processor->rebuildTuning();
     EXPECT_EQ (published().isStandard, 0) << "a loaded mapping turns the fast path off";
     EXPECT_TRUE (relativeNear (published().frequencies[60], et (60)));
@@ -88,12 +89,13 @@ TEST_F (TuningRebuild, RootAndReferenceReachTheTable)
     EXPECT_TRUE (relativeNear (t.frequencies[69], 415.0));
     EXPECT_TRUE (relativeNear (t.frequencies[62], 415.0 * 2.0 / 3.0));
     EXPECT_TRUE (relativeNear (t.frequencies[64], 415.0 * 2.0 / 3.0 * 9.0 / 8.0));
-    EXPECT_EQ (processor->scaleReport.rootRow, 2);
-    EXPECT_EQ (processor->lastTuningRoot, 2);
-    EXPECT_EQ (processor->lastTuningScale, 2);
+    const auto shown = report();
+    EXPECT_EQ (shown.rootRow, 2);
+    EXPECT_EQ (builtFor().root, 2);
+    EXPECT_EQ (builtFor().scale, 2);
     // Rows are charted against 12-TET at the same reference: F# is the just third above D.
-    EXPECT_NEAR (processor->scaleReport.rows[6].centsDeviation, 1200.0 * std::log2 (5.0 / 6.0) + 300.0, 1.0e-3);
-    EXPECT_NEAR (processor->scaleReport.rows[4].centsDeviation, 1200.0 * std::log2 (0.75) + 500.0, 1.0e-3);
+    EXPECT_NEAR (shown.rows[6].centsDeviation, 1200.0 * std::log2 (5.0 / 6.0) + 300.0, 1.0e-3);
+    EXPECT_NEAR (shown.rows[4].centsDeviation, 1200.0 * std::log2 (0.75) + 500.0, 1.0e-3);
 }
 
 TEST_F (TuningRebuild, The432ChoiceIsChartedAgainst440)
@@ -101,9 +103,10 @@ TEST_F (TuningRebuild, The432ChoiceIsChartedAgainst440)
     setPlain ("tuningScale", 1.0f);
     processor->rebuildTuning();
     EXPECT_TRUE (relativeNear (published().frequencies[69], 432.0));
-    for (const auto& row : processor->scaleReport.rows)
+    const auto shown = report();
+    for (const auto& row : shown.rows)
         EXPECT_NEAR (row.centsDeviation, 1200.0 * std::log2 (432.0 / 440.0), 1.0e-3);
-    EXPECT_EQ (processor->scaleReport.range, 50.0f);
+    EXPECT_EQ (shown.range, 50.0f);
 }
 
 TEST_F (TuningRebuild, CustomSources)
@@ -122,14 +125,14 @@ TEST_F (TuningRebuild, CustomSources)
     }
     {
         SCOPED_TRACE ("an unreadable Scala text falls back and stays stored");
-        processor->customData.sclText.set ("broken\n3\n100.0\n");
+        processor->getCustomData().sclText.set ("broken\n3\n100.0\n");
         processor->rebuildTuning();
         EXPECT_EQ (published().isStandard, 1);
-        EXPECT_EQ (processor->customData.sclText.get(), "broken\n3\n100.0\n");
+        EXPECT_EQ (processor->getCustomData().sclText.get(), "broken\n3\n100.0\n");
     }
     {
         SCOPED_TRACE ("a Scala text with the root");
-        processor->customData.sclText.set (pelogScl);
+        processor->getCustomData().sclText.set (pelogScl);
         setPlain ("tuningRoot", 4.0f);
         processor->rebuildTuning();
         EXPECT_TRUE (relativeNear (published().frequencies[64], 440.0 / std::pow (2.0, 785.0 / 1200.0)));
@@ -138,7 +141,7 @@ TEST_F (TuningRebuild, CustomSources)
     }
     {
         SCOPED_TRACE ("the AnaMark text wins over the Scala text and is scaled by the reference");
-        processor->customData.tunText.set ("[Tuning]\nnote 60 = 6000\n");
+        processor->getCustomData().tunText.set ("[Tuning]\nnote 60 = 6000\n");
         setLive (ParamIndex::tuningRefHz, 450.0f);
         processor->rebuildTuning();
         const double note60 = 8.175798915643707 * 32.0;
@@ -149,8 +152,8 @@ TEST_F (TuningRebuild, CustomSources)
     {
         SCOPED_TRACE ("restored texts over 1 MiB count as empty");
         setLive (ParamIndex::tuningRefHz, 440.0f);
-        processor->customData.tunText.set ({});
-        processor->customData.sclText.set (oversizeTuningText (pelogScl));
+        processor->getCustomData().tunText.set ({});
+        processor->getCustomData().sclText.set (oversizeTuningText (pelogScl));
         processor->rebuildTuning();
         EXPECT_EQ (published().isStandard, 1);
         EXPECT_EQ (published().stepsPerPeriod, 12);
@@ -164,8 +167,8 @@ TEST_F (TuningRebuild, NonFiniteParametersCountAsDefaults)
     processor->rebuildTuning();
     EXPECT_EQ (published().isStandard, 1);
     EXPECT_TRUE (published().allFrequenciesFinite());
-    EXPECT_EQ (processor->lastTuningRefHz, 440.0f);
-    EXPECT_EQ (processor->lastTuningScale, 0);
+    EXPECT_EQ (builtFor().refHz, 440.0f);
+    EXPECT_EQ (builtFor().scale, 0);
 }
 
 TEST_F (TuningRebuild, ReportLayouts)
@@ -195,24 +198,25 @@ TEST_F (TuningRebuild, ReportLayouts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        processor->customData.sclText.set (c.scl);
-        processor->customData.kbmText.set (c.kbm);
+        processor->getCustomData().sclText.set (c.scl);
+        processor->getCustomData().kbmText.set (c.kbm);
         setPlain ("tuningScale", c.scale);
         setPlain ("tuningRoot", c.root);
         processor->rebuildTuning();
-        ASSERT_EQ (processor->scaleReport.rows.size(), c.rows);
-        EXPECT_EQ (processor->scaleReport.rows.front().note, c.firstKey);
-        EXPECT_EQ (processor->scaleReport.rootRow, c.rows == 12 ? (int) c.root : 0);
+        const auto shown = report();
+        ASSERT_EQ (shown.rows.size(), c.rows);
+        EXPECT_EQ (shown.rows.front().note, c.firstKey);
+        EXPECT_EQ (shown.rootRow, c.rows == 12 ? (int) c.root : 0);
         for (std::size_t m = 0; m < c.rows; ++m)
         {
-            const auto& row = processor->scaleReport.rows[m];
+            const auto& row = shown.rows[m];
             EXPECT_EQ (row.inScale, published().inScale[row.note]);
             if (c.rows != 12)
             {
                 EXPECT_EQ (row.label, juce::String ((int) m));
             }
         }
-        EXPECT_TRUE (processor->scaleReport.text.contains (juce::String ("  ") + c.stepsText + "  ")) << processor->scaleReport.text;
+        EXPECT_TRUE (shown.text.contains (juce::String ("  ") + c.stepsText + "  ")) << shown.text;
     }
 }
 

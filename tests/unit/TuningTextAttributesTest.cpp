@@ -38,14 +38,14 @@ TEST (TuningTextAttributes, ATextBeyondTheLimitIsDroppedAndTheRestRestores)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        p.customData.sclText.set ("old");
+        p.getCustomData().sclText.set ("old");
         const auto text = "<VeskEngineState presetName=\"Long\" customSclText=\"" + c.raw
                           + "\"><PARAM id=\"decaySec\" value=\"7\"/></VeskEngineState>";
         const auto chunk = vesktest::chunkOfText (utf8 (text));
         p.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-        EXPECT_EQ ((size_t) p.customData.sclText.get().getNumBytesAsUTF8(), c.keptBytes);
-        EXPECT_EQ (p.presetName, juce::String ("Long"));
+        EXPECT_EQ ((size_t) p.getCustomData().sclText.get().getNumBytesAsUTF8(), c.keptBytes);
+        EXPECT_EQ (p.getPresetName(), juce::String ("Long"));
         EXPECT_NEAR (vesktest::liveValue (p, "decaySec"), 7.0f, 1e-5);
     }
 }

@@ -92,8 +92,8 @@ TEST (UserPresetNames, OneSafeFormForNamesAndFiles)
 TEST_F (UserPresets, SaveWritesTheFileUnderTheSafeNameAndCommitsTheName)
 {
     setPlain (*p, "decaySec", 7.0f);
-    p->customData.additiveLevels.set (2, 1.5f);
-    const int counter = p->presetChangeCounter.load();
+    p->getCustomData().additiveLevels.set (2, 1.5f);
+    const int counter = p->getPresetChangeCounter();
 
     const auto file = p->saveUserPreset ("  Bright: Bells?  ");
 
@@ -108,8 +108,8 @@ TEST_F (UserPresets, SaveWritesTheFileUnderTheSafeNameAndCommitsTheName)
     EXPECT_NEAR (xml->getChildByAttribute ("id", "decaySec")->getDoubleAttribute ("value"), 7.0, 1e-5);
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
 
-    EXPECT_EQ (p->presetName, juce::String ("Bright Bells"));
-    EXPECT_EQ (p->presetChangeCounter.load(), counter + 1);
+    EXPECT_EQ (p->getPresetName(), juce::String ("Bright Bells"));
+    EXPECT_EQ (p->getPresetChangeCounter(), counter + 1);
     EXPECT_EQ (savedXml()->getStringAttribute ("presetName"), juce::String ("Bright Bells"));
 }
 
@@ -122,7 +122,7 @@ TEST_F (UserPresets, ANameThatStartsWithATildeStaysInThePresetFolder)
         EXPECT_EQ (file.getParentDirectory(), folder());
         EXPECT_EQ (file.getFileName(), juce::String (name) + ".veskpreset");
         EXPECT_TRUE (file.existsAsFile());
-        EXPECT_EQ (p->presetName, juce::String (name));
+        EXPECT_EQ (p->getPresetName(), juce::String (name));
     }
 }
 
@@ -159,15 +159,15 @@ TEST_F (UserPresets, AFailedSaveChangesNothingAndReportsFailure)
     {
         SCOPED_TRACE (c.what);
         c.spoil (*this);
-        p->presetName = "Before";
-        const int counter = p->presetChangeCounter.load();
-        const auto liveName = p->parameterState.state.getProperty ("presetName").toString();
+        p->setPresetName ("Before");
+        const int counter = p->getPresetChangeCounter();
+        const auto liveName = p->getParameterState().state.getProperty ("presetName").toString();
 
         EXPECT_EQ (p->saveUserPreset ("Mine"), juce::File());
 
-        EXPECT_EQ (p->presetName, juce::String ("Before"));
-        EXPECT_EQ (p->presetChangeCounter.load(), counter);
-        EXPECT_EQ (p->parameterState.state.getProperty ("presetName").toString(), liveName);
+        EXPECT_EQ (p->getPresetName(), juce::String ("Before"));
+        EXPECT_EQ (p->getPresetChangeCounter(), counter);
+        EXPECT_EQ (p->getParameterState().state.getProperty ("presetName").toString(), liveName);
         home.getChildFile ("Documents").deleteRecursively();
     }
 }
@@ -175,24 +175,24 @@ TEST_F (UserPresets, AFailedSaveChangesNothingAndReportsFailure)
 TEST_F (UserPresets, LoadRestoresTheWholeStateAndArmsTheGuard)
 {
     setPlain (*p, "decaySec", 12.0f);
-    p->customData.arpStepVelocities.set (4, 0.25f);
-    p->currentPreset = 17;
+    p->getCustomData().arpStepVelocities.set (4, 0.25f);
+    p->getProgramSelection().setIndex (17);
     const auto file = p->saveUserPreset ("Long Ring");
 
     auto other = std::make_unique<VeskEngineProcessor>();
     setPlain (*other, "modalFreeze", 1.0f);
-    const int counter = other->presetChangeCounter.load();
+    const int counter = other->getPresetChangeCounter();
 
     ASSERT_TRUE (other->loadUserPreset (file));
 
     EXPECT_NEAR (liveValue (*other, "decaySec"), 12.0f, 1e-5);
-    EXPECT_EQ (other->customData.arpStepVelocities.get (4), 0.25f);
-    EXPECT_EQ (other->presetName, juce::String ("Long Ring"));
-    EXPECT_EQ (other->currentPreset, 17);
+    EXPECT_EQ (other->getCustomData().arpStepVelocities.get (4), 0.25f);
+    EXPECT_EQ (other->getPresetName(), juce::String ("Long Ring"));
+    EXPECT_EQ (other->getCurrentProgram(), 17);
     EXPECT_EQ (liveValue (*other, "modalFreeze"), 0.0f);
-    EXPECT_TRUE (other->resetRequested.load());
-    EXPECT_EQ (other->presetChangeCounter.load(), counter + 2);
-    EXPECT_GT (other->programChangeGuardUntilMs.load(), juce::Time::getMillisecondCounterHiRes() + 59000.0);
+    EXPECT_TRUE (other->getProgramSelection().pendingReset());
+    EXPECT_EQ (other->getPresetChangeCounter(), counter + 2);
+    EXPECT_GT (other->getProgramSelection().programZeroGuardEnd(), juce::Time::getMillisecondCounterHiRes() + 59000.0);
 }
 
 TEST_F (UserPresets, LoadNamesAPresetAfterItsFileAndMigratesOlderFiles)
@@ -208,7 +208,7 @@ TEST_F (UserPresets, LoadNamesAPresetAfterItsFileAndMigratesOlderFiles)
 
     ASSERT_TRUE (p->loadUserPreset (file));
 
-    EXPECT_EQ (p->presetName, juce::String ("Old Gong"));
+    EXPECT_EQ (p->getPresetName(), juce::String ("Old Gong"));
     EXPECT_EQ (liveValue (*p, "subBody"), 1.0f);
     EXPECT_NEAR (liveValue (*p, "decaySec"), 3.2f, 1e-5);
     EXPECT_EQ (savedXml()->getTagName(), juce::String ("VeskEngineState"));
@@ -248,22 +248,22 @@ TEST_F (UserPresets, LoadRefusesWhatIsNoPresetButStillStopsTheFreeze)
         cases.push_back ({ what, writeText ("Hostile" + juce::String (++hostile) + ".veskpreset", text) });
 
     setPlain (*p, "decaySec", 8.0f);
-    p->presetName = "Kept";
-    const int counter = p->presetChangeCounter.load();
+    p->setPresetName ("Kept");
+    const int counter = p->getPresetChangeCounter();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         setPlain (*p, "modalFreeze", 1.0f);
-        p->resetRequested.store (false);
+        p->getProgramSelection().takeResetRequest();
 
         EXPECT_FALSE (p->loadUserPreset (c.file));
 
         EXPECT_EQ (liveValue (*p, "modalFreeze"), 0.0f);
-        EXPECT_TRUE (p->resetRequested.load());
+        EXPECT_TRUE (p->getProgramSelection().pendingReset());
         EXPECT_NEAR (liveValue (*p, "decaySec"), 8.0f, 1e-5);
-        EXPECT_EQ (p->presetName, juce::String ("Kept"));
-        EXPECT_EQ (p->presetChangeCounter.load(), counter);
-        EXPECT_EQ (p->programChangeGuardUntilMs.load(), 0.0);
+        EXPECT_EQ (p->getPresetName(), juce::String ("Kept"));
+        EXPECT_EQ (p->getPresetChangeCounter(), counter);
+        EXPECT_EQ (p->getProgramSelection().programZeroGuardEnd(), 0.0);
     }
 
     EXPECT_TRUE (p->loadUserPreset (big (vesk::maxUserPresetBytes)));
