@@ -26,15 +26,23 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate 
     return instance;
 }
 
-inline veskhost::RenderEvent note (int key, int velocity, juce::int64 start, juce::int64 length, int channel = 1)
+// A MIDI event: a controller (number, value), a pitch bend (value 0..16383), pressure and so on.
+inline veskhost::RenderEvent midiEvent (veskhost::RenderEvent::Type type, int number, int value, juce::int64 sample,
+                                        int channel = 1)
 {
     veskhost::RenderEvent e;
-    e.type = veskhost::RenderEvent::Type::note;
-    e.number = key;
-    e.value = velocity;
-    e.sample = start;
-    e.length = length;
+    e.type = type;
+    e.number = number;
+    e.value = value;
+    e.sample = sample;
     e.channel = channel;
+    return e;
+}
+
+inline veskhost::RenderEvent note (int key, int velocity, juce::int64 start, juce::int64 length, int channel = 1)
+{
+    auto e = midiEvent (veskhost::RenderEvent::Type::note, key, velocity, start, channel);
+    e.length = length;
     return e;
 }
 
