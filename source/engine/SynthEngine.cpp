@@ -379,6 +379,7 @@ void SynthEngine::releaseAllVoices() noexcept
     {
         voice.held = 0;
         voice.released = 1;
+        voice.releaseFromFreeze();
     }
     sustainDown = 0;
     std::fill (std::begin (releaseDeferred), std::end (releaseDeferred), std::uint8_t { 0 });

@@ -70,6 +70,7 @@ public:
     void channelPressureChange (int channel, double pressure) noexcept;
     void pitchWheel (int channel, double bend) noexcept;
     void slideChange (int channel, double value) noexcept;
+    // All notes off or all sound off: every voice released, and none held by freeze.
     void releaseAllVoices() noexcept;
 
     double sampleRate = 48000.0;

@@ -22,12 +22,7 @@ RenderJob jobOf (juce::int64 numSamples, std::vector<std::pair<juce::String, juc
 
 RenderEvent controller (int number, int value, juce::int64 sample)
 {
-    RenderEvent e;
-    e.type = RenderEvent::Type::controller;
-    e.number = number;
-    e.value = value;
-    e.sample = sample;
-    return e;
+    return vesktest::midiEvent (RenderEvent::Type::controller, sample, value, number);
 }
 
 veskhost::RenderResult render (const RenderJob& job)

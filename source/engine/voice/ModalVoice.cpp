@@ -40,6 +40,7 @@ void ModalVoice::clearToIdle() noexcept
     analysisCounter = 0;
     positionJitter = phaseJitter = 0.0;
     smoothedLevel = 0.0;
+    freezeReleased = 0;
     std::fill (std::begin (decimatorState), std::end (decimatorState), 0.0);
 
     modes.clearToIdle();
@@ -151,6 +152,7 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
                          double velocity, double tableFrequency) noexcept
 {
     const bool soft = active != 0 && note == midiNote && (! matchChannel || midiChannel == channel) && envelope.fading == 0;
+    freezeReleased = 0;
     if (soft)
         startSoftStrike (midiChannel, stamp);
     else
@@ -210,6 +212,7 @@ void ModalVoice::startSympathetic (int midiNote, std::uint64_t stamp, double tab
     active = 1;
     held = 0;
     released = 1;
+    freezeReleased = 0;
 
     // What a voice that last ended through its release or mid-strike leaves behind.
     envelope.startSympathetic();

@@ -68,6 +68,14 @@ struct ModalVoice
                        double& lowShellSend, double& highShellSend, double externalExcitation,
                        double couplingInput) noexcept;
 
+    // The release of the host's all-notes-off or all-sound-off: freeze no longer holds the voice,
+    // which ends as a released voice without freeze does, until its next strike.
+    void releaseFromFreeze() noexcept
+    {
+        freezeReleased = 1;
+        freezeAmount = 0.0;
+    }
+
     // The motion of the two lowest modes as the sympathetic coupling hears it.
     double couplingMotion() const noexcept
     {
@@ -132,6 +140,7 @@ struct ModalVoice
     VoiceExpression expression; // glided by the engine
 
     double smoothedLevel = 0.0; // steal score
+    std::uint8_t freezeReleased = 0; // see releaseFromFreeze
 
 private:
     // Which groups of derived values a configuration recomputes.

@@ -187,7 +187,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
     malletHardness = s.malletHardness;
     chaosOrbit.chaosAmount = clamp (s.modalChaos, 0.0, 1.0);
     chaosOrbit.orbitAmount = clamp (s.modalOrbit, 0.0, 1.0);
-    freezeAmount = clamp (s.modalFreeze, 0.0, 1.0);
+    freezeAmount = freezeReleased ? 0.0 : clamp (s.modalFreeze, 0.0, 1.0);
 
     const bool fmMoved = fm.setDepth (s.modalFmDepth, force);
     if (force)
