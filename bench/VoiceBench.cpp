@@ -2,6 +2,7 @@
 
 #include "engine/voice/ModalVoice.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -60,8 +61,9 @@ vesk::VoiceSettings chaosOrbitFmShimmer()
     return s;
 }
 
-// A patch change every 512 frames (a moving knob) reconfigures all 16 ringing voices.
-void sixteenVoicesMovingKnob (CaseRun& run)
+// 16 ringing voices, all reconfigured every period frames after move (settings, frame) has
+// changed the settings.
+void sixteenVoicesReconfigured (CaseRun& run, int period, void (*move) (vesk::VoiceSettings&, int))
 {
     constexpr double rate = 48000.0;
     vesk::VoiceSettings s = vesk::defaultPatch;
@@ -70,14 +72,31 @@ void sixteenVoicesMovingKnob (CaseRun& run)
     run.startClock();
     for (int n = 0; n < frames; ++n)
     {
-        if (n % 512 == 0)
+        if (n % period == 0)
         {
-            s.brightness = 0.5 + 0.4 * (double) (n % 48000) / 48000.0;
+            move (s, n);
             for (int v = 0; v < 16; ++v)
                 voices[v].configure (s, false);
         }
         renderFrame (voices.get(), 16, s, run.sink);
     }
+}
+
+// A patch change every 512 frames (a moving knob) reconfigures all 16 ringing voices.
+void sixteenVoicesMovingKnob (CaseRun& run)
+{
+    sixteenVoicesReconfigured (run, 512, [] (vesk::VoiceSettings& s, int n) {
+        s.brightness = 0.5 + 0.4 * (double) (n % 48000) / 48000.0;
+    });
+}
+
+// A vibrato of +-1 semitone at 5.5 Hz, stepped every 32 frames as the control tick does, on all
+// 16 ringing voices: their mode frequencies never stop moving.
+void sixteenVoicesPitchMoving (CaseRun& run)
+{
+    sixteenVoicesReconfigured (run, 32, [] (vesk::VoiceSettings& s, int n) {
+        s.pitchOffsetSemis = std::sin (6.283185307179586 * 5.5 * n / 48000.0);
+    });
 }
 } // namespace
 
@@ -97,6 +116,7 @@ std::vector<BenchCase> voiceCases()
         { "voice/16 chaos+orbit+fm+shimmer", 48000.0, outputs, 4.0, true,
           [] (CaseRun& r) { renderRinging (r, 48000.0, 16, chaosOrbitFmShimmer()); } },
         { "voice/16 default, knob moving", 48000.0, outputs, 4.0, true, sixteenVoicesMovingKnob },
+        { "voice/16 default, pitch moving", 48000.0, outputs, 4.0, true, sixteenVoicesPitchMoving },
         { "voice/16 default, 96 kHz", 96000.0, outputs, 4.0, true, [] (CaseRun& r) { renderRinging (r, 96000.0, 16, vesk::defaultPatch); } },
     };
 }

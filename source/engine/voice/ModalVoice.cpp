@@ -34,6 +34,8 @@ void ModalVoice::clearToIdle() noexcept
     strikeLevel = strikeLevelPow = 0.0;
     highBandLevel = 0.0;
     glidePending = 0;
+    pitchMoving = 0;
+    pitchRatio = pitchRatioTarget = pitchReference = 1.0;
     configured = 0;
     modalLevel = 0.0;
     samplesSinceStrike = 0;
@@ -160,7 +162,7 @@ void ModalVoice::strike (int midiNote, const VoiceSettings& s, std::uint64_t sta
 
     // Note values and the per-strike variations, from the voice's generator.
     tuneNote (s, tableFrequency);
-    const double surfaceNow = soft ? levelTrim * modes.enabledSurface() : 0.0;
+    const double surfaceNow = soft ? levelTrim * modes.enabledSurface() / pitchRatio : 0.0;
 
 #ifdef VESK_PERTURBED_ROUNDING
     // Measurement builds only: one ulp on the strike's level, a rounding-level change at the start
@@ -258,8 +260,16 @@ void ModalVoice::startSympathetic (int midiNote, std::uint64_t stamp, double tab
 // Output sample.
 
 // The current values glide toward the targets after a patch change, and snap once close.
+// While the mode frequencies move, each mode's energy is carried across the step.
 VESK_HOT_INLINE void ModalVoice::glideToTargets() noexcept
 {
+    alignas (16) double b1[kNumModes], b2[kNumModes];
+    if (pitchMoving)
+    {
+        std::copy (std::begin (modes.feedback1), std::end (modes.feedback1), b1);
+        std::copy (std::begin (modes.feedback2), std::end (modes.feedback2), b2);
+    }
+
     const double D = std::max (std::abs (fm.depthTarget - fm.depth), modes.glideDistance());
     dsp::glide (fm.depth, fm.depthTarget, 0.0055);
     modes.glideStep (0.0055);
@@ -268,6 +278,27 @@ VESK_HOT_INLINE void ModalVoice::glideToTargets() noexcept
         modes.snapToTargets();
         fm.depth = fm.depthTarget;
         glidePending = 0;
+    }
+
+    if (pitchMoving)
+    {
+        // The ratio glides as the squared frequency of a low mode does under the glide of its b1.
+        const double before = pitchRatio;
+        if (glidePending)
+        {
+            const double squared = before * before;
+            pitchRatio = std::sqrt (squared + 0.0055 * (pitchRatioTarget * pitchRatioTarget - squared));
+        }
+        else
+        {
+            pitchRatio = pitchRatioTarget;
+        }
+        const double ratio = pitchRatio / before;
+        modes.carryEnergies (b1, b2, ratio);
+        nonlinear.aux *= ratio;
+        followPitch();
+        modes.refreshDrives (pitchRatio);
+        pitchMoving = glidePending;
     }
 }
 
@@ -301,8 +332,8 @@ VESK_HOT_INLINE void ModalVoice::blendString (const VoiceSettings& settings, dou
 // variable is re-anchored.
 VESK_HOT_INLINE void ModalVoice::analyse() noexcept
 {
-    const ModeBank::Energies e = modes.analyse (subStepRate / std::max (omega, 60.0));
-    if (! (std::abs (nonlinear.aux) <= 12.0 * std::sqrt (8.0 * omega * omega)))
+    const ModeBank::Energies e = modes.analyse (velocityScale);
+    if (! (std::abs (nonlinear.aux) <= 12.0 * std::sqrt (8.0 * stiffnessOmega * stiffnessOmega)))
         nonlinear.aux = std::sqrt (2.0 * modalEnergy (modes.displacement));
 
     smoothedLevel = 0.85 * smoothedLevel + 0.15 * e.total;

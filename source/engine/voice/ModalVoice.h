@@ -46,7 +46,7 @@ struct ModalVoice
     // Nonlinear energy of a 24-mode displacement under the current coupling values.
     double modalEnergy (const double* modeDisplacement) const noexcept
     {
-        return nonlinear.energy (modes, modeDisplacement, omega);
+        return nonlinear.energy (modes, modeDisplacement, stiffnessOmega);
     }
 
     // Starts a note, as a full strike or as a soft re-strike of the same ringing note.
@@ -81,7 +81,7 @@ struct ModalVoice
     {
         const double d0 = modes.modeEnabled[0] ? modes.displacement[0] - modes.previousDisplacement[0] : 0.0;
         const double d1 = modes.modeEnabled[1] ? modes.displacement[1] - modes.previousDisplacement[1] : 0.0;
-        return (subStepRate / std::max (60.0, omega)) * envelope.fadeGain * (d0 + 0.65 * d1);
+        return velocityScale * envelope.fadeGain * (d0 + 0.65 * d1);
     }
 
     //==============================================================================================
@@ -140,6 +140,17 @@ struct ModalVoice
     VoiceExpression expression; // glided by the engine
 
     double smoothedLevel = 0.0; // steal score
+
+    // The pitch since the last full configuration, as a factor: current (gliding) and target. As it
+    // moves, each mode keeps its displacement and its velocity follows the pitch (ModeBank::
+    // carryEnergies); the velocity scale of the taps, the drive weights and the contact point the
+    // mallet sees move the other way and the stiffness of the nonlinear coupling with it, so that
+    // the voice stays as loud and as nonlinear as it was.
+    double pitchRatio = 1.0, pitchRatioTarget = 1.0;
+    double pitchReference = 1.0; // the pitch factor of the last full configuration
+    double stiffnessOmega = dsp::twoPi * 261.63; // omega x pitchRatio
+    double velocityScale = 1.0; // subStepRate / (max (omega, 60) pitchRatio): a step difference as a velocity
+    std::uint8_t pitchMoving = 0; // the glide moves the mode frequencies and carries their energies
     std::uint8_t freezeReleased = 0; // see releaseFromFreeze
 
 private:
@@ -156,6 +167,7 @@ private:
                          const Changes& changes, bool force) noexcept;
     void configureString (const VoiceSettings& settings, double baseFrequency, bool force) noexcept;
     double pitchFactor (const VoiceSettings& settings) const noexcept;
+    void followPitch() noexcept;
 
     void startFullStrike (int midiNote, int midiChannel, std::uint64_t stamp, const VoiceSettings& settings) noexcept;
     void startSoftStrike (int midiChannel, std::uint64_t stamp) noexcept;

@@ -30,6 +30,14 @@ double ModalVoice::pitchFactor (const VoiceSettings& s) const noexcept
     return std::pow (2.0, shift / 12.0);
 }
 
+// The voice-level values that follow the current pitch ratio.
+void ModalVoice::followPitch() noexcept
+{
+    halfStepsPerRadian = 0.5 / (std::max (omega, 60.0) * subStepPeriod) / pitchRatio;
+    velocityScale = subStepRate / std::max (omega, 60.0) / pitchRatio;
+    stiffnessOmega = omega * pitchRatio;
+}
+
 void ModalVoice::configureString (const VoiceSettings& s, double baseFrequency, bool force) noexcept
 {
     string.configure (baseFrequency, s.doubletSplit, s.stringDamp, s.hfDamping, s.stringStiff, s.stringJawari,
@@ -127,7 +135,8 @@ ModeInputs ModalVoice::modeInputs (const VoiceSettings& s) const noexcept
     in.H = clamp ((1.18 - 0.32 * r) * s.hfDamping, 0.02, 1.0);
     in.bandLimit = std::min (0.47 * sampleRate, 0.44 * subStepRate);
     in.couplingLimit = subStepRate > 81250.0 ? 13000.0 : 0.16 * subStepRate;
-    in.fb = frequency * pitchFactor (s);
+    in.P = pitchFactor (s);
+    in.fb = frequency * in.P;
     const ProfileTraits& traits = profileTraits (s.profile);
     in.fc = traits.radiationCentreHz;
     in.steelpan = traits.steelpan;
@@ -175,7 +184,16 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
     decayRate = dsp::ln1000 / clamp (s.decaySec, 0.15, 35.0);
     pitchScale = frequency < 143.8943 ? 0.55 : std::min (frequency * 0.003822250082178377, 4.2); // 0.55 / 143.8943 but for the last bit
     pitchScaleInv = 1.0 / pitchScale;
-    halfStepsPerRadian = 0.5 / (std::max (omega, 60.0) * in.T);
+    if (full)
+    {
+        pitchReference = in.P;
+        pitchRatio = pitchRatioTarget = 1.0;
+    }
+    else if (c.freqs)
+    {
+        pitchRatioTarget = in.P / pitchReference;
+    }
+    followPitch();
     registerGain = 1.0 + 1.45 * in.r;
 
     if (c.loop)
@@ -194,6 +212,8 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
         glidePending = 0;
     else if (c.glide || (! full && fmMoved))
         glidePending = 1;
+    // A ringing voice whose mode frequencies move; a first configuration starts from rest.
+    pitchMoving = full ? 0 : (c.freqs ? 1 : pitchMoving);
     fm.setRatio (s.modalFmRatio, in.fb, sampleRate);
 
     envelope.setRelease (s.releaseSec, sampleRate);
@@ -209,7 +229,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
 
     appliedSettings = s;
     configured = 1;
-    modes.refreshStepCaches();
+    modes.refreshStepCaches (pitchRatio);
     nonlinear.refreshTripleScales();
 }
 

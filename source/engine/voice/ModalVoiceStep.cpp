@@ -28,8 +28,8 @@ inline double ModalVoice::strikeMallet (double bowAmount, double& noise) noexcep
     {
         double s = 0.0, p = 0.0;
         modes.contactSums (s, p);
-        surface = levelTrim * s;
-        predicted = levelTrim * p;
+        surface = levelTrim * s / pitchRatio;
+        predicted = levelTrim * p / pitchRatio;
         const double T = subStepPeriod;
         compliance = (T * T / surfaceMass) * modes.complianceSum;
     }
@@ -75,10 +75,10 @@ VESK_HOT_CLONES void ModalVoice::stepCoupled (bool firstSubStep, const double* b
     nonlinear.decaySag();
     nonlinear.bloom (firstSubStep, ringing, modes, pitchScale, pitchScaleInv, noteRegister);
     zeroVelocities (velocity, nonlinearSet, 16);
-    nonlinear.step (modes, b1, U, nonlinearSet, hs, velocity, omega);
+    nonlinear.step (modes, b1, U, nonlinearSet, hs, velocity, stiffnessOmega);
     modes.stepLinear (modes.feedback1, 16, bank, drive, hs, velocity);
     if (ringing)
-        nonlinear.resync (modes, omega);
+        nonlinear.resync (modes, stiffnessOmega);
 }
 
 VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
@@ -93,7 +93,7 @@ VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double exter
     const double U = modalDrive (noise, externalExcitation, couplingInput, force);
 
     envelope.choke (modes);
-    const bool nonlinearOn = nonlinear.gate (isQuiet(), modalLevel, modes, omega);
+    const bool nonlinearOn = nonlinear.gate (isQuiet(), modalLevel, modes, stiffnessOmega);
 
     // Mode bounds: the whole bank while gliding.
     const int nonlinearSet = glidePending ? 16 : modes.lowModeCount;

@@ -315,13 +315,12 @@ void ModeBank::countModes (double bandLimit) noexcept
     modeCount = last;
 }
 
-void ModeBank::refreshStepCaches() noexcept
+void ModeBank::refreshStepCaches (double driveScale) noexcept
 {
+    refreshDrives (driveScale);
     double compliance = 0.0;
     for (int i = 0; i < kNumModes; ++i)
     {
-        linearDrive[i] = inputGain[i] * excitationWeight[i] * modeDriveGain[i];
-        excitationDrive[i] = modeDriveGain[i] * excitationWeight[i];
         chaosWeight[i] = (0.45 + 0.04 * i) * highRollOff[i];
         poleLimit[i] = 0.9999995 * poleSpan[i];
         compliance += excitationWeight[i] * excitationWeight[i] * denominatorInv[i];

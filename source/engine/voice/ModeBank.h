@@ -29,6 +29,7 @@ struct ModeInputs
     double H = 0.0;              // high-frequency damping over the register
     double bandLimit = 0.0;      // modes at or above this frequency are silent
     double couplingLimit = 0.0;  // low modes up to this frequency join the nonlinear coupling
+    double P = 1.0;              // pitch factor of the offsets
     double fb = 0.0;             // base frequency with the pitch offsets
     double fc = 0.0;             // radiation centre
     bool steelpan = false;
@@ -44,8 +45,10 @@ struct ModeBank
     alignas (16) double previousDisplacement[kNumModes] {};
     alignas (16) double feedback1[kNumModes] {};
     alignas (16) double feedback2[kNumModes] {};
-    alignas (16) double linearDrive[kNumModes] {};     // inputGain x excitationWeight x modeDriveGain
-    alignas (16) double excitationDrive[kNumModes] {}; // modeDriveGain x excitationWeight
+    // inputGain x excitationWeight x modeDriveGain, and modeDriveGain x excitationWeight, each
+    // times the voice's pitch ratio (ModalVoice)
+    alignas (16) double linearDrive[kNumModes] {};
+    alignas (16) double excitationDrive[kNumModes] {};
     alignas (16) double centreGain[kNumModes] {};
     alignas (16) double leftGain[kNumModes] {};
     alignas (16) double rightGain[kNumModes] {};
@@ -152,6 +155,19 @@ struct ModeBank
             rightGain[i] = rightGainTarget[i];
         }
         refreshTapGains();
+    }
+
+    // Scales each mode's state after its coefficients moved from (b1Before, b2Before) to the current
+    // ones, so that its energy x[n]^2 - b1 x[n] x[n-1] - b2 x[n-1]^2, which the free resonator keeps
+    // but for its decay, becomes what it was times ratio^2. That energy is the mode's velocity
+    // squared; with the voice's velocity scale moved by 1 / ratio at the same time, each mode keeps
+    // its level whatever path the pitch takes; a mode on its way out of band, whose pole pair the
+    // glide takes to 0, fades out without the burst its rising frequency would give it. A mode
+    // that is no resonant pair before or after (overdamped, or at 0) is only scaled by ratio.
+    // With ratio 1 and coefficients that did not move, every state stays as it is.
+    void carryEnergies (const double* b1Before, const double* b2Before, double ratio) noexcept
+    {
+        carry (b1Before, b2Before, feedback1, feedback2, displacement, previousDisplacement, ratio);
     }
 
     // The excitation-weighted displacement at the contact point, now and one step ahead.
@@ -338,8 +354,19 @@ struct ModeBank
     // The in-band mode counts.
     void countModes (double bandLimit) noexcept;
 
-    // The products the sub-step reads, after any change of the values they come from.
-    void refreshStepCaches() noexcept;
+    // The products the sub-step reads, after any change of the values they come from; the drive
+    // weights times driveScale.
+    void refreshStepCaches (double driveScale) noexcept;
+
+    // The drive weights alone, times scale.
+    void refreshDrives (double scale) noexcept
+    {
+        for (int i = 0; i < kNumModes; ++i)
+        {
+            linearDrive[i] = inputGain[i] * excitationWeight[i] * modeDriveGain[i] * scale;
+            excitationDrive[i] = modeDriveGain[i] * excitationWeight[i] * scale;
+        }
+    }
 
     bool inBand (int i, double bandLimit) const noexcept
     {
@@ -348,6 +375,36 @@ struct ModeBank
 
 private:
     void silenceGains (int i, bool force) noexcept;
+
+    // The energy above, written as (x0 - x1)^2 + (2 - b1) x0 x1 - (1 + b2) x1^2: for a low mode b1
+    // is near 2 and b2 near -1, both differences are exact and no term cancels another.
+    static double energy (double b1, double b2, double x0, double x1) noexcept
+    {
+        const double d = x0 - x1;
+        return d * d + (2.0 - b1) * x0 * x1 - (1.0 + b2) * x1 * x1;
+    }
+
+    // Complex poles: the energy is positive for every state but the zero one.
+    static bool resonant (double b1, double b2) noexcept
+    {
+        return (2.0 - b1) * (2.0 + b1) > 4.0 * (1.0 + b2);
+    }
+
+    // The loop of carryEnergies; without branches, so that it runs on vector lanes.
+    static void carry (const double* __restrict b1a, const double* __restrict b2a, const double* __restrict b1b,
+                       const double* __restrict b2b, double* __restrict x, double* __restrict xp, double ratio) noexcept
+    {
+        for (int i = 0; i < kNumModes; ++i)
+        {
+            const double x0 = x[i], x1 = xp[i];
+            const double before = energy (b1a[i], b2a[i], x0, x1);
+            const double after = energy (b1b[i], b2b[i], x0, x1);
+            const bool carried = resonant (b1a[i], b2a[i]) && resonant (b1b[i], b2b[i]) && after > 0.0;
+            const double scale = carried ? std::sqrt (before / after) * ratio : ratio;
+            x[i] = x0 * scale;
+            xp[i] = x1 * scale;
+        }
+    }
 
     // The loop of stepLinear, with every array a restricted parameter of its own: the compiler
     // then knows that they do not overlap and tests nothing before the vector loop.
