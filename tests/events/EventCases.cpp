@@ -125,16 +125,6 @@ const juce::int64 strike = at (0.05), bent = at (0.5), back = at (1.5);
 // pitch is, by up to 8 dB an octave: flat here, so that the figures show what the move itself does.
 const Settings flatResponse = { { "stereoSpread", "0" }, { "subBody", "1" }, { "brightness", "0" } };
 
-// The mean of the 50 ms frames of [begin, end) seconds, in dB.
-double meanFrameDb (const std::vector<double>& envelope, double begin, double end)
-{
-    double sum = 0.0;
-    int count = 0;
-    for (size_t f = (size_t) std::ceil (begin / 0.05); f < envelope.size() && (f + 1) * 0.05 <= end; ++f, ++count)
-        sum += fig::decibels (envelope[f]);
-    return count > 0 ? sum / count : 0.0;
-}
-
 // Every 50 ms frame against the unbent note: within 2 dB while bent, within 0.5 dB from 0.1 s
 // after the pitch has come back. A mode decays faster the higher it sounds, so a note held higher
 // comes back with what the faster decay there took: that share, measured on the note struck at
@@ -159,24 +149,14 @@ Outcome levelThroughPitchChange (const Settings& extra, const std::vector<Render
     {
         const auto envA = fig::envelope50ms (render (away), rate);
         const auto drop = [&] (const std::vector<double>& env) {
-            return meanFrameDb (env, to - 0.1, to) - meanFrameDb (env, from + 0.05, from + 0.15);
+            return fig::meanFrameDb (env, to - 0.1, to) - fig::meanFrameDb (env, from + 0.05, from + 0.15);
         };
         decayShare = (drop (envA) - drop (envC)) * (to - from) / (to - from - 0.15);
     }
 
-    // The widest gap from its centre: the decay's share so far while away, all of it after.
-    const auto widest = [&] (double begin, double end) {
-        double most = 0.0;
-        for (size_t f = (size_t) std::ceil (begin / 0.05); f < std::min (envE.size(), envC.size()) && (f + 1) * 0.05 <= end; ++f)
-        {
-            const double t = std::min ((f + 0.5) * 0.05, to);
-            const double centre = decayShare * (t - from) / (to - from);
-            const double gap = fig::decibels (envE[f] / std::max (envC[f], 1e-30)) - centre;
-            if (std::abs (gap) > std::abs (most))
-                most = gap;
-        }
-        return most;
-    };
+    // The decay's share so far while away, all of it after.
+    const auto centre = [&] (double t) { return decayShare * (std::min (t, to) - from) / (to - from); };
+    const auto widest = [&] (double begin, double end) { return fig::widestFrameGap (envE, envC, begin, end, centre); };
     return { { { "widest 50 ms frame gap while bent", widest (from, to), 2.0, "dB", true },
                { "widest 50 ms frame gap after the return", widest (to + 0.1, 2.5), 0.5, "dB", true } },
              { { "event", e }, { "control", c } } };

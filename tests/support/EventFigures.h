@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 // What a listener hears at an event, in numbers: each measure compares a render with the event
@@ -169,20 +170,39 @@ inline std::vector<double> envelope50ms (const juce::AudioBuffer<float>& audio, 
     return out;
 }
 
+// Calls each (frame, its middle in seconds) for the 50 ms frames of [begin, end) seconds.
+template <typename Each>
+void forFrames (size_t frames, double begin, double end, Each&& each)
+{
+    for (size_t f = (size_t) std::ceil (begin / 0.05); f < frames && (f + 1) * 0.05 <= end; ++f)
+        each (f, ((double) f + 0.5) * 0.05);
+}
+
 // The frames of [begin, end) seconds where the render with the event and the one without it
-// differ most, in dB (event over control, signed).
+// differ most, in dB (event over control, signed), each gap taken from centre (t), the gap
+// expected at the frame's middle t (none by default).
 inline double widestFrameGap (const std::vector<double>& event, const std::vector<double>& control, double begin,
-                              double end)
+                              double end, const std::function<double (double)>& centre = {})
 {
     double widest = 0.0;
-    const size_t frames = std::min (event.size(), control.size());
-    for (size_t f = (size_t) std::ceil (begin / 0.05); f < frames && (f + 1) * 0.05 <= end; ++f)
-    {
-        const double gap = decibels (event[f] / std::max (control[f], 1e-30));
+    forFrames (std::min (event.size(), control.size()), begin, end, [&] (size_t f, double t) {
+        const double gap = decibels (event[f] / std::max (control[f], 1e-30)) - (centre ? centre (t) : 0.0);
         if (std::abs (gap) > std::abs (widest))
             widest = gap;
-    }
+    });
     return widest;
+}
+
+// The mean level of the frames of [begin, end) seconds, in dB.
+inline double meanFrameDb (const std::vector<double>& envelope, double begin, double end)
+{
+    double sum = 0.0;
+    int count = 0;
+    forFrames (envelope.size(), begin, end, [&] (size_t f, double) {
+        sum += decibels (envelope[f]);
+        ++count;
+    });
+    return count > 0 ? sum / count : 0.0;
 }
 
 // --- Pitch --------------------------------------------------------------------------------------
