@@ -74,10 +74,11 @@ juce::Point<int> EditorLayout::designToWindow (juce::Point<float> design, juce::
 class EditorWindow::Frame : public juce::Component
 {
 public:
-    explicit Frame (std::unique_ptr<juce::AudioProcessorEditor> editorIn) : editor (std::move (editorIn))
+    Frame (std::unique_ptr<juce::AudioProcessorEditor> editorIn, juce::Point<int> topLeft)
+        : editor (std::move (editorIn))
     {
         setOpaque (true);
-        setTopLeftPosition (0, 0);
+        setTopLeftPosition (topLeft);
         setSize (editor->getWidth(), editor->getHeight());
         addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         addAndMakeVisible (*editor);
@@ -105,7 +106,8 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
-std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& instance, juce::String& error)
+std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& instance, juce::String& error,
+                                                  juce::Point<int> topLeft)
 {
     if (! instance.hasEditor())
     {
@@ -127,7 +129,7 @@ std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& ins
         error = "the plug-in did not create its editor";
         return nullptr;
     }
-    window->frame = std::make_unique<Frame> (std::move (editor));
+    window->frame = std::make_unique<Frame> (std::move (editor), topLeft);
     pump (20);
     return window;
 }

@@ -29,8 +29,10 @@ struct EditorLayout
 class EditorWindow
 {
 public:
-    // Opens the editor of an instance; null with the reason when there is none.
-    static std::unique_ptr<EditorWindow> open (juce::AudioPluginInstance& instance, juce::String& error);
+    // Opens the editor of an instance in a window at the given place of the screen; null with the
+    // reason when there is none.
+    static std::unique_ptr<EditorWindow> open (juce::AudioPluginInstance& instance, juce::String& error,
+                                               juce::Point<int> topLeft = {});
 
     // Closes the editor and its window, as a host does when the user closes it.
     ~EditorWindow();
