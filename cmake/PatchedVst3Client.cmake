@@ -20,11 +20,22 @@
 # module, so the client takes a patched copy of that one header beside it, which it alone
 # includes (the plug-in builds no VST3 hosting, the other user of the header).
 #
+# cmake/juce-vst3-run-loops.patch: on Linux one object of the client, shared by every instance in
+# the process, attaches the plug-in's file descriptors (its X connection, its message queue) to one
+# host run loop and keeps an entry per attached view. Removing a view erased every entry of its
+# loop, so closing one editor left every other editor of every instance without repaints, clicks
+# or timers. A view also gave back only the loop its frame answered at removal: nothing when the
+# host had cleared the frame first (the SDK's editor host does) or released the view without
+# removed(), so a loop the host had closed could stay attached; and the references its queries
+# took were never released. Each view now keeps the loop it registered, with its reference, and
+# gives back that one entry when it is removed, attached again or destroyed.
+#
 # Included after find_package(JUCE) and before juce_add_plugin.
 
 set(VESK_CLIENT_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-private-data-size.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-audio-thread.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-audio-thread.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-run-loops.patch")
 set(VESK_CLIENT_ORIGINAL "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(VESK_CLIENT_COMMON "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
 set(VESK_CLIENT_COPY "${CMAKE_BINARY_DIR}/juce-patched")

@@ -35,4 +35,14 @@ inline bool differsIn (const juce::Image& a, const juce::Image& b, juce::Rectang
     return false;
 }
 
+// How many pixels of an area two pictures of one size show differently.
+inline int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int changed = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            changed += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return changed;
+}
+
 } // namespace vesktest
