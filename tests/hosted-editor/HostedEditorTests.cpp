@@ -183,14 +183,15 @@ TEST (HostedEditor, HostResizesAndCornerDragsKeepTwelveToSevenWithinTheLimits)
     }
 }
 
-bool flatArea (const juce::Image& image, juce::Rectangle<int> area)
+// Whether anything stands out from the background in the area: text or marks, not the faint
+// shading of the header behind them.
+bool showsMarks (const juce::Image& image, juce::Rectangle<int> area)
 {
-    const auto first = image.getPixelAt (area.getX(), area.getY());
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt (x, y) != first)
-                return false;
-    return true;
+            if (! near (image.getPixelAt (x, y), vesk::Palette::background, 40))
+                return true;
+    return false;
 }
 
 bool samePicture (const juce::Image& a, const juce::Image& b)
@@ -223,7 +224,7 @@ TEST (HostedEditor, ClickingTheTabsShowsTheirPages)
         const auto tab = EditorLayout::tabBounds (page)->toFloat();
         const juce::Rectangle<int> tabArea (EditorLayout::designToWindow (tab.getTopLeft(), mainPage.getBounds()),
                                             EditorLayout::designToWindow (tab.getBottomRight(), mainPage.getBounds()));
-        EXPECT_FALSE (flatArea (mainPage, tabArea)) << "no " << page << " tab drawn where its clicks go";
+        EXPECT_TRUE (showsMarks (mainPage, tabArea)) << "no " << page << " tab drawn where its clicks go";
     }
 
     std::vector<juce::Image> pages { mainPage };
