@@ -5,6 +5,9 @@
 namespace vesk
 {
 
+// The project's version, which the build hands to this file.
+const char* const stateSchemaVersion = VESK_VERSION;
+
 void writeCustomDataProperties (const CustomDataState& data, const juce::String& presetName, int currentPreset,
                                 juce::ValueTree& state)
 {

@@ -7,7 +7,10 @@ namespace vesk
 
 class CustomDataState;
 
-inline constexpr const char* stateSchemaVersion = "2.7.5";
+// Every state and preset file carries the version of the plug-in that wrote it (a state without
+// one is taken for 2.7.4; the value itself is never compared). Moving the project's version
+// therefore moves what every state saved from then on says.
+extern const char* const stateSchemaVersion;
 
 // The type of the parameter-state tree and the root tag of its XML.
 inline constexpr const char* stateTreeType = "VeskEngineState";

@@ -1,6 +1,6 @@
 #include "presets/StateXmlReader.h"
 
-#include "presets/CarriedCharacters.h"
+#include "presets/RestrictedCharacterCarry.h"
 
 #include <expat.h>
 

@@ -291,7 +291,7 @@ UpdateStatus UpdateManager::getStatus() const
 
 juce::String UpdateManager::getCurrentVersion()
 {
-    return "2.7.5";
+    return VESK_VERSION; // the project's version, which the build hands to this file
 }
 
 UpdateManager::ParsedVersion UpdateManager::parseVersion (const juce::String& text)

@@ -183,14 +183,15 @@ TEST (HostedEditor, HostResizesAndCornerDragsKeepTwelveToSevenWithinTheLimits)
     }
 }
 
-bool flatArea (const juce::Image& image, juce::Rectangle<int> area)
+// Whether anything stands out from the background in the area: text or marks, not the faint
+// shading of the header behind them.
+bool showsMarks (const juce::Image& image, juce::Rectangle<int> area)
 {
-    const auto first = image.getPixelAt (area.getX(), area.getY());
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt (x, y) != first)
-                return false;
-    return true;
+            if (! near (image.getPixelAt (x, y), vesk::Palette::background, 40))
+                return true;
+    return false;
 }
 
 bool samePicture (const juce::Image& a, const juce::Image& b)
@@ -204,8 +205,9 @@ bool samePicture (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-// Each tab clicked with the pointer shows a page of its own, at a size other than the design
-// size; a click on the tab of the page shown brings back the main page as it was.
+// Each tab is drawn where its clicks go, and clicked with the pointer shows a page of its own, at
+// a size other than the design size; a click on the tab of the page shown brings back the main
+// page as it was.
 TEST (HostedEditor, ClickingTheTabsShowsTheirPages)
 {
     auto instance = vesktest::loadPlugin();
@@ -216,13 +218,15 @@ TEST (HostedEditor, ClickingTheTabsShowsTheirPages)
     const auto mainPage = picture (*window);
     ASSERT_TRUE (mainPage.isValid());
 
-    const auto tab = EditorLayout::tabBounds ("ENGINE")->toFloat();
-    const juce::Rectangle<int> tabArea (EditorLayout::designToWindow (tab.getTopLeft(), mainPage.getBounds()),
-                                        EditorLayout::designToWindow (tab.getBottomRight(), mainPage.getBounds()));
-    if (flatArea (mainPage, tabArea))
-        GTEST_SKIP() << "the editor draws no tab at the place of the ENGINE tab";
-
     const auto& names = EditorLayout::pageNames();
+    for (const auto& page : names)
+    {
+        const auto tab = EditorLayout::tabBounds (page)->toFloat();
+        const juce::Rectangle<int> tabArea (EditorLayout::designToWindow (tab.getTopLeft(), mainPage.getBounds()),
+                                            EditorLayout::designToWindow (tab.getBottomRight(), mainPage.getBounds()));
+        EXPECT_TRUE (showsMarks (mainPage, tabArea)) << "no " << page << " tab drawn where its clicks go";
+    }
+
     std::vector<juce::Image> pages { mainPage };
     for (const auto& page : names)
     {

@@ -1,3 +1,4 @@
+#include "BusLayoutCases.h"
 #include "ExpectedLayout.h"
 #include "HostFixture.h"
 
@@ -91,25 +92,8 @@ TEST (HostFacing, BusLayouts)
 {
     auto plugin = vesktest::loadPlugin();
     ASSERT_NE (plugin, nullptr);
-    using CS = juce::AudioChannelSet;
-    struct Case
-    {
-        CS in, out;
-        bool accepted;
-    };
-    const Case cases[] = {
-        { CS::stereo(), CS::stereo(), true },   { CS::mono(), CS::stereo(), true },
-        { CS::stereo(), CS::mono(), true },     { CS::disabled(), CS::stereo(), true },
-        { CS::disabled(), CS::mono(), true },   { CS::stereo(), CS::create5point1(), false },
-    };
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted)
-            << c.in.getDescription() << " -> " << c.out.getDescription();
-    }
+    for (const auto& c : vesktest::busLayoutCases())
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (c.layout()), c.throughVst3) << c.description();
 }
 
 TEST (HostFacing, TailLengthFollowsDecayAtOnce)

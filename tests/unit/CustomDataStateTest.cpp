@@ -78,6 +78,8 @@ TEST_F (CustomDataState, AfterConstructionTheStateHoldsTheNormalForms)
     }
     EXPECT_EQ (xml->getStringAttribute ("presetName"), juce::String ("Steel Drum (Classic)"));
     EXPECT_EQ (xml->getStringAttribute ("currentPreset"), juce::String ("0"));
+    // The text itself, not the project's version: a new version changes what every state saved
+    // from then on says, which someone decides here rather than lets follow by itself.
     EXPECT_EQ (xml->getStringAttribute ("schemaVersion"), juce::String ("2.7.5"));
 }
 

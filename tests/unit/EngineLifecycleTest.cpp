@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using vesk::SynthEngine;
@@ -45,6 +46,21 @@ std::vector<double> rateDependentValues (const SynthEngine& e)
              e.shell.samplePeriod, e.stringBus.highPass.a1, e.stringBus.bandLeft.a2, e.stringBus.bandRight.a3,
              e.reverb.glide, e.roomTone.samplePeriod, e.modulation.samplePeriod, e.output.limiter.attack,
              e.output.limiter.release, e.output.smoothing };
+}
+
+// Frames of a note struck on the engine, with the host's input: those not exactly silent.
+int framesNotSilent (SynthEngine& engine, int frames)
+{
+    engine.noteOn (60, 1, 0.9);
+    int loud = 0;
+    for (int n = 0; n < frames; ++n)
+    {
+        float left = 1.0f, right = 1.0f;
+        engine.renderFrame (&left, &right, 0.5f, -0.5f);
+        if (left != 0.0f || right != 0.0f)
+            ++loud;
+    }
+    return loud;
 }
 } // namespace
 
@@ -146,11 +162,18 @@ TEST (EngineLifecycle, UnpreparedEngineIsSilentAndStartsNothing)
 
 TEST (EngineLifecycle, OutOfMemoryInPrepareLeavesTheEngineUnpreparedAndSilent)
 {
+    // Out of memory is reported by the engine's state: no exception can leave prepare.
+    static_assert (noexcept (std::declval<SynthEngine&>().prepare (48000.0)));
+
     auto engine = std::make_unique<SynthEngine>();
+    long refused = 0;
     {
         vesktest::FailAllocations fail;
-        EXPECT_NO_THROW (engine->prepare (48000.0));
+        vesktest::CountAllocations count;
+        engine->prepare (48000.0);
+        refused = count.count();
     }
+    EXPECT_GT (refused, 0) << "prepare asked for no memory, so none was refused";
     EXPECT_FALSE (engine->isPrepared());
 
     {
@@ -159,12 +182,14 @@ TEST (EngineLifecycle, OutOfMemoryInPrepareLeavesTheEngineUnpreparedAndSilent)
         EXPECT_EQ (count.count(), 0);
     }
 
-    float left = 1.0f, right = 1.0f;
-    engine->renderFrame (&left, &right, 0.0f, 0.0f);
-    EXPECT_EQ (left, 0.0f);
+    // Silent on both sides, with the host's input too, and starting no notes.
+    EXPECT_EQ (framesNotSilent (*engine, 4800), 0);
+    EXPECT_EQ (engine->noteCounter, 0u);
 
+    // Once memory is there again, the next prepare makes an engine that plays.
     engine->prepare (48000.0);
     EXPECT_TRUE (engine->isPrepared());
+    EXPECT_GT (framesNotSilent (*engine, 4800), 0);
 }
 
 TEST (EngineLifecycle, PrepareReusesStorageAndResetNeverAllocates)

@@ -84,7 +84,7 @@ PatchValues expectedGivenPatch (const vesktest::GivenPreset& given)
 }
 } // namespace
 
-TEST (PatchParameterField, ReadsTheFieldThePatchBuilderFills)
+TEST (PatchParameterField, ReadsTheFieldBuildPatchValuesFills)
 {
     juce::ScopedJuceInitialiser_GUI init;
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();

@@ -1,3 +1,4 @@
+#include "BusLayoutCases.h"
 #include "ExpectedLayout.h"
 #include "processor/PlainValueParameter.h"
 #include "processor/VeskEngineProcessor.h"
@@ -166,28 +167,11 @@ TEST (ParameterLayout, TailLengthFollowsDecayAtOnce)
 TEST (ParameterLayout, BusLayouts)
 {
     auto proc = makeProcessor();
-    using CS = juce::AudioChannelSet;
-    struct Case
-    {
-        CS in, out;
-        bool accepted;
-    };
-    const Case cases[] = {
-        { CS::stereo(), CS::stereo(), true },     { CS::mono(), CS::stereo(), true },
-        { CS::disabled(), CS::stereo(), true },   { CS::stereo(), CS::mono(), true },
-        { CS::disabled(), CS::mono(), true },     { CS::stereo(), CS::create5point1(), false },
-        { CS::stereo(), CS::disabled(), false },  { CS::quadraphonic(), CS::stereo(), false },
-    };
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (proc->checkBusesLayoutSupported (layout), c.accepted)
-            << c.in.getDescription() << " -> " << c.out.getDescription();
-    }
+    for (const auto& c : vesktest::busLayoutCases())
+        EXPECT_EQ (proc->checkBusesLayoutSupported (c.layout()), c.accepted) << c.description();
 
     // Layouts without an input bus, or without any bus, as a host may describe them.
+    using CS = juce::AudioChannelSet;
     juce::AudioProcessor::BusesLayout noBuses;
     EXPECT_FALSE (proc->isBusesLayoutSupported (noBuses));
     juce::AudioProcessor::BusesLayout outputOnly;

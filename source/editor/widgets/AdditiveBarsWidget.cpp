@@ -3,6 +3,7 @@
 #include "editor/Palette.h"
 #include "editor/widgets/GraphFrame.h"
 #include "editor/widgets/WidgetHelpers.h"
+#include "engine/DspHelpers.h"
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ std::uint32_t randomAdditiveLevels (std::uint32_t state, std::uint32_t milliseco
 {
     std::uint32_t s = state ^ milliseconds;
     for (auto& level : levels)
-        level = 0.05f + (float) (advanceXorShift (s) & 0xFFFFu) * 2.5177385e-5f;
+        level = 0.05f + (float) (dsp::xorshift (s) & 0xFFFFu) * 2.5177385e-5f;
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "editor/Palette.h"
 #include "editor/widgets/GraphFrame.h"
 #include "editor/widgets/WidgetHelpers.h"
+#include "engine/DspHelpers.h"
 
 namespace vesk
 {
@@ -63,7 +64,7 @@ std::uint32_t randomArpSteps (std::uint32_t state, std::uint32_t milliseconds, S
     std::uint32_t s = state ^ milliseconds;
     for (auto& step : out)
     {
-        advanceXorShift (s);
+        dsp::xorshift (s);
         const std::uint32_t r = s & 0xFFFFu;
         step.velocity = (float) r < 10485.6f ? 0.0f : 0.35f + (float) r * 9.9183635e-6f;
         step.ratchet = (s & 7u) == 0 ? 2 : ((s & 15u) == 1 ? 3 : 1);

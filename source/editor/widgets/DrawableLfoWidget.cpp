@@ -3,6 +3,7 @@
 #include "editor/Palette.h"
 #include "editor/widgets/GraphFrame.h"
 #include "editor/widgets/WidgetHelpers.h"
+#include "engine/DspHelpers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -95,7 +96,7 @@ std::uint32_t randomLfoCurve (std::uint32_t state, std::uint32_t milliseconds, f
 {
     std::uint32_t s = state ^ milliseconds;
     for (auto& point : curve)
-        point = (float) (advanceXorShift (s) & 0xFFFFu) / 65535.0f;
+        point = (float) (dsp::xorshift (s) & 0xFFFFu) / 65535.0f;
     return s;
 }
 

@@ -2,19 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdint>
-
 namespace vesk
 {
-
-// One step of the random buttons' 32-bit xorshift generator (shifts 13, 17, 5).
-inline std::uint32_t advanceXorShift (std::uint32_t& state) noexcept
-{
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-}
 
 // Limited to lo..hi; a NaN becomes lo.
 inline float limitTo (float v, float lo, float hi) noexcept

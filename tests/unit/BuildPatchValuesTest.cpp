@@ -195,7 +195,7 @@ double expectedField (const vesktest::ExpectedParameter& e, float raw)
 }
 } // namespace
 
-TEST (PatchBuilder, EachParameterFillsExactlyItsOwnField)
+TEST (BuildPatchValues, EachParameterFillsExactlyItsOwnField)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
     const PatchValues baseline = proc->buildPatchValues();
@@ -226,7 +226,7 @@ TEST (PatchBuilder, EachParameterFillsExactlyItsOwnField)
     }
 }
 
-TEST (PatchBuilder, DefaultsAreTheParameterDefaultsNotTheDefaultRecord)
+TEST (BuildPatchValues, DefaultsAreTheParameterDefaultsNotTheDefaultRecord)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
     const PatchValues p = proc->buildPatchValues();
@@ -252,7 +252,7 @@ TEST (PatchBuilder, DefaultsAreTheParameterDefaultsNotTheDefaultRecord)
     }
 }
 
-TEST (PatchBuilder, RawValueConversions)
+TEST (BuildPatchValues, RawValueConversions)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
     const auto raw = [&proc] (int index) { return proc->getRawValue (index); };
@@ -283,7 +283,7 @@ TEST (PatchBuilder, RawValueConversions)
     }
 }
 
-TEST (PatchBuilder, TuningScaleAndReferenceStayOutOfThePatch)
+TEST (BuildPatchValues, TuningScaleAndReferenceStayOutOfThePatch)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
     const PatchValues a = proc->buildPatchValues();
@@ -300,7 +300,7 @@ TEST (PatchBuilder, TuningScaleAndReferenceStayOutOfThePatch)
     }
 }
 
-TEST (PatchBuilder, ModWheelRule)
+TEST (BuildPatchValues, ModWheelRule)
 {
     // Each step: an optional MIDI override, an optional parameter move, then the built value.
     struct Step
@@ -331,7 +331,7 @@ TEST (PatchBuilder, ModWheelRule)
     EXPECT_EQ (proc->getEditorInput().heldWheel(), 0.0f);
 }
 
-TEST (PatchBuilder, CustomDataTravelsWithThePatch)
+TEST (BuildPatchValues, CustomDataTravelsWithThePatch)
 {
     auto proc = std::make_unique<vesk::VeskEngineProcessor>();
     proc->getCustomData().lfoCurve (1).set (15, 0.125f);

@@ -1,4 +1,4 @@
-#include "presets/CarriedCharacters.h"
+#include "presets/RestrictedCharacterCarry.h"
 
 #include <cstdint>
 #include <cstring>
