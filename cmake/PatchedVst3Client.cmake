@@ -20,11 +20,21 @@
 # module, so the client takes a patched copy of that one header beside it, which it alone
 # includes (the plug-in builds no VST3 hosting, the other user of the header).
 #
+# cmake/juce-vst3-host-programs.patch: a program that the host selects on the edit controller
+# (its program-change parameter, also a program list's program) runs on the host's thread, and
+# the controller kept showing the old program's values and never told the host; with the editor
+# attached to the host's run loop it sent every parameter back as an edit and echoed the program.
+# The controller now applies such a program without reporting its changes, takes every value from
+# the processor and restarts the host once with kParamValuesChanged. Whether a thread is inside a
+# change the host asked for (a program or a state) is kept per thread, in place of a flag that the
+# host's thread wrote while the message thread read it.
+#
 # Included after find_package(JUCE) and before juce_add_plugin.
 
 set(VESK_CLIENT_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-private-data-size.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-audio-thread.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-audio-thread.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-host-programs.patch")
 set(VESK_CLIENT_ORIGINAL "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(VESK_CLIENT_COMMON "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
 set(VESK_CLIENT_COPY "${CMAKE_BINARY_DIR}/juce-patched")
