@@ -9,6 +9,7 @@
 #include "HeadlessDisplay.h"
 #include "PlainEditor.h"
 #include "PlainInstance.h"
+#include "TemporaryHome.h"
 
 #include <pluginterfaces/vst/ivstunits.h>
 
@@ -84,6 +85,7 @@ public:
 
     void TearDown() override { module.reset(); }
 
+    static inline TemporaryHome home;
     static inline vesktools::HeadlessDisplay display;
     static inline bool displayReady = false;
     static inline std::string displayError, loadError;

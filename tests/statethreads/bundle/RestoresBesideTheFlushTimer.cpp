@@ -1,11 +1,13 @@
 // Three instances of the bundle play in a host that is not built on the framework, with host
 // automation in every block, while the host's main thread restores their states (the component's
-// chunk, then the controller's copy of it). The component hands its listener calls for that
-// automation to the plug-in's message thread from a timer, so the restores meet that timer there.
-// Run on the ThreadSanitizer build of the bundle.
+// chunk, then the controller's copy of it) and selects programs on their controllers. The
+// component hands its listener calls for that automation to the plug-in's message thread from a
+// timer, so the restores and programs meet that timer there. Run on the ThreadSanitizer build of
+// the bundle.
 #include <gtest/gtest.h>
 
 #include "PlainInstance.h"
+#include "TemporaryHome.h"
 
 #include <chrono>
 #include <memory>
@@ -23,6 +25,7 @@ constexpr auto minTime = std::chrono::milliseconds (2500);
 
 TEST (BundleThreads, TheHostRestoresStatesWhileTheInstancesPlayAutomation)
 {
+    const TemporaryHome home;
     PlainModule module;
     std::string error;
     ASSERT_TRUE (module.load (VESK_BUNDLE_PATH, error)) << error;
@@ -61,8 +64,11 @@ TEST (BundleThreads, TheHostRestoresStatesWhileTheInstancesPlayAutomation)
     for (; rounds < minRounds || std::chrono::steady_clock::now() - start < minTime; ++rounds)
         for (int i = 0; i < numInstances; ++i)
         {
-            ASSERT_TRUE (instances[(size_t) i]->restore (chunks[i][(size_t) ((rounds + i) % 2)], {}));
+            auto& instance = *instances[(size_t) i];
+            ASSERT_TRUE (instance.restore (chunks[i][(size_t) ((rounds + i) % 2)], {}));
             std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            if (rounds % 3 == i)
+                instance.controller()->setParamNormalized (*instance.programParameter(), (double) (rounds % 100) / 99.0);
         }
 
     for (auto& instance : instances)
@@ -70,7 +76,8 @@ TEST (BundleThreads, TheHostRestoresStatesWhileTheInstancesPlayAutomation)
         instance->stop();
         EXPECT_GT (instance->blocksPlayed(), 0);
     }
-    std::printf ("[threads] %d restores of each of %d instances while they played\n", rounds, numInstances);
+    std::printf ("[threads] %d restores of each of %d instances, and a program on every third, while they played\n",
+                 rounds, numInstances);
     instances.clear();
 }
 
