@@ -30,12 +30,22 @@
 # took were never released. Each view now keeps the loop it registered, with its reference, and
 # gives back that one entry when it is removed, attached again or destroyed.
 #
+# cmake/juce-vst3-host-programs.patch: a program that the host selects on the edit controller
+# (its program-change parameter, also a program list's program) runs on the host's thread, and
+# the controller kept showing the old program's values and never told the host; with the editor
+# attached to the host's run loop it sent every parameter back as an edit and echoed the program.
+# The controller now applies such a program without reporting its changes, takes every value from
+# the processor and restarts the host once with kParamValuesChanged. Whether a thread is inside a
+# change the host asked for (a program or a state) is kept per thread, in place of a flag that the
+# host's thread wrote while the message thread read it.
+#
 # Included after find_package(JUCE) and before juce_add_plugin.
 
 set(VESK_CLIENT_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-private-data-size.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-audio-thread.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-run-loops.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-run-loops.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-host-programs.patch")
 set(VESK_CLIENT_ORIGINAL "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(VESK_CLIENT_COMMON "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
 set(VESK_CLIENT_COPY "${CMAKE_BINARY_DIR}/juce-patched")

@@ -52,9 +52,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ -n "$(ls tests/thread 2>/dev/null)" ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -DVESK_BUILD_PLUGIN=OFF >/dev/null
-    cmake --build build-tsan -j "$JOBS" --target vesk_thread_tests vesk_update_tests vesk_state_thread_tests
+    # The bundle itself too, in a host of the tests' own: only its client and link come on top of
+    # the shared code that the state thread tests build.
+    cmake --build build-tsan -j "$JOBS" --target vesk_thread_tests vesk_update_tests vesk_state_thread_tests \
+        OrvanVesk_VST3 vesk_bundle_thread_tests
     TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/vesk_thread_tests
     TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/update/vesk_update_tests --gtest_filter='UpdateLocks.*'
     TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/vesk_state_thread_tests
+    TSAN_OPTIONS=halt_on_error=1 DISPLAY=:none ./build-tsan/tests/vesk_bundle_thread_tests
 fi
 echo "All tests passed."
