@@ -22,26 +22,28 @@ std::size_t pageSize() noexcept
 std::size_t wholePages (std::size_t bytes) noexcept
 {
     const std::size_t page = pageSize();
-    return (bytes + page - 1) / page * page;
+    return bytes == 0 ? page : (bytes + page - 1) / page * page;
 }
 } // namespace
 
 void* allocateUnforkedPages (std::size_t bytes)
 {
+    // A mapping of their own, not the allocator's heap: page-aligned blocks carved from the heap
+    // leave holes that other allocations fill, so the pages of an instance that goes cannot go
+    // back to the system, and a host that keeps replacing instances beside others kept growing.
+    // Populated here, so that the audio thread's first write to a page does not fault.
     const std::size_t size = wholePages (bytes);
-    void* pages = ::operator new (size, std::align_val_t (pageSize()));
-    // Only these pages: the allocation is page-aligned and a whole number of pages long, so the
-    // allocator's own bookkeeping lies outside them and a child's allocator never needs them.
+    void* pages = mmap (nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
     madvise (pages, size, MADV_DONTFORK);
     return pages;
 }
 
 void releaseUnforkedPages (void* pages, std::size_t bytes) noexcept
 {
-    const std::size_t size = wholePages (bytes);
-    // Back to ordinary memory before the allocator hands it out for anything else.
-    madvise (pages, size, MADV_DOFORK);
-    ::operator delete (pages, size, std::align_val_t (pageSize()));
+    if (pages != nullptr)
+        munmap (pages, wholePages (bytes));
 }
 
 } // namespace vesk

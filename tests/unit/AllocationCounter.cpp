@@ -1,8 +1,14 @@
 // Replaces the global allocation functions of the unit-test program so that a test can count
 // (or refuse) the allocations made on its own thread. Outside a scope they behave as usual.
+// Anonymous mappings count as allocations too: the engine takes its lines' pages that way.
 
 #include "AllocationCounter.h"
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -72,3 +78,18 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::fr
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+
+extern "C" void* mmap (void* address, std::size_t length, int protection, int flags, int fd, off_t offset) noexcept
+{
+    if ((flags & MAP_ANONYMOUS) != 0)
+    {
+        if (countingDepth > 0)
+            ++allocations;
+        if (failingDepth > 0)
+        {
+            errno = ENOMEM;
+            return MAP_FAILED;
+        }
+    }
+    return reinterpret_cast<void*> (syscall (SYS_mmap, address, length, protection, flags, fd, offset));
+}
