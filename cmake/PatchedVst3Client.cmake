@@ -39,13 +39,22 @@
 # change the host asked for (a program or a state) is kept per thread, in place of a flag that the
 # host's thread wrote while the message thread read it.
 #
+# cmake/juce-vst3-teardown.patch, applied last: the editor view kept the edit controller alive but
+# read the processor through a plain reference, and the controller lets go of the processor when
+# it is terminated. A host that terminated and released both halves of an instance while its view
+# was open (in either order, then closing the view or releasing it without removed()) left the
+# editor's timers, and the editor's own destruction, reading a freed processor. The view now holds
+# a reference to the processor until its editor has gone, and lets go of it with the message
+# manager locked, as the component does.
+#
 # Included after find_package(JUCE) and before juce_add_plugin.
 
 set(VESK_CLIENT_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-private-data-size.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-audio-thread.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-run-loops.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-host-programs.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-host-programs.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-teardown.patch")
 set(VESK_CLIENT_ORIGINAL "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(VESK_CLIENT_COMMON "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
 set(VESK_CLIENT_COPY "${CMAKE_BINARY_DIR}/juce-patched")

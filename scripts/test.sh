@@ -1,8 +1,8 @@
 #!/bin/sh
 # Sets up, builds and runs every test: the Release build with the integration tests and the plug-in
-# validators on its bundle, then the unit, editor and update tests and the damaged-state test
-# through the host under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread tests
-# under ThreadSanitizer.
+# validators on its bundle, then the unit, editor and update tests, the damaged-state test through
+# the host and the editor views' teardown test under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the thread tests under ThreadSanitizer.
 set -eu
 # Folders named by VESK_VALIDATORS and VESK_HOSTS are taken from where the command was started.
 absolute() { case "$1" in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$(pwd)" "$1" ;; esac; }
@@ -33,7 +33,8 @@ else
 fi
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BUILD_PLUGIN=ON >/dev/null
-cmake --build build-asan -j "$JOBS" --target vesk_unit_tests vesk_editor_tests vesk_update_tests vesk_integration_tests
+cmake --build build-asan -j "$JOBS" --target vesk_unit_tests vesk_editor_tests vesk_update_tests vesk_integration_tests \
+    vesk_view_teardown_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-asan/tests/vesk_unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -42,6 +43,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ./build-asan/tests/update/vesk_update_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ./build-asan/tests/vesk_integration_tests --gtest_filter='HostStateChunk.*'
+# Instances ended by the host while their editor views are open: nothing may read a freed processor.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ./build-asan/tests/vesk_view_teardown_tests
 # The kept fuzz corpora of the state reader and of the tuning readers, each input once through its
 # fuzz target (scripts/fuzz-state.sh, scripts/fuzz-tuning.sh).
 cmake --build build-asan -j "$JOBS" --target vesk_state_fuzz_replay vesk_tuning_fuzz_replay

@@ -257,7 +257,7 @@ IPlugView* Instance::createView()
     return controller != nullptr ? controller->createView (Vst::ViewType::kEditor) : nullptr;
 }
 
-void Instance::end()
+void Instance::disconnect()
 {
     if (componentPoint != nullptr && controllerPoint != nullptr)
     {
@@ -266,12 +266,33 @@ void Instance::end()
     }
     releaseInto (componentPoint);
     releaseInto (controllerPoint);
+}
+
+void Instance::end()
+{
+    disconnect();
     if (controller != nullptr)
         controller->terminate();
     if (component != nullptr)
         component->terminate();
     releaseInto (controller);
     releaseInto (component);
+}
+
+void Instance::endComponent()
+{
+    disconnect();
+    if (component != nullptr)
+        component->terminate();
+    releaseInto (component);
+}
+
+void Instance::endController()
+{
+    disconnect();
+    if (controller != nullptr)
+        controller->terminate();
+    releaseInto (controller);
 }
 
 //==============================================================================

@@ -104,6 +104,9 @@ private:
     Steinberg::TUID componentClass {};
 };
 
+// The bundle's module of the test program, opened by its start.
+Module& bundleModule();
+
 // One instance of the plug-in: its component and edit controller, initialised and connected.
 class Instance
 {
@@ -120,8 +123,14 @@ public:
 
     // Disconnects, terminates and releases both halves, as a host removing the instance.
     void end();
+    // One half alone, disconnected from the other, terminated and released; a view that is still
+    // open keeps its own reference to the controller.
+    void endComponent();
+    void endController();
 
 private:
+    void disconnect();
+
     Steinberg::Vst::IComponent* component = nullptr;
     Steinberg::Vst::IEditController* controller = nullptr;
     Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;

@@ -6,7 +6,6 @@
 // stay on a run loop that still serves an attached view, and end when the last view goes.
 #include <gtest/gtest.h>
 
-#include "HeadlessDisplay.h"
 #include "PlainViewHost.h"
 
 #include <algorithm>
@@ -21,12 +20,6 @@ namespace
 
 using namespace vesktest::plainhost;
 using Steinberg::IPlugView;
-
-Module& module()
-{
-    static Module m;
-    return m;
-}
 
 enum class Act
 {
@@ -126,7 +119,7 @@ public:
         EXPECT_TRUE (ready) << error;
         for (size_t i = 0; ready && i < instances.size(); ++i)
         {
-            ready = instances[i].create (module(), error);
+            ready = instances[i].create (bundleModule(), error);
             EXPECT_TRUE (ready) << error;
             parents.push_back (windows.create (0, (int) i * 600, 960, 560));
         }
@@ -309,22 +302,3 @@ INSTANTIATE_TEST_SUITE_P (Views, RunLoopGlue, ::testing::ValuesIn (cases),
                           [] (const ::testing::TestParamInfo<Case>& p) { return std::string (p.param.name); });
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-
-    vesktools::HeadlessDisplay display;
-    std::string error;
-    if (! display.open (error))
-    {
-        std::cerr << "the run-loop tests need an X display: " << error << "\n";
-        return 1;
-    }
-    if (! module().open (VESK_BUNDLE_PATH, error))
-    {
-        std::cerr << "cannot load " << VESK_BUNDLE_PATH << ": " << error << "\n";
-        return 1;
-    }
-    return RUN_ALL_TESTS();
-}
