@@ -16,7 +16,7 @@ python3 yoshimi-data locales
 xvfb xauth xdotool imagemagick x11-utils
 patch libasound2
 clang libclang-rt-14-dev
-clang-19 libclang-rt-19-dev"
+clang-19 libclang-rt-19-dev llvm-19"
 
 missing=""
 for p in $PACKAGES; do
