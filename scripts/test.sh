@@ -65,9 +65,11 @@ tsan_tests() {
 }
 
 sanitizer_lane() {
-    # A temporary folder of its own, apart from the same tests' files in the Release lane.
+    # A temporary folder of its own, apart from the same tests' files in the Release lane, and X
+    # servers of its own (the tests start them when no display is set), apart from its pointer.
     TMPDIR="$(pwd)/build-asan/tmp"
     export TMPDIR
+    unset DISPLAY
     mkdir -p "$TMPDIR"
     failed=0
     if stage "ASan/UBSan build" asan_build; then
@@ -98,6 +100,8 @@ release_rest() {
 
 release_tests() {
     (cd build && ctest --output-on-failure -j "$JOBS")
+    # Cases that skipped themselves, named here so that a missing tool does not go unseen.
+    grep -h '^\[  SKIPPED \] .*(' build/Testing/Temporary/LastTest.log | sort -u || true
     HOSTS="${VESK_HOSTS:-../shared/hosts}"
     if [ ! -x "$HOSTS/editorhost_test" ]; then
         echo "SDK editor host test skipped: no $HOSTS/editorhost_test (set VESK_HOSTS to its folder)"
