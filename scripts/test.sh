@@ -114,7 +114,9 @@ release_tests() {
 validators() {
     VALIDATORS="${VESK_VALIDATORS:-../shared/validators}"
     if [ -x "$VALIDATORS/check-bundle" ]; then
-        PLUGINVAL_SEEDS="${PLUGINVAL_SEEDS:-1 2 3 4 5 6 7 8}" \
+        # On an X server of their own for the whole run: with no display set, the VST3 validator
+        # takes :0, which may be a server that another test program starts and stops.
+        PLUGINVAL_SEEDS="${PLUGINVAL_SEEDS:-1 2 3 4 5 6 7 8}" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
             "$VALIDATORS/check-bundle" "build/OrvanVesk_artefacts/Release/VST3/Orvan Vesk.vst3"
     elif [ "${VESK_REQUIRE_VALIDATORS:-0}" = 1 ]; then
         echo "Validators required but missing: no $VALIDATORS/check-bundle (set VESK_VALIDATORS to their folder)" >&2
