@@ -72,13 +72,23 @@ sanitizer_lane() {
     unset DISPLAY
     mkdir -p "$TMPDIR"
     failed=0
+    # The ThreadSanitizer build beside the AddressSanitizer build and tests, which run one program
+    # at a time and so leave cores idle.
+    tsan=""
+    if [ -n "$(ls tests/thread 2>/dev/null)" ]; then
+        stage "TSan build" tsan_build >build/tsan-build.log 2>&1 &
+        tsan=$!
+    fi
     if stage "ASan/UBSan build" asan_build; then
         stage "ASan/UBSan tests" asan_tests || failed=1
     else
         failed=1
     fi
-    if [ -n "$(ls tests/thread 2>/dev/null)" ]; then
-        if stage "TSan build" tsan_build; then
+    if [ -n "$tsan" ]; then
+        tsan_status=0
+        wait "$tsan" || tsan_status=$?
+        cat build/tsan-build.log
+        if [ "$tsan_status" = 0 ]; then
             stage "TSan tests" tsan_tests || failed=1
         else
             failed=1
