@@ -1,8 +1,12 @@
 #!/bin/sh
-# Installs every Debian package that the build, the tests and the demo need (patch applies the
-# VST3 client patch; the plug-in validators need libasound2 and xvfb-run; clang and its runtime
-# libraries build the state reader's fuzz target; clang 19's runtime holds RealtimeSanitizer for the
-# real-time-safety test).
+# Installs every Debian package that the build, the tests and the demo need, on a bare Debian 12
+# (what debootstrap or a base image gives; no git or sudo needed: run it as root, or with sudo):
+# patch applies the VST3 client patch; the validators need libasound2 and xvfb-run; the editor
+# tests Xvfb, xauth and xdotool; the update tests python3 and openssl; the tuning tests
+# yoshimi-data's files and locales (for localedef); clang and its runtime libraries build the state
+# reader's fuzz target; clang 19's runtime holds RealtimeSanitizer for the real-time-safety test,
+# and llvm-19 its symbolizer, without which the sanitizer's stack traces name no function.
+# Checked by running .ci/run to the end in a fresh debootstrap chroot of Debian 12.
 # Idempotent: returns at once when everything is present.
 set -eu
 
@@ -16,7 +20,7 @@ python3 yoshimi-data locales
 xvfb xauth xdotool imagemagick x11-utils
 patch libasound2
 clang libclang-rt-14-dev
-clang-19 libclang-rt-19-dev"
+clang-19 libclang-rt-19-dev llvm-19"
 
 missing=""
 for p in $PACKAGES; do
@@ -31,6 +35,10 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "Missing packages:$missing; run this script as root (there is no sudo here)" >&2
+        exit 1
+    fi
     SUDO="sudo"
 fi
 
