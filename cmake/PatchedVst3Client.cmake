@@ -47,6 +47,11 @@
 # a reference to the processor until its editor has gone, and lets go of it with the message
 # manager locked, as the component does.
 #
+# cmake/juce-vst3-midi-mapping.patch: the edit controller looked up the host's channel and
+# controller numbers in its table of controller parameters unchecked; a host that asks for the
+# program change, poly pressure or quarter frame numbers (130 to 132), as the SDK's validator does,
+# or for a channel outside 0..15, read past the table. Those are now answered with kResultFalse.
+#
 # Included after find_package(JUCE) and before juce_add_plugin.
 
 set(VESK_CLIENT_PATCHES
@@ -54,7 +59,8 @@ set(VESK_CLIENT_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-audio-thread.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-run-loops.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-host-programs.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-teardown.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-teardown.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-midi-mapping.patch")
 set(VESK_CLIENT_ORIGINAL "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(VESK_CLIENT_COMMON "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
 set(VESK_CLIENT_COPY "${CMAKE_BINARY_DIR}/juce-patched")
