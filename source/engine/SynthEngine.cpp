@@ -21,6 +21,8 @@ SynthEngine::SynthEngine()
 {
     // The first note start or patch frame takes this table over.
     tuning.published.publish ({ tuning.active, tuning.wanted, {} });
+    for (auto& voice : voices)
+        voice.sharedTables = &modeTables;
 }
 
 SynthEngine::~SynthEngine() = default;

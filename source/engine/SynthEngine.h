@@ -115,6 +115,7 @@ public:
     TripleBuffer<DisplaySnapshot> display;
     std::uint8_t prepared = 0; // lines sized; until then frames are silent and notes do not start
     CouplingPairs couplingPairs;
+    ModeTables modeTables; // what the voices configure alike
     SilenceWatch silence;
 
 private:

@@ -84,28 +84,28 @@ TEST (VoiceConfiguration, CurrentValuesGlideUnlessForced)
     VoiceSettings next = rig.settings;
     next.brightness = 0.3;
     next.decaySec = 1.0;
-    const double gainBefore = v.modes.centreGain[0], coefBefore = v.modes.feedback1[0];
+    const double gainBefore = v.modes.centreGain (0), coefBefore = v.modes.feedback1[0];
     v.configure (next, false);
     ASSERT_NE (v.modes.centreGainTarget[0], gainBefore);
-    EXPECT_EQ (v.modes.centreGain[0], gainBefore);
+    EXPECT_EQ (v.modes.centreGain (0), gainBefore);
     EXPECT_EQ (v.modes.feedback1[0], coefBefore);
     EXPECT_EQ (v.glidePending, 1);
 
     rig.settings = next;
     rig.render();
-    EXPECT_NE (v.modes.centreGain[0], gainBefore);
-    EXPECT_NE (v.modes.centreGain[0], v.modes.centreGainTarget[0]);
+    EXPECT_NE (v.modes.centreGain (0), gainBefore);
+    EXPECT_NE (v.modes.centreGain (0), v.modes.centreGainTarget[0]);
     int n = 1;
     for (; n < 20000 && v.glidePending; ++n)
         rig.render();
     EXPECT_EQ (v.glidePending, 0);
     EXPECT_GT (n, 1000);
-    EXPECT_EQ (std::memcmp (v.modes.centreGain, v.modes.centreGainTarget, sizeof (v.modes.centreGain)), 0);
+    EXPECT_EQ (std::memcmp (v.modes.tapGainA, v.modes.tapTargetA, sizeof (v.modes.tapGainA)), 0);
     EXPECT_EQ (std::memcmp (v.modes.feedback2, v.modes.feedback2Target, sizeof (v.modes.feedback2)), 0);
 
     next.brightness = 0.9;
     v.configure (next, true);
-    EXPECT_EQ (std::memcmp (v.modes.centreGain, v.modes.centreGainTarget, sizeof (v.modes.centreGain)), 0);
+    EXPECT_EQ (std::memcmp (v.modes.tapGainA, v.modes.tapTargetA, sizeof (v.modes.tapGainA)), 0);
     EXPECT_EQ (v.glidePending, 0);
 }
 

@@ -102,7 +102,27 @@ void ModeBank::clearToIdle() noexcept
     fill (modeDriveGain, 1.0);
 }
 
-void ModeBank::setRatios (const InstrumentProfile& row, const VoiceSettings& s) noexcept
+void ModeBank::setRatios (const InstrumentProfile& row, const VoiceSettings& s, ModeTables& tables) noexcept
+{
+    auto& t = tables.ratios;
+    if (! (t.row == &row && t.stretch == s.ratioStretch && t.split == s.doubletSplit && t.detune2 == s.detune2
+           && t.detune3 == s.detune3))
+    {
+        computeRatios (row, s, t.ratio);
+        t.row = &row;
+        t.stretch = s.ratioStretch;
+        t.split = s.doubletSplit;
+        t.detune2 = s.detune2;
+        t.detune3 = s.detune3;
+    }
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        modeRatio[i] = t.ratio[i];
+        modeGroup[i] = row.group[i];
+    }
+}
+
+void ModeBank::computeRatios (const InstrumentProfile& row, const VoiceSettings& s, double* modeRatioOut) noexcept
 {
     for (int i = 0; i < kNumModes; ++i)
     {
@@ -117,45 +137,66 @@ void ModeBank::setRatios (const InstrumentProfile& row, const VoiceSettings& s) 
             ratio = ratio * std::pow (2.0, s.detune2 / 12.0);
         if (i >= 3 && i <= 5 && std::abs (s.detune3) > 1e-6)
             ratio = ratio * std::pow (2.0, s.detune3 / 12.0);
-        modeRatio[i] = ratio;
-        modeGroup[i] = row.group[i];
+        modeRatioOut[i] = ratio;
     }
 }
 
-void ModeBank::setPans (const InstrumentProfile& row, double stereoSpread) noexcept
+void ModeBank::setPans (const InstrumentProfile& row, double stereoSpread, ModeTables& tables) noexcept
 {
-    for (int i = 0; i < kNumModes; ++i)
+    auto& t = tables.pans;
+    if (! (t.row == &row && t.spread == stereoSpread))
     {
-        const int sign = row.sign[i];
-        double k = 0.72, g = sign;
-        if (sign == 0)
+        for (int i = 0; i < kNumModes; ++i)
         {
-            if (i == 0)
+            const int sign = row.sign[i];
+            double k = 0.72, g = sign;
+            if (sign == 0)
             {
-                panLeft[i] = panRight[i] = dsp::panCentre;
-                continue;
+                if (i == 0)
+                {
+                    t.left[i] = t.right[i] = dsp::panCentre;
+                    continue;
+                }
+                k = 0.38;
+                g = (i & 1) ? -1.0 : 1.0;
             }
-            k = 0.38;
-            g = (i & 1) ? -1.0 : 1.0;
+            t.left[i] = std::cos ((1.0 - k * stereoSpread * g) * dsp::panQuarterTurn);
+            t.right[i] = std::cos ((1.0 + k * stereoSpread * g) * dsp::panQuarterTurn);
         }
-        panLeft[i] = std::cos ((1.0 - k * stereoSpread * g) * dsp::panQuarterTurn);
-        panRight[i] = std::cos ((1.0 + k * stereoSpread * g) * dsp::panQuarterTurn);
+        t.row = &row;
+        t.spread = stereoSpread;
     }
+    std::copy (std::begin (t.left), std::end (t.left), panLeft);
+    std::copy (std::begin (t.right), std::end (t.right), panRight);
 }
 
 void ModeBank::setFrequencies (double fb, double fc) noexcept
 {
+    if (! (fc == memo.radiationCentre))
+    {
+        ModeMemo::forget (memo.logFrequency);
+        memo.radiationCentre = fc;
+    }
     for (int i = 0; i < kNumModes; ++i)
     {
-        modeFrequency[i] = fb * modeRatio[i];
-        const double h = std::log2 (std::max (modeFrequency[i], 100.0) / fc);
+        const double f = fb * modeRatio[i];
+        modeFrequency[i] = f;
+        if (f == memo.logFrequency[i])
+            continue;
+        const double h = std::log2 (std::max (f, 100.0) / fc);
         radiationLogSquared[i] = h * h;
+        memo.logFrequency[i] = f;
     }
 }
 
 void ModeBank::setCoefficients (const InstrumentProfile& row, const ModeInputs& in, bool force) noexcept
 {
     const double T = in.T, H = in.H;
+    if (! (T == memo.period))
+    {
+        ModeMemo::forget (memo.coefficientFrequency);
+        memo.period = T;
+    }
     for (int i = 0; i < kNumModes; ++i)
     {
         if (! inBand (i, in.bandLimit))
@@ -177,15 +218,18 @@ void ModeBank::setCoefficients (const InstrumentProfile& row, const ModeInputs& 
         modeEnabled[i] = 1;
         modeCouplable[i] = (i <= 15 && f <= in.couplingLimit) ? 1 : 0;
         const double w = dsp::twoPi * f;
-        const double halfTan = dsp::prewarpedTan (w * T);
-        const double K = (2.0 / T) * halfTan;
+        if (! (f == memo.coefficientFrequency[i]))
+        {
+            memo.halfTan[i] = dsp::prewarpedTan (w * T);
+            memo.lossPower[i] = std::pow (std::max (f / 8500.0, 0.0), 15.0 / 8.0);
+            memo.coefficientFrequency[i] = f;
+        }
+        const double K = (2.0 / T) * memo.halfTan[i];
         omegaSquared[i] = K * K;
 
-        const double q = std::max (f / 8500.0, 0.0);
         const double y = (f / 3200.0) * (f / 3200.0);
         const double base = (0.6 + 0.4 * row.decay[i]) * dsp::ln1000 / in.Teff;
-        const double loss = (1.1 + 9.5 * H * H) * std::pow (q, 15.0 / 8.0)
-                          + base * (1.0 + (0.22 + 0.36 * H) * y / (1.0 + y));
+        const double loss = (1.1 + 9.5 * H * H) * memo.lossPower[i] + base * (1.0 + (0.22 + 0.36 * H) * y / (1.0 + y));
         const double sigma = std::max (0.0002 * w, 2.0 * loss);
         damping[i] = sigma;
 
@@ -212,6 +256,20 @@ void ModeBank::setCoefficients (const InstrumentProfile& row, const ModeInputs& 
 
 void ModeBank::setExcitation (StrikeCurve curve, const InstrumentProfile& row, const ModeInputs& in) noexcept
 {
+    if (! (memo.shapeRow == &row && memo.shapePosition == in.position && memo.shapePhase == in.phase))
+    {
+        for (int i = 0; i < kNumModes; ++i)
+            memo.strikeShape[i] = strikeShape (i, row.sign[i], in.position, in.phase);
+        memo.shapeRow = &row;
+        memo.shapePosition = in.position;
+        memo.shapePhase = in.phase;
+    }
+    const bool falloff = curve == StrikeCurve::RatioFalloff;
+    if (falloff && ! (in.B == memo.falloffBrightness))
+    {
+        ModeMemo::forget (memo.falloffRatio);
+        memo.falloffBrightness = in.B;
+    }
     for (int i = 0; i < kNumModes; ++i)
     {
         if (! inBand (i, in.bandLimit))
@@ -219,14 +277,42 @@ void ModeBank::setExcitation (StrikeCurve curve, const InstrumentProfile& row, c
             excitationWeight[i] = 0.0;
             continue;
         }
-        const double L = excitationLevel (curve, i, in.B, in.A, in.r, modeRatio[i]);
-        excitationWeight[i] = L * strikeShape (i, row.sign[i], in.position, in.phase);
+        double L;
+        if (falloff)
+        {
+            if (! (modeRatio[i] == memo.falloffRatio[i]))
+            {
+                memo.falloff[i] = excitationLevel (curve, i, in.B, in.A, in.r, modeRatio[i]);
+                memo.falloffRatio[i] = modeRatio[i];
+            }
+            L = memo.falloff[i];
+        }
+        else
+        {
+            L = excitationLevel (curve, i, in.B, in.A, in.r, modeRatio[i]);
+        }
+        excitationWeight[i] = L * memo.strikeShape[i];
     }
 }
 
-void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, const ModeInputs& in, bool force) noexcept
+void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, const ModeInputs& in, ModeTables& tables) noexcept
 {
     const double B = in.B, A = in.A, D = in.D, Y = in.Y, C = in.C;
+    if (memo.steelpan != (in.steelpan ? 1 : 0))
+    {
+        ModeMemo::forget (memo.radiationLog);
+        memo.steelpan = in.steelpan ? 1 : 0;
+    }
+    auto& comb = tables.comb;
+    if (C > 1e-4 && ! (comb.phase == s.combPhase))
+    {
+        for (int i = 0; i < kNumModes; ++i)
+        {
+            const double sn = std::sin (dsp::pi * (0.42 * i + 2.0 * s.combPhase));
+            comb.sinSquared[i] = sn * sn;
+        }
+        comb.phase = s.combPhase;
+    }
     const double radiationNorm = (0.65 + 0.45 * B) / std::sqrt (0.82 + 0.32 * D);
     const double tapBoost = in.steelpan ? 1.0 + 1.25 * A : 1.0;
 
@@ -234,12 +320,17 @@ void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, c
     {
         if (! inBand (i, in.bandLimit))
         {
-            silenceGains (i, force);
+            silenceGains (i);
             continue;
         }
 
         const double hh = radiationLogSquared[i];
-        double radiation = in.steelpan ? 1.0 + 1.15 * B * std::exp (-0.35 * hh) : 1.55 + 0.85 * B * std::exp (-0.42 * hh);
+        if (! (hh == memo.radiationLog[i]))
+        {
+            memo.radiationCurve[i] = in.steelpan ? std::exp (-0.35 * hh) : std::exp (-0.42 * hh);
+            memo.radiationLog[i] = hh;
+        }
+        double radiation = in.steelpan ? 1.0 + 1.15 * B * memo.radiationCurve[i] : 1.55 + 0.85 * B * memo.radiationCurve[i];
         radiation = radiation * radiationNorm;
 
         double density = 1.0;
@@ -254,12 +345,7 @@ void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, c
         if (i <= 15 && Y > 1e-4)
             base = row.gain[i] * (1.0 - Y) + std::min (std::max ((double) s.additiveLevels[i], 0.0), 2.0) * 1.15 * Y;
 
-        double comb = 1.0;
-        if (C > 1e-4)
-        {
-            const double sn = std::sin (dsp::pi * (0.42 * i + 2.0 * s.combPhase));
-            comb = 1.0 - C * (sn * sn);
-        }
+        const double comb = C > 1e-4 ? 1.0 - C * tables.comb.sinSquared[i] : 1.0;
 
         const double g = comb * boost * base * density * radiation;
         const double gL = g * panLeft[i], gR = g * panRight[i];
@@ -274,30 +360,22 @@ void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, c
             leftGainTarget[i] = gL;
             rightGainTarget[i] = gR;
         }
-        if (force)
-        {
-            centreGain[i] = centreGainTarget[i];
-            leftGain[i] = leftGainTarget[i];
-            rightGain[i] = rightGainTarget[i];
-        }
         lowTapWeight[i] = i <= 7 ? 0.8 / (1.0 + 0.18 * i) * tapBoost : 0.0;
         highTapWeight[i] = (i >= 8 && i <= 15) ? 0.55 : 0.0;
     }
 }
 
-void ModeBank::silenceOutOfBand (double bandLimit, bool force) noexcept
+void ModeBank::silenceOutOfBand (double bandLimit) noexcept
 {
     for (int i = 0; i < kNumModes; ++i)
         if (! inBand (i, bandLimit))
-            silenceGains (i, force);
+            silenceGains (i);
 }
 
-void ModeBank::silenceGains (int i, bool force) noexcept
+void ModeBank::silenceGains (int i) noexcept
 {
     centreGainTarget[i] = leftGainTarget[i] = rightGainTarget[i] = 0.0;
     lowTapWeight[i] = highTapWeight[i] = 0.0;
-    if (force)
-        centreGain[i] = leftGain[i] = rightGain[i] = 0.0;
 }
 
 void ModeBank::countModes (double bandLimit) noexcept
@@ -315,7 +393,7 @@ void ModeBank::countModes (double bandLimit) noexcept
     modeCount = last;
 }
 
-void ModeBank::refreshStepCaches (double driveScale) noexcept
+void ModeBank::refreshStepCaches (double driveScale, bool force) noexcept
 {
     refreshDrives (driveScale);
     double compliance = 0.0;
@@ -328,7 +406,7 @@ void ModeBank::refreshStepCaches (double driveScale) noexcept
     complianceSum = compliance;
     for (int i = 0; i < 16; ++i)
         couplableMask[i] = modeCouplable[i] ? 1.0 : 0.0;
-    refreshTapGains();
+    refreshTapTargets (force);
 }
 
 } // namespace vesk
