@@ -5,18 +5,23 @@
 //           multiple of the block's duration (the best of three fresh instances)
 //   change  program changes at 32 samples, 48 kHz, each into a ringing chord: the worst block from
 //           the change to 90 ms after it, median and worst over the 100 programs
+//   hosted  the same as a host plays it: the audio thread on its own, paced at real time, the
+//           program change made on the message thread while it plays
 //   play    one program, 8 notes struck every second, for a profiler
 //   changes program changes one after another, each into a short chord, for a profiler
 //   blocks  under callgrind: a dump of each of the blocks around a program change into a ringing
 //           chord (the last before, the change's and the next four), for the programs given
 // Usage: vesk_control_bench [--bundle PATH] notes [RATE [PROGRAM...]]
 //        vesk_control_bench [--bundle PATH] change [BLOCK]
+//        vesk_control_bench [--bundle PATH] hosted [BLOCK]
 //        vesk_control_bench [--bundle PATH] play PROGRAM RATE SECONDS
 //        vesk_control_bench [--bundle PATH] changes COUNT
 //        valgrind --tool=callgrind vesk_control_bench [--bundle PATH] blocks PROGRAM...
 
+#include "HostAudioThread.h"
 #include "HostSession.h"
 
+#include <sys/resource.h>
 #include <time.h>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -108,12 +113,18 @@ public:
     double block()
     {
         buffer.clear();
+        rusage before {}, after {};
+        getrusage (RUSAGE_THREAD, &before);
         const double t0 = threadSeconds();
         plugin->processBlock (buffer, midi);
         const double took = threadSeconds() - t0;
+        getrusage (RUSAGE_THREAD, &after);
+        lastFaults = (after.ru_minflt + after.ru_majflt) - (before.ru_minflt + before.ru_majflt);
         midi.clear();
         return took * rate / blockSize;
     }
+
+    long lastFaults = 0; // page faults of the last block
 
     int blocksFor (double seconds) const { return (int) std::ceil (seconds * rate / blockSize); }
 
@@ -151,6 +162,7 @@ void noteBlocks (veskhost::PluginHost& host, double rate, const std::vector<int>
     for (const int program : programs)
     {
         NoteFigures best;
+        std::vector<std::vector<double>> runs;
         for (int run = 0; run < 3; ++run)
         {
             Player player (host, rate, blockSize);
@@ -160,8 +172,21 @@ void noteBlocks (veskhost::PluginHost& host, double rate, const std::vector<int>
             for (int v = 0; v < 8; ++v)
                 player.note (chordKey (v), 108);
             std::vector<double> costs;
+            std::vector<long> faults;
             for (int n = player.blocksFor (seconds); n > 0; --n)
+            {
                 costs.push_back (player.block());
+                faults.push_back (player.lastFaults);
+            }
+            if (std::getenv ("VESK_CONTROL_BENCH_TRACE") != nullptr)
+            {
+                long all = 0;
+                for (const long f : faults)
+                    all += f;
+                const auto top = std::max_element (costs.begin(), costs.end()) - costs.begin();
+                std::printf ("  run %d: worst block %d (%.3f, %ld page faults); page faults in all blocks %ld\n", run,
+                             (int) top, costs[(std::size_t) top], faults[(std::size_t) top], all);
+            }
             double sum = 0.0, others = 0.0;
             for (std::size_t i = 0; i < costs.size(); ++i)
             {
@@ -173,10 +198,24 @@ void noteBlocks (veskhost::PluginHost& host, double rate, const std::vector<int>
             best.worst = std::min (best.worst, *std::max_element (costs.begin(), costs.end()));
             best.noteOn = std::min (best.noteOn, costs[0]);
             best.others = std::min (best.others, others);
+            runs.push_back (costs);
         }
         std::printf ("program %2d, %3.0f kHz, 8 notes: average %.3f, worst block %.3f (note-on block %.3f, worst other %.3f) "
                      "x block duration\n",
                      program, rate / 1000.0, best.average, best.worst, best.noteOn, best.others);
+        if (std::getenv ("VESK_CONTROL_BENCH_TRACE") != nullptr)
+        {
+            // Per block, the least of the runs: what the block costs without the machine's noise.
+            std::vector<double> least (runs[0].size(), 1e30);
+            for (const auto& r : runs)
+                for (std::size_t i = 0; i < r.size(); ++i)
+                    least[i] = std::min (least[i], r[i]);
+            const auto top = std::max_element (least.begin(), least.end());
+            std::printf ("  least of the runs per block: worst %.3f at block %d; first blocks", *top, (int) (top - least.begin()));
+            for (std::size_t i = 0; i < 24 && i < least.size(); ++i)
+                std::printf (" %.2f", least[i]);
+            std::printf ("\n");
+        }
         std::fflush (stdout);
     }
 }
@@ -248,10 +287,81 @@ void changeBlocksForProfile (veskhost::PluginHost& host, const std::vector<int>&
     }
 }
 
+void hostedProgramChanges (veskhost::PluginHost& host, int blockSize)
+{
+    constexpr double rate = 48000.0;
+    constexpr int programCount = 100;
+    juce::String error;
+    auto plugin = host.createInstance (rate, blockSize, error);
+    if (plugin == nullptr)
+    {
+        std::fprintf (stderr, "cannot load the bundle: %s\n", error.toRawUTF8());
+        std::exit (1);
+    }
+    plugin->setRateAndBufferSizeDetails (rate, blockSize);
+    plugin->prepareToPlay (rate, blockSize);
+    veskbench::HostAudioThread audio (*plugin, rate, blockSize, true);
+    audio.playFor (0.3);
+
+    const double budget = blockSize / rate;
+    const auto window = (std::size_t) std::ceil (0.09 / budget);
+    std::vector<double> worstInWindow, worstThread;
+    std::vector<std::size_t> worstAt;
+    for (int k = 0; k < programCount; ++k)
+    {
+        const int key = 48 + (k * 5) % 24;
+        for (const int note : { key, key + 7 })
+            audio.queueNote (note, 100);
+        audio.playFor (0.1);
+        for (const int note : { key, key + 7 })
+            audio.queueNote (note, 0);
+        audio.playFor (0.05);
+
+        audio.startLog (4 * window);
+        plugin->setCurrentProgram ((k + 1) % programCount);
+        audio.playFor (0.12);
+        const auto log = audio.takeLog();
+        double worst = 0.0, thread = 0.0;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < log.size() && i < window; ++i)
+        {
+            thread = std::max (thread, log[i].cpuSeconds);
+            if (log[i].seconds > worst)
+            {
+                worst = log[i].seconds;
+                at = i;
+            }
+        }
+        worstInWindow.push_back (worst / budget);
+        worstThread.push_back (thread / budget);
+        worstAt.push_back (at);
+    }
+    audio.playFor (0.3);
+
+    std::vector<int> order (programCount);
+    for (int k = 0; k < programCount; ++k)
+        order[k] = k;
+    std::sort (order.begin(), order.end(), [&] (int a, int b) { return worstInWindow[a] > worstInWindow[b]; });
+    std::vector<double> at;
+    for (const auto i : worstAt)
+        at.push_back ((double) i);
+    std::printf ("hosted program change, %d samples: worst block within 90 ms median %.3f, worst %.3f x budget "
+                 "(median block of the worst %.0f after the change; thread time: median %.3f, worst %.3f)%s; dearest:",
+                 blockSize, median (worstInWindow), worstInWindow[order[0]], median (at), median (worstThread),
+                 *std::max_element (worstThread.begin(), worstThread.end()),
+                 audio.realtimePriority() ? "" : " [no SCHED_FIFO here]");
+    for (int i = 0; i < 6; ++i)
+        std::printf (" %d (%.3f)", (order[i] + 1) % programCount, worstInWindow[order[i]]);
+    std::printf ("\n");
+    std::fflush (stdout);
+}
+
 void changesForProfile (veskhost::PluginHost& host, int count)
 {
     Player player (host, 48000.0, 32);
     player.play (0.3);
+    // Between two changes the caches are filled with other data, as a host's other work would.
+    std::vector<double> elsewhere (4 << 20);
     for (int k = 0; k < count; ++k)
     {
         const int key = 48 + (k * 5) % 24;
@@ -259,6 +369,8 @@ void changesForProfile (veskhost::PluginHost& host, int count)
             player.note (note, 100);
         player.play (0.01);
         player.settle();
+        for (auto& x : elsewhere)
+            x += 1.0;
         player.program ((k + 1) % 100);
         player.play (0.002);
         player.settle();
@@ -313,6 +425,10 @@ int main (int argc, char** argv)
     else if (mode == "change")
     {
         programChanges (host, (int) number (1, 32.0));
+    }
+    else if (mode == "hosted")
+    {
+        hostedProgramChanges (host, (int) number (1, 32.0));
     }
     else if (mode == "changes")
     {

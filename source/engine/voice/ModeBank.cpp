@@ -104,9 +104,15 @@ void ModeBank::clearToIdle() noexcept
 
 void ModeBank::setRatios (const InstrumentProfile& row, const VoiceSettings& s, ModeTables& tables) noexcept
 {
-    auto& t = tables.ratios;
-    if (! (t.row == &row && t.stretch == s.ratioStretch && t.split == s.doubletSplit && t.detune2 == s.detune2
-           && t.detune3 == s.detune3))
+    const auto matches = [&] (const ModeTables::Ratios& t) {
+        return t.row == &row && t.stretch == s.ratioStretch && t.split == s.doubletSplit && t.detune2 == s.detune2
+            && t.detune3 == s.detune3;
+    };
+    std::uint8_t entry = tables.newestRatios;
+    if (! matches (tables.ratios[entry]))
+        entry ^= 1;
+    auto& t = tables.ratios[entry];
+    if (! matches (t))
     {
         computeRatios (row, s, t.ratio);
         t.row = &row;
@@ -115,6 +121,7 @@ void ModeBank::setRatios (const InstrumentProfile& row, const VoiceSettings& s, 
         t.detune2 = s.detune2;
         t.detune3 = s.detune3;
     }
+    tables.newestRatios = entry;
     for (int i = 0; i < kNumModes; ++i)
     {
         modeRatio[i] = t.ratio[i];
@@ -303,16 +310,24 @@ void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, c
         ModeMemo::forget (memo.radiationLog);
         memo.steelpan = in.steelpan ? 1 : 0;
     }
-    auto& comb = tables.comb;
-    if (C > 1e-4 && ! (comb.phase == s.combPhase))
+    std::uint8_t entry = tables.newestComb;
+    if (C > 1e-4)
     {
-        for (int i = 0; i < kNumModes; ++i)
+        if (! (tables.comb[entry].phase == s.combPhase))
+            entry ^= 1;
+        auto& comb = tables.comb[entry];
+        if (! (comb.phase == s.combPhase))
         {
-            const double sn = std::sin (dsp::pi * (0.42 * i + 2.0 * s.combPhase));
-            comb.sinSquared[i] = sn * sn;
+            for (int i = 0; i < kNumModes; ++i)
+            {
+                const double sn = std::sin (dsp::pi * (0.42 * i + 2.0 * s.combPhase));
+                comb.sinSquared[i] = sn * sn;
+            }
+            comb.phase = s.combPhase;
         }
-        comb.phase = s.combPhase;
+        tables.newestComb = entry;
     }
+    const double* combSinSquared = tables.comb[entry].sinSquared;
     const double radiationNorm = (0.65 + 0.45 * B) / std::sqrt (0.82 + 0.32 * D);
     const double tapBoost = in.steelpan ? 1.0 + 1.25 * A : 1.0;
 
@@ -345,7 +360,7 @@ void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, c
         if (i <= 15 && Y > 1e-4)
             base = row.gain[i] * (1.0 - Y) + std::min (std::max ((double) s.additiveLevels[i], 0.0), 2.0) * 1.15 * Y;
 
-        const double comb = C > 1e-4 ? 1.0 - C * tables.comb.sinSquared[i] : 1.0;
+        const double comb = C > 1e-4 ? 1.0 - C * combSinSquared[i] : 1.0;
 
         const double g = comb * boost * base * density * radiation;
         const double gL = g * panLeft[i], gR = g * panRight[i];

@@ -11,7 +11,9 @@ namespace vesk
 // What the voices of one engine configure alike: the values that depend on the settings and the
 // profile only, not on the note, kept from the voice that computed them last for the others of
 // the same control tick. Each is looked up by the exact inputs it was computed from, so that a
-// voice that finds it gets the bits it would have computed itself. Audio thread only.
+// voice that finds it gets the bits it would have computed itself. The ratios and the comb keep
+// two entries: a note start configures its partners from the patch's settings and the struck
+// voice from the modulated ones. Audio thread only.
 struct ModeTables
 {
     static constexpr double unset = std::numeric_limits<double>::quiet_NaN();
@@ -22,7 +24,8 @@ struct ModeTables
         const InstrumentProfile* row = nullptr;
         double stretch = unset, split = unset, detune2 = unset, detune3 = unset;
         double ratio[kNumModes] {};
-    } ratios;
+    } ratios[2];
+    std::uint8_t newestRatios = 0;
 
     // Equal-power pan gains of a profile row for a stereo spread.
     struct Pans
@@ -37,7 +40,8 @@ struct ModeTables
     {
         double phase = unset;
         double sinSquared[kNumModes] {};
-    } comb;
+    } comb[2];
+    std::uint8_t newestComb = 0;
 };
 
 // One voice's costly parts of its per-mode values, each with the inputs it was computed from, so
