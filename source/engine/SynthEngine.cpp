@@ -22,7 +22,10 @@ SynthEngine::SynthEngine()
     // The first note start or patch frame takes this table over.
     tuning.published.publish ({ tuning.active, tuning.wanted, {} });
     for (auto& voice : voices)
+    {
         voice.sharedTables = &modeTables;
+        voice.sharedTriples = &tripleLists;
+    }
 }
 
 SynthEngine::~SynthEngine() = default;

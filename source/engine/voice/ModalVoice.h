@@ -157,8 +157,10 @@ struct ModalVoice
     std::uint8_t pitchMoving = 0; // the glide moves the mode frequencies and carries their energies
     std::uint8_t freezeReleased = 0; // see releaseFromFreeze
 
-    // What the engine's voices configure alike (ModeTables); a voice on its own keeps its own.
+    // What the engine's voices configure alike (ModeTables, TripleLists); a voice on its own keeps
+    // its own tables and builds its triples itself.
     ModeTables* sharedTables = nullptr;
+    TripleLists* sharedTriples = nullptr;
 
 private:
     ModeTables ownTables;

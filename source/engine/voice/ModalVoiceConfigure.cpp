@@ -208,7 +208,7 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
     if (c.ratios)
     {
         modes.setRatios (row, s, tables());
-        nonlinear.rebuildTriples (s, modes.modeRatio, full);
+        nonlinear.rebuildTriples (s, modes.modeRatio, full, sharedTriples);
     }
     if (c.pan)
         modes.setPans (row, s.stereoSpread, tables());
