@@ -21,6 +21,11 @@ SynthEngine::SynthEngine()
 {
     // The first note start or patch frame takes this table over.
     tuning.published.publish ({ tuning.active, tuning.wanted, {} });
+    for (auto& voice : voices)
+    {
+        voice.sharedTables = &modeTables;
+        voice.sharedTriples = &tripleLists;
+    }
 }
 
 SynthEngine::~SynthEngine() = default;
@@ -40,6 +45,7 @@ void SynthEngine::sizeLines()
     }
 
     shell.prepare (r);
+    shellUpdated[0] = ModeTables::unset; // prepare left the shell at its own start values
     taraf.prepare (r, tuning, patch.tuningRoot, patch.decaySec);
 
     stringBus.sampleRate = r;
@@ -245,7 +251,13 @@ void SynthEngine::takeOverPatch() noexcept
         if (voice.active)
             voice.configure (patch.voice(), false);
 
-    shell.update (patch.shellSize, patch.decaySec, patch.hfDamping, patch.resDensity);
+    // The same values give the same coefficients; the shell's rate only changes in prepare.
+    const double shellInputs[5] = { patch.shellSize, patch.decaySec, patch.hfDamping, patch.resDensity, shell.sampleRate };
+    if (! std::equal (std::begin (shellInputs), std::end (shellInputs), std::begin (shellUpdated)))
+    {
+        shell.update (patch.shellSize, patch.decaySec, patch.hfDamping, patch.resDensity);
+        std::copy (std::begin (shellInputs), std::end (shellInputs), shellUpdated);
+    }
 
     if (takeOverTuning() || patch.tuningRoot != stringBus.lastRoot
         || std::abs (patch.decaySec - stringBus.lastDecay) > 0.15)

@@ -115,6 +115,9 @@ public:
     TripleBuffer<DisplaySnapshot> display;
     std::uint8_t prepared = 0; // lines sized; until then frames are silent and notes do not start
     CouplingPairs couplingPairs;
+    ModeTables modeTables; // what the voices configure alike
+    TripleLists tripleLists;
+    double shellUpdated[5] = { ModeTables::unset }; // what the shell's coefficients were last computed from
     SilenceWatch silence;
 
 private:

@@ -84,28 +84,28 @@ TEST (VoiceConfiguration, CurrentValuesGlideUnlessForced)
     VoiceSettings next = rig.settings;
     next.brightness = 0.3;
     next.decaySec = 1.0;
-    const double gainBefore = v.modes.centreGain[0], coefBefore = v.modes.feedback1[0];
+    const double gainBefore = v.modes.centreGain (0), coefBefore = v.modes.feedback1[0];
     v.configure (next, false);
     ASSERT_NE (v.modes.centreGainTarget[0], gainBefore);
-    EXPECT_EQ (v.modes.centreGain[0], gainBefore);
+    EXPECT_EQ (v.modes.centreGain (0), gainBefore);
     EXPECT_EQ (v.modes.feedback1[0], coefBefore);
     EXPECT_EQ (v.glidePending, 1);
 
     rig.settings = next;
     rig.render();
-    EXPECT_NE (v.modes.centreGain[0], gainBefore);
-    EXPECT_NE (v.modes.centreGain[0], v.modes.centreGainTarget[0]);
+    EXPECT_NE (v.modes.centreGain (0), gainBefore);
+    EXPECT_NE (v.modes.centreGain (0), v.modes.centreGainTarget[0]);
     int n = 1;
     for (; n < 20000 && v.glidePending; ++n)
         rig.render();
     EXPECT_EQ (v.glidePending, 0);
     EXPECT_GT (n, 1000);
-    EXPECT_EQ (std::memcmp (v.modes.centreGain, v.modes.centreGainTarget, sizeof (v.modes.centreGain)), 0);
+    EXPECT_EQ (std::memcmp (v.modes.tapGainA, v.modes.tapTargetA, sizeof (v.modes.tapGainA)), 0);
     EXPECT_EQ (std::memcmp (v.modes.feedback2, v.modes.feedback2Target, sizeof (v.modes.feedback2)), 0);
 
     next.brightness = 0.9;
     v.configure (next, true);
-    EXPECT_EQ (std::memcmp (v.modes.centreGain, v.modes.centreGainTarget, sizeof (v.modes.centreGain)), 0);
+    EXPECT_EQ (std::memcmp (v.modes.tapGainA, v.modes.tapTargetA, sizeof (v.modes.tapGainA)), 0);
     EXPECT_EQ (v.glidePending, 0);
 }
 
@@ -266,4 +266,67 @@ TEST (VoiceConfiguration, ProfileOutsideTheTableUsesTheLastRowWithDefaultRules)
     EXPECT_NE (inTable.v().modes.excitationWeight[3], outside.v().modes.excitationWeight[3]);
     EXPECT_NE (inTable.v().modes.centreGainTarget[0], outside.v().modes.centreGainTarget[0]);
     EXPECT_EQ (outside.v().nonlinear.quadBloom, 0);
+}
+
+// Voices that share their ratio, pan, comb and triple tables, and keep what each mode's inputs did
+// not move, configure exactly what a voice on its own computes from the same settings.
+TEST (VoiceConfiguration, SharedAndKeptValuesEqualAVoiceOnItsOwn)
+{
+    const auto variant = [] (int k) {
+        VoiceSettings s = defaultPatch;
+        switch (k % 5)
+        {
+            case 0: break;
+            case 1: s.profile = 4; s.ratioStretch = 0.12; s.strikePos = 0.4; break;
+            case 2: s.profile = 2; s.transposeSemis = 3.0; s.decaySec = 1.4; s.brightness = 0.3; s.stereoSpread = 0.2; break;
+            case 3: s.detune2 = 0.3; s.doubletSplit = 0.2; s.spectralComb = 0.5; s.combPhase = 0.3; s.releaseSec = 0.4; break;
+            default: s.profile = 4; s.ratioStretch = 0.05; s.fineTuneCents = 7.0; s.hfDamping = 0.7; s.combPhase = 0.6; s.spectralComb = 0.5; break;
+        }
+        return s;
+    };
+    const auto expectSame = [] (const ModalVoice& a, const ModalVoice& b) {
+        const auto same = [] (const auto& x, const auto& y) { return std::memcmp (&x, &y, sizeof (x)) == 0; };
+        EXPECT_TRUE (same (a.modes.modeRatio, b.modes.modeRatio));
+        EXPECT_TRUE (same (a.modes.modeFrequency, b.modes.modeFrequency));
+        EXPECT_TRUE (same (a.modes.feedback1Target, b.modes.feedback1Target));
+        EXPECT_TRUE (same (a.modes.feedback2Target, b.modes.feedback2Target));
+        EXPECT_TRUE (same (a.modes.tapTargetA, b.modes.tapTargetA));
+        EXPECT_TRUE (same (a.modes.tapTargetB, b.modes.tapTargetB));
+        EXPECT_TRUE (same (a.modes.panLeft, b.modes.panLeft));
+        EXPECT_TRUE (same (a.modes.panRight, b.modes.panRight));
+        EXPECT_TRUE (same (a.modes.excitationWeight, b.modes.excitationWeight));
+        EXPECT_TRUE (same (a.modes.damping, b.modes.damping));
+        EXPECT_TRUE (same (a.modes.denominatorInv, b.modes.denominatorInv));
+        ASSERT_EQ (a.nonlinear.couplingTripleCount, b.nonlinear.couplingTripleCount);
+        for (int k = 0; k < a.nonlinear.couplingTripleCount; ++k)
+        {
+            const auto& x = a.nonlinear.couplingTriples[k];
+            const auto& y = b.nonlinear.couplingTriples[k];
+            EXPECT_TRUE (x.a == y.a && x.b == y.b && x.c == y.c && x.weight == y.weight) << "triple " << k;
+        }
+        EXPECT_TRUE (same (a.nonlinear.tripleMode, b.nonlinear.tripleMode));
+    };
+
+    ModeTables tables;
+    TripleLists lists;
+    VoiceRig shared[2];
+    const int notes[2] = { 60, 67 };
+    for (int i = 0; i < 2; ++i)
+    {
+        shared[i].v().sharedTables = &tables;
+        shared[i].v().sharedTriples = &lists;
+        shared[i].strike (notes[i], 0.6);
+    }
+    for (int k = 1; k < 24; ++k)
+    {
+        SCOPED_TRACE (k);
+        const int i = (k * 7 / 3) % 2; // the two voices in an irregular order
+        const VoiceSettings s = variant (k * k + i);
+        shared[i].v().configure (s, true);
+
+        VoiceRig alone;
+        alone.strike (notes[i], 0.6);
+        alone.v().configure (s, true);
+        expectSame (shared[i].v(), alone.v());
+    }
 }

@@ -34,6 +34,7 @@ void ModalVoice::clearToIdle() noexcept
     strikeLevel = strikeLevelPow = 0.0;
     highBandLevel = 0.0;
     glidePending = 0;
+    glideFloor = -1.0;
     pitchMoving = 0;
     pitchRatio = pitchRatioTarget = pitchReference = 1.0;
     configured = 0;
@@ -259,47 +260,66 @@ void ModalVoice::startSympathetic (int midiNote, std::uint64_t stamp, double tab
 //==================================================================================================
 // Output sample.
 
-// The current values glide toward the targets after a patch change, and snap once close.
+// The current values glide toward the targets after a patch change, and snap once close: once the
+// sum of their distances from the targets, taken before the step, is below 1e-6. That sum is taken
+// only when a lower bound of it, carried from the last one, no longer shows it above 1e-6: each
+// distance shrinks by the glide's factor but for the step's rounding, bounded by glideSlack.
 // While the mode frequencies move, each mode's energy is carried across the step.
 VESK_HOT_INLINE void ModalVoice::glideToTargets() noexcept
 {
-    alignas (16) double b1[kNumModes], b2[kNumModes];
-    if (pitchMoving)
+    constexpr double k = 0.0055;
+    constexpr double end = 1e-6;
+    bool done = false;
+    if (! (glideFloor >= end * (1.0 + 1e-9)))
     {
-        std::copy (std::begin (modes.feedback1), std::end (modes.feedback1), b1);
-        std::copy (std::begin (modes.feedback2), std::end (modes.feedback2), b2);
+        const double distance = modes.glideDistance();
+        done = std::max (std::abs (fm.depthTarget - fm.depth), distance) < end;
+        // The sum's own rounding is below 1e-13 of it; the slack bounds the rounding of the five
+        // values' glide steps (a few units in the last place of each value and target).
+        glideFloor = distance * (1.0 - 1e-12);
+        glideSlack = 1e-15 * modes.glideMagnitude();
     }
+    glideFloor = glideFloor * ((1.0 - k) * (1.0 - 1e-12)) - glideSlack;
 
-    const double D = std::max (std::abs (fm.depthTarget - fm.depth), modes.glideDistance());
-    dsp::glide (fm.depth, fm.depthTarget, 0.0055);
-    modes.glideStep (0.0055);
-    if (D < 1e-6)
+    dsp::glide (fm.depth, fm.depthTarget, k);
+    if (done)
     {
-        modes.snapToTargets();
+        modes.snapGains();
         fm.depth = fm.depthTarget;
         glidePending = 0;
     }
-
-    if (pitchMoving)
+    else
     {
-        // The ratio glides as the squared frequency of a low mode does under the glide of its b1.
-        const double before = pitchRatio;
-        if (glidePending)
-        {
-            const double squared = before * before;
-            pitchRatio = std::sqrt (squared + 0.0055 * (pitchRatioTarget * pitchRatioTarget - squared));
-        }
-        else
-        {
-            pitchRatio = pitchRatioTarget;
-        }
-        const double ratio = pitchRatio / before;
-        modes.carryEnergies (b1, b2, ratio);
+        modes.glideGains (k);
+    }
+
+    if (! pitchMoving)
+    {
+        modes.glideFeedback (k, done);
+        return;
+    }
+
+    // The ratio glides as the squared frequency of a low mode does under the glide of its b1.
+    const double before = pitchRatio;
+    if (glidePending)
+    {
+        const double squared = before * before;
+        pitchRatio = std::sqrt (squared + k * (pitchRatioTarget * pitchRatioTarget - squared));
+    }
+    else
+    {
+        pitchRatio = pitchRatioTarget;
+    }
+    const double ratio = pitchRatio / before;
+    modes.glideFeedbackCarrying (k, done, ratio);
+    if (pitchRatio != before)
+    {
+        // Otherwise ratio is 1 and what follows the pitch stays as it is.
         nonlinear.aux *= ratio;
         followPitch();
         modes.refreshDrives (pitchRatio);
-        pitchMoving = glidePending;
     }
+    pitchMoving = glidePending;
 }
 
 // The string, excited by the mallet and the input and driven by the shell, in place of part of

@@ -109,6 +109,10 @@ struct ModalVoice
     double decayRate = 2.5;
     double positionJitter = 0.0, phaseJitter = 0.0;
     std::uint8_t glidePending = 0;
+    // A lower bound of the glided values' distance from their targets (below 0: not known); while
+    // it stays above the glide's end, the distance itself need not be summed.
+    double glideFloor = -1.0;
+    double glideSlack = 0.0; // what the rounding of one glide step may take from the distance at most
     std::uint8_t configured = 0;
     VoiceSettings appliedSettings {};
     double modalLevel = 0.0;
@@ -142,8 +146,8 @@ struct ModalVoice
     double smoothedLevel = 0.0; // steal score
 
     // The pitch since the last full configuration, as a factor: current (gliding) and target. As it
-    // moves, each mode keeps its displacement and its velocity follows the pitch (ModeBank::
-    // carryEnergies); the velocity scale of the taps, the drive weights and the contact point the
+    // moves, each mode keeps its displacement and its velocity follows the pitch (the energy carry
+    // of ModeBank); the velocity scale of the taps, the drive weights and the contact point the
     // mallet sees move the other way and the stiffness of the nonlinear coupling with it, so that
     // the voice stays as loud and as nonlinear as it was.
     double pitchRatio = 1.0, pitchRatioTarget = 1.0;
@@ -153,7 +157,19 @@ struct ModalVoice
     std::uint8_t pitchMoving = 0; // the glide moves the mode frequencies and carries their energies
     std::uint8_t freezeReleased = 0; // see releaseFromFreeze
 
+    // What the engine's voices configure alike (ModeTables, TripleLists); a voice on its own keeps
+    // its own tables and builds its triples itself.
+    ModeTables* sharedTables = nullptr;
+    TripleLists* sharedTriples = nullptr;
+
 private:
+    ModeTables ownTables;
+    double pitchShiftKey = ModeTables::unset, pitchShiftFactor = 1.0; // 2^(shift / 12) of the last shift
+    double stringKey[8] = { ModeTables::unset };                       // the string's last configuration
+    CouplingTriple refreshedTriples[NonlinearCoupling::kTripleSlots] {}; // the active triples at the last scale refresh
+    std::int32_t refreshedTripleCount = -1;
+    ModeTables& tables() noexcept { return sharedTables != nullptr ? *sharedTables : ownTables; }
+
     // Which groups of derived values a configuration recomputes.
     struct Changes
     {
@@ -162,11 +178,12 @@ private:
     };
 
     Changes changesFor (const VoiceSettings& settings, bool full) const noexcept;
-    ModeInputs modeInputs (const VoiceSettings& settings) const noexcept;
+    ModeInputs modeInputs (const VoiceSettings& settings) noexcept;
     void configureModes (const VoiceSettings& settings, const InstrumentProfile& row, const ModeInputs& in,
                          const Changes& changes, bool force) noexcept;
     void configureString (const VoiceSettings& settings, double baseFrequency, bool force) noexcept;
-    double pitchFactor (const VoiceSettings& settings) const noexcept;
+    double pitchFactor (const VoiceSettings& settings) noexcept;
+    bool activeTriplesMoved() noexcept;
     void followPitch() noexcept;
 
     void startFullStrike (int midiNote, int midiChannel, std::uint64_t stamp, const VoiceSettings& settings) noexcept;

@@ -18,7 +18,7 @@ inline bool changed (double now, double before, double tolerance) noexcept
 }
 } // namespace
 
-double ModalVoice::pitchFactor (const VoiceSettings& s) const noexcept
+double ModalVoice::pitchFactor (const VoiceSettings& s) noexcept
 {
     const double shift = s.pitchOffsetSemis + s.transposeSemis + 0.01 * s.fineTuneCents;
     if (std::abs (shift) <= 1e-4)
@@ -27,7 +27,12 @@ double ModalVoice::pitchFactor (const VoiceSettings& s) const noexcept
         return 0.0625;
     if (shift > 48.0)
         return 16.0;
-    return std::pow (2.0, shift / 12.0);
+    if (! (shift == pitchShiftKey))
+    {
+        pitchShiftKey = shift;
+        pitchShiftFactor = std::pow (2.0, shift / 12.0);
+    }
+    return pitchShiftFactor;
 }
 
 // The voice-level values that follow the current pitch ratio.
@@ -40,6 +45,16 @@ void ModalVoice::followPitch() noexcept
 
 void ModalVoice::configureString (const VoiceSettings& s, double baseFrequency, bool force) noexcept
 {
+    // The same values again change nothing but for the jump of the delays, which only a forced
+    // call or a delay below its range makes.
+    const double key[8] = { baseFrequency, s.doubletSplit, s.stringDamp, s.hfDamping, s.stringStiff, s.stringJawari,
+                            s.decaySec, string.sampleRate };
+    bool same = ! force && string.delay[0] >= 4.5;
+    for (int k = 0; k < 8 && same; ++k)
+        same = key[k] == stringKey[k];
+    if (same)
+        return;
+    std::copy (std::begin (key), std::end (key), stringKey);
     string.configure (baseFrequency, s.doubletSplit, s.stringDamp, s.hfDamping, s.stringStiff, s.stringJawari,
                       s.decaySec, force);
 }
@@ -118,7 +133,7 @@ ModalVoice::Changes ModalVoice::changesFor (const VoiceSettings& s, bool full) c
     return c;
 }
 
-ModeInputs ModalVoice::modeInputs (const VoiceSettings& s) const noexcept
+ModeInputs ModalVoice::modeInputs (const VoiceSettings& s) noexcept
 {
     ModeInputs in;
     const double r = noteRegister;
@@ -154,15 +169,33 @@ void ModalVoice::configureModes (const VoiceSettings& s, const InstrumentProfile
     if (c.exc)
         modes.setExcitation (profileTraits (s.profile).strikeCurve, row, in);
     if (c.gains)
-        modes.setGains (row, s, in, force);
+        modes.setGains (row, s, in, tables());
     else if (! c.coefs && ! c.exc)
-        modes.silenceOutOfBand (in.bandLimit, force);
+        modes.silenceOutOfBand (in.bandLimit);
 
     if (c.freqs)
     {
         modes.countModes (in.bandLimit);
         nonlinear.selectActiveTriples (modes.modeCouplable);
     }
+}
+
+// Whether the active triples differ from those the last refresh of their scales saw; keeps them.
+bool ModalVoice::activeTriplesMoved() noexcept
+{
+    bool moved = nonlinear.activeTripleCount != refreshedTripleCount;
+    for (int k = 0; k < nonlinear.activeTripleCount && ! moved; ++k)
+    {
+        const CouplingTriple& a = nonlinear.activeTriples[k];
+        const CouplingTriple& b = refreshedTriples[k];
+        moved = a.a != b.a || a.b != b.b || a.c != b.c || ! (a.weight == b.weight);
+    }
+    if (moved)
+    {
+        refreshedTripleCount = nonlinear.activeTripleCount;
+        std::copy (nonlinear.activeTriples, nonlinear.activeTriples + refreshedTripleCount, refreshedTriples);
+    }
+    return moved;
 }
 
 void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
@@ -174,11 +207,11 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
 
     if (c.ratios)
     {
-        modes.setRatios (row, s);
-        nonlinear.rebuildTriples (s, modes.modeRatio, full);
+        modes.setRatios (row, s, tables());
+        nonlinear.rebuildTriples (s, modes.modeRatio, full, sharedTriples);
     }
     if (c.pan)
-        modes.setPans (row, s.stereoSpread);
+        modes.setPans (row, s.stereoSpread, tables());
 
     // Voice-level values.
     decayRate = dsp::ln1000 / clamp (s.decaySec, 0.15, 35.0);
@@ -200,7 +233,11 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
         configureModes (s, row, in, c, force);
 
     // The nonlinear path, the effects and the release.
+    const double bloomBefore = nonlinear.bloomAmount, curvatureBefore = nonlinear.curvatureAmount;
     nonlinear.setAmounts (s, in.r, profileTraits (s.profile).quadBloom);
+    const bool listMoved = (full || c.freqs) && activeTriplesMoved(); // keeps the copy of the list current
+    const bool triplesMoved = full || listMoved || ! (nonlinear.bloomAmount == bloomBefore)
+                           || ! (nonlinear.curvatureAmount == curvatureBefore);
     shimmer.amount = s.crashShimmer;
     malletHardness = s.malletHardness;
     chaosOrbit.chaosAmount = clamp (s.modalChaos, 0.0, 1.0);
@@ -229,8 +266,10 @@ void ModalVoice::configure (const VoiceSettings& s, bool force) noexcept
 
     appliedSettings = s;
     configured = 1;
-    modes.refreshStepCaches (pitchRatio);
-    nonlinear.refreshTripleScales();
+    modes.refreshStepCaches (pitchRatio, force);
+    glideFloor = -1.0; // the targets may have moved: the next glide step measures again
+    if (triplesMoved)
+        nonlinear.refreshTripleScales();
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "engine/voice/ModeBank.h"
 
+#include "engine/CpuDispatch.h"
 #include "engine/DspHelpers.h"
 
 #include <algorithm>
@@ -102,7 +103,34 @@ void ModeBank::clearToIdle() noexcept
     fill (modeDriveGain, 1.0);
 }
 
-void ModeBank::setRatios (const InstrumentProfile& row, const VoiceSettings& s) noexcept
+void ModeBank::setRatios (const InstrumentProfile& row, const VoiceSettings& s, ModeTables& tables) noexcept
+{
+    const auto matches = [&] (const ModeTables::Ratios& t) {
+        return t.row == &row && t.stretch == s.ratioStretch && t.split == s.doubletSplit && t.detune2 == s.detune2
+            && t.detune3 == s.detune3;
+    };
+    std::uint8_t entry = tables.newestRatios;
+    if (! matches (tables.ratios[entry]))
+        entry ^= 1;
+    auto& t = tables.ratios[entry];
+    if (! matches (t))
+    {
+        computeRatios (row, s, t.ratio);
+        t.row = &row;
+        t.stretch = s.ratioStretch;
+        t.split = s.doubletSplit;
+        t.detune2 = s.detune2;
+        t.detune3 = s.detune3;
+    }
+    tables.newestRatios = entry;
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        modeRatio[i] = t.ratio[i];
+        modeGroup[i] = row.group[i];
+    }
+}
+
+void ModeBank::computeRatios (const InstrumentProfile& row, const VoiceSettings& s, double* modeRatioOut) noexcept
 {
     for (int i = 0; i < kNumModes; ++i)
     {
@@ -117,50 +145,130 @@ void ModeBank::setRatios (const InstrumentProfile& row, const VoiceSettings& s) 
             ratio = ratio * std::pow (2.0, s.detune2 / 12.0);
         if (i >= 3 && i <= 5 && std::abs (s.detune3) > 1e-6)
             ratio = ratio * std::pow (2.0, s.detune3 / 12.0);
-        modeRatio[i] = ratio;
-        modeGroup[i] = row.group[i];
+        modeRatioOut[i] = ratio;
     }
 }
 
-void ModeBank::setPans (const InstrumentProfile& row, double stereoSpread) noexcept
+void ModeBank::setPans (const InstrumentProfile& row, double stereoSpread, ModeTables& tables) noexcept
 {
-    for (int i = 0; i < kNumModes; ++i)
+    auto& t = tables.pans;
+    if (! (t.row == &row && t.spread == stereoSpread))
     {
-        const int sign = row.sign[i];
-        double k = 0.72, g = sign;
-        if (sign == 0)
+        for (int i = 0; i < kNumModes; ++i)
         {
-            if (i == 0)
+            const int sign = row.sign[i];
+            double k = 0.72, g = sign;
+            if (sign == 0)
             {
-                panLeft[i] = panRight[i] = dsp::panCentre;
-                continue;
+                if (i == 0)
+                {
+                    t.left[i] = t.right[i] = dsp::panCentre;
+                    continue;
+                }
+                k = 0.38;
+                g = (i & 1) ? -1.0 : 1.0;
             }
-            k = 0.38;
-            g = (i & 1) ? -1.0 : 1.0;
+            t.left[i] = std::cos ((1.0 - k * stereoSpread * g) * dsp::panQuarterTurn);
+            t.right[i] = std::cos ((1.0 + k * stereoSpread * g) * dsp::panQuarterTurn);
         }
-        panLeft[i] = std::cos ((1.0 - k * stereoSpread * g) * dsp::panQuarterTurn);
-        panRight[i] = std::cos ((1.0 + k * stereoSpread * g) * dsp::panQuarterTurn);
+        t.row = &row;
+        t.spread = stereoSpread;
     }
+    std::copy (std::begin (t.left), std::end (t.left), panLeft);
+    std::copy (std::begin (t.right), std::end (t.right), panRight);
 }
 
 void ModeBank::setFrequencies (double fb, double fc) noexcept
 {
+    if (! (fc == memo.radiationCentre))
+    {
+        ModeMemo::forget (memo.logFrequency);
+        memo.radiationCentre = fc;
+    }
     for (int i = 0; i < kNumModes; ++i)
     {
-        modeFrequency[i] = fb * modeRatio[i];
-        const double h = std::log2 (std::max (modeFrequency[i], 100.0) / fc);
+        const double f = fb * modeRatio[i];
+        modeFrequency[i] = f;
+        if (f == memo.logFrequency[i])
+            continue;
+        const double h = std::log2 (std::max (f, 100.0) / fc);
         radiationLogSquared[i] = h * h;
+        memo.logFrequency[i] = f;
     }
 }
 
-void ModeBank::setCoefficients (const InstrumentProfile& row, const ModeInputs& in, bool force) noexcept
+namespace
 {
-    const double T = in.T, H = in.H;
+// The arithmetic of the coefficients of every mode from its pre-warp and loss power; without
+// calls or branches, so that it runs on vector lanes (each lane the same operations as one mode).
+VESK_HOT_CLONES void computeCoefficients (ModeBank& out, const double* __restrict decay, double T, double H,
+                                          double Teff) noexcept
+{
+    const double lossScale = 1.1 + 9.5 * H * H;
+    const double rise = 0.22 + 0.36 * H;
     for (int i = 0; i < kNumModes; ++i)
     {
-        if (! inBand (i, in.bandLimit))
+        const double f = out.modeFrequency[i];
+        const double w = dsp::twoPi * f;
+        const double K = (2.0 / T) * out.memo.halfTan[i];
+        out.omegaSquared[i] = K * K;
+
+        const double y = (f / 3200.0) * (f / 3200.0);
+        const double base = (0.6 + 0.4 * decay[i]) * dsp::ln1000 / Teff;
+        const double loss = lossScale * out.memo.lossPower[i] + base * (1.0 + rise * y / (1.0 + y));
+        const double sigma = std::max (0.0002 * w, 2.0 * loss);
+        out.damping[i] = sigma;
+
+        const double k2t2 = K * K * T * T;
+        const double a0 = 1.0 + 0.25 * k2t2 + 0.5 * sigma * T;
+        out.denominator[i] = a0;
+        out.denominatorInv[i] = 1.0 / a0;
+        const double b1 = (2.0 - 0.5 * k2t2) / a0;
+        const double b2 = -(1.0 + 0.25 * k2t2 - 0.5 * sigma * T) / a0;
+        out.feedback1Target[i] = b1;
+        out.feedback2Target[i] = b2;
+        out.omegaDamping[i] = w * sigma;
+        out.inputGain[i] = T * T / a0;
+        out.inputGainQuarter[i] = 0.25 * T * T / a0;
+        const double span = b2 < 0.0 ? 2.0 * std::sqrt (-b2) : 0.0;
+        out.poleSpan[i] = span;
+        out.poleGap[i] = std::max (span - b1, 0.0);
+        out.highRollOff[i] = 1.0 / (1.0 + y);
+    }
+}
+} // namespace
+
+void ModeBank::setCoefficients (const InstrumentProfile& row, const ModeInputs& in, bool force) noexcept
+{
+    const double T = in.T;
+    if (! (T == memo.period))
+    {
+        ModeMemo::forget (memo.coefficientFrequency);
+        memo.period = T;
+    }
+    bool allInBand = true;
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        const double f = modeFrequency[i];
+        const bool on = inBand (i, in.bandLimit);
+        allInBand = allInBand && on;
+        modeEnabled[i] = on ? 1 : 0;
+        modeCouplable[i] = (on && i <= 15 && f <= in.couplingLimit) ? 1 : 0;
+        if (on && ! (f == memo.coefficientFrequency[i]))
         {
-            modeEnabled[i] = modeCouplable[i] = 0;
+            memo.halfTan[i] = dsp::prewarpedTan (dsp::twoPi * f * T);
+            memo.lossPower[i] = std::pow (std::max (f / 8500.0, 0.0), 15.0 / 8.0);
+            memo.coefficientFrequency[i] = f;
+        }
+    }
+
+    computeCoefficients (*this, row.decay, T, in.H, in.Teff);
+
+    if (! allInBand)
+        for (int i = 0; i < kNumModes; ++i)
+        {
+            if (modeEnabled[i])
+                continue;
             omegaSquared[i] = 0.0;
             damping[i] = 200.0;
             denominator[i] = 1.0 + 100.0 * T;
@@ -168,50 +276,30 @@ void ModeBank::setCoefficients (const InstrumentProfile& row, const ModeInputs& 
             feedback1Target[i] = feedback2Target[i] = 0.0;
             inputGain[i] = inputGainQuarter[i] = omegaDamping[i] = 0.0;
             poleSpan[i] = poleGap[i] = highRollOff[i] = 0.0;
-            if (force)
-                feedback1[i] = feedback2[i] = 0.0;
-            continue;
         }
-
-        const double f = modeFrequency[i];
-        modeEnabled[i] = 1;
-        modeCouplable[i] = (i <= 15 && f <= in.couplingLimit) ? 1 : 0;
-        const double w = dsp::twoPi * f;
-        const double halfTan = dsp::prewarpedTan (w * T);
-        const double K = (2.0 / T) * halfTan;
-        omegaSquared[i] = K * K;
-
-        const double q = std::max (f / 8500.0, 0.0);
-        const double y = (f / 3200.0) * (f / 3200.0);
-        const double base = (0.6 + 0.4 * row.decay[i]) * dsp::ln1000 / in.Teff;
-        const double loss = (1.1 + 9.5 * H * H) * std::pow (q, 15.0 / 8.0)
-                          + base * (1.0 + (0.22 + 0.36 * H) * y / (1.0 + y));
-        const double sigma = std::max (0.0002 * w, 2.0 * loss);
-        damping[i] = sigma;
-
-        const double k2t2 = K * K * T * T;
-        const double a0 = 1.0 + 0.25 * k2t2 + 0.5 * sigma * T;
-        denominator[i] = a0;
-        denominatorInv[i] = 1.0 / a0;
-        feedback1Target[i] = (2.0 - 0.5 * k2t2) / a0;
-        feedback2Target[i] = -(1.0 + 0.25 * k2t2 - 0.5 * sigma * T) / a0;
-        if (force)
-        {
-            feedback1[i] = feedback1Target[i];
-            feedback2[i] = feedback2Target[i];
-        }
-        omegaDamping[i] = w * sigma;
-        inputGain[i] = T * T / a0;
-        inputGainQuarter[i] = 0.25 * T * T / a0;
-        const double b2 = feedback2Target[i];
-        poleSpan[i] = b2 < 0.0 ? 2.0 * std::sqrt (-b2) : 0.0;
-        poleGap[i] = std::max (poleSpan[i] - feedback1Target[i], 0.0);
-        highRollOff[i] = 1.0 / (1.0 + y);
+    if (force)
+    {
+        std::copy (std::begin (feedback1Target), std::end (feedback1Target), feedback1);
+        std::copy (std::begin (feedback2Target), std::end (feedback2Target), feedback2);
     }
 }
 
 void ModeBank::setExcitation (StrikeCurve curve, const InstrumentProfile& row, const ModeInputs& in) noexcept
 {
+    if (! (memo.shapeRow == &row && memo.shapePosition == in.position && memo.shapePhase == in.phase))
+    {
+        for (int i = 0; i < kNumModes; ++i)
+            memo.strikeShape[i] = strikeShape (i, row.sign[i], in.position, in.phase);
+        memo.shapeRow = &row;
+        memo.shapePosition = in.position;
+        memo.shapePhase = in.phase;
+    }
+    const bool falloff = curve == StrikeCurve::RatioFalloff;
+    if (falloff && ! (in.B == memo.falloffBrightness))
+    {
+        ModeMemo::forget (memo.falloffRatio);
+        memo.falloffBrightness = in.B;
+    }
     for (int i = 0; i < kNumModes; ++i)
     {
         if (! inBand (i, in.bandLimit))
@@ -219,85 +307,147 @@ void ModeBank::setExcitation (StrikeCurve curve, const InstrumentProfile& row, c
             excitationWeight[i] = 0.0;
             continue;
         }
-        const double L = excitationLevel (curve, i, in.B, in.A, in.r, modeRatio[i]);
-        excitationWeight[i] = L * strikeShape (i, row.sign[i], in.position, in.phase);
+        double L;
+        if (falloff)
+        {
+            if (! (modeRatio[i] == memo.falloffRatio[i]))
+            {
+                memo.falloff[i] = excitationLevel (curve, i, in.B, in.A, in.r, modeRatio[i]);
+                memo.falloffRatio[i] = modeRatio[i];
+            }
+            L = memo.falloff[i];
+        }
+        else
+        {
+            L = excitationLevel (curve, i, in.B, in.A, in.r, modeRatio[i]);
+        }
+        excitationWeight[i] = L * memo.strikeShape[i];
     }
 }
 
-void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, const ModeInputs& in, bool force) noexcept
+namespace
+{
+struct GainInputs
+{
+    double B, D, Y, C, radiationNorm, tapBoost;
+    bool steelpan;
+    const double* comb;
+    double additive[kNumModes] {};
+    double centred[kNumModes] {}; // 1 for the modes of the centre group, else 0
+    double boost[kNumModes] {};
+};
+
+// The arithmetic of the output gains of every mode, in band or not (setGains silences the modes out
+// of band after it); each mode's choices made as selections, so that it runs on vector lanes.
+VESK_HOT_CLONES void computeGains (ModeBank& out, const double* __restrict gain, const GainInputs& in) noexcept
+{
+    const double B = in.B, D = in.D, Y = in.Y, C = in.C;
+    const double radiationNorm = in.radiationNorm, tapBoost = in.tapBoost;
+    const double r0 = in.steelpan ? 1.0 : 1.55, r1 = in.steelpan ? 1.15 : 0.85;
+    const bool additive = Y > 1e-4, combed = C > 1e-4;
+    const double* __restrict combSinSquared = in.comb;
+    const double* __restrict levels = in.additive;
+    const double* __restrict centre = in.centred;
+    const double* __restrict boosts = in.boost;
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        const double radiation = (r0 + r1 * B * out.memo.radiationCurve[i]) * radiationNorm;
+
+        const double upper = clamp ((D - 0.22 - 0.08125 * (i - 16)) / 0.28, 0.0, 1.0) * (0.85 + 1.35 * D);
+        const double middle = clamp ((D + 0.22 - 0.065 * (i - 6)) / 0.35, 0.0, 1.0);
+        const double density = i >= 16 ? upper : i >= 6 ? middle : 1.0;
+
+        const double boost = boosts[i];
+
+        const double mixed = gain[i] * (1.0 - Y) + levels[i] * 1.15 * Y;
+        const double base = ((i <= 15) & additive) ? mixed : gain[i];
+
+        const double comb = combed ? 1.0 - C * combSinSquared[i] : 1.0;
+
+        const double g = comb * boost * base * density * radiation;
+        const double gL = g * out.panLeft[i], gR = g * out.panRight[i];
+        const bool centred = centre[i] != 0.0;
+        out.centreGainTarget[i] = centred ? (gL + gR) / 2.0 : 0.0;
+        out.leftGainTarget[i] = centred ? 0.0 : gL;
+        out.rightGainTarget[i] = centred ? 0.0 : gR;
+        out.lowTapWeight[i] = i <= 7 ? 0.8 / (1.0 + 0.18 * i) * tapBoost : 0.0;
+        out.highTapWeight[i] = ((i >= 8) & (i <= 15)) ? 0.55 : 0.0;
+    }
+}
+} // namespace
+
+void ModeBank::setGains (const InstrumentProfile& row, const VoiceSettings& s, const ModeInputs& in, ModeTables& tables) noexcept
 {
     const double B = in.B, A = in.A, D = in.D, Y = in.Y, C = in.C;
+    if (memo.steelpan != (in.steelpan ? 1 : 0))
+    {
+        ModeMemo::forget (memo.radiationLog);
+        memo.steelpan = in.steelpan ? 1 : 0;
+    }
+    std::uint8_t entry = tables.newestComb;
+    if (C > 1e-4)
+    {
+        if (! (tables.comb[entry].phase == s.combPhase))
+            entry ^= 1;
+        auto& comb = tables.comb[entry];
+        if (! (comb.phase == s.combPhase))
+        {
+            for (int i = 0; i < kNumModes; ++i)
+            {
+                const double sn = std::sin (dsp::pi * (0.42 * i + 2.0 * s.combPhase));
+                comb.sinSquared[i] = sn * sn;
+            }
+            comb.phase = s.combPhase;
+        }
+        tables.newestComb = entry;
+    }
+    const double* combSinSquared = tables.comb[entry].sinSquared;
     const double radiationNorm = (0.65 + 0.45 * B) / std::sqrt (0.82 + 0.32 * D);
     const double tapBoost = in.steelpan ? 1.0 + 1.25 * A : 1.0;
 
+    bool allInBand = true;
     for (int i = 0; i < kNumModes; ++i)
     {
         if (! inBand (i, in.bandLimit))
         {
-            silenceGains (i, force);
+            allInBand = false;
             continue;
         }
-
         const double hh = radiationLogSquared[i];
-        double radiation = in.steelpan ? 1.0 + 1.15 * B * std::exp (-0.35 * hh) : 1.55 + 0.85 * B * std::exp (-0.42 * hh);
-        radiation = radiation * radiationNorm;
-
-        double density = 1.0;
-        if (i >= 16)
-            density = clamp ((D - 0.22 - 0.08125 * (i - 16)) / 0.28, 0.0, 1.0) * (0.85 + 1.35 * D);
-        else if (i >= 6)
-            density = clamp ((D + 0.22 - 0.065 * (i - 6)) / 0.35, 0.0, 1.0);
-
-        const double boost = (in.steelpan && A > 0.0 && (i == 1 || i == 2 || i == 4 || i == 5)) ? 1.0 + 0.42 * A : 1.0;
-
-        double base = row.gain[i];
-        if (i <= 15 && Y > 1e-4)
-            base = row.gain[i] * (1.0 - Y) + std::min (std::max ((double) s.additiveLevels[i], 0.0), 2.0) * 1.15 * Y;
-
-        double comb = 1.0;
-        if (C > 1e-4)
+        if (! (hh == memo.radiationLog[i]))
         {
-            const double sn = std::sin (dsp::pi * (0.42 * i + 2.0 * s.combPhase));
-            comb = 1.0 - C * (sn * sn);
+            memo.radiationCurve[i] = in.steelpan ? std::exp (-0.35 * hh) : std::exp (-0.42 * hh);
+            memo.radiationLog[i] = hh;
         }
-
-        const double g = comb * boost * base * density * radiation;
-        const double gL = g * panLeft[i], gR = g * panRight[i];
-        if (modeGroup[i] == 0)
-        {
-            centreGainTarget[i] = (gL + gR) / 2.0;
-            leftGainTarget[i] = rightGainTarget[i] = 0.0;
-        }
-        else
-        {
-            centreGainTarget[i] = 0.0;
-            leftGainTarget[i] = gL;
-            rightGainTarget[i] = gR;
-        }
-        if (force)
-        {
-            centreGain[i] = centreGainTarget[i];
-            leftGain[i] = leftGainTarget[i];
-            rightGain[i] = rightGainTarget[i];
-        }
-        lowTapWeight[i] = i <= 7 ? 0.8 / (1.0 + 0.18 * i) * tapBoost : 0.0;
-        highTapWeight[i] = (i >= 8 && i <= 15) ? 0.55 : 0.0;
     }
+
+    GainInputs g { B, D, Y, C, radiationNorm, tapBoost, in.steelpan, combSinSquared };
+    for (int i = 0; i < 16; ++i)
+        g.additive[i] = std::min (std::max ((double) s.additiveLevels[i], 0.0), 2.0);
+    for (int i = 0; i < kNumModes; ++i)
+    {
+        g.centred[i] = modeGroup[i] == 0 ? 1.0 : 0.0;
+        g.boost[i] = 1.0;
+    }
+    if (in.steelpan && A > 0.0)
+        g.boost[1] = g.boost[2] = g.boost[4] = g.boost[5] = 1.0 + 0.42 * A;
+    computeGains (*this, row.gain, g);
+
+    if (! allInBand)
+        silenceOutOfBand (in.bandLimit);
 }
 
-void ModeBank::silenceOutOfBand (double bandLimit, bool force) noexcept
+void ModeBank::silenceOutOfBand (double bandLimit) noexcept
 {
     for (int i = 0; i < kNumModes; ++i)
         if (! inBand (i, bandLimit))
-            silenceGains (i, force);
+            silenceGains (i);
 }
 
-void ModeBank::silenceGains (int i, bool force) noexcept
+void ModeBank::silenceGains (int i) noexcept
 {
     centreGainTarget[i] = leftGainTarget[i] = rightGainTarget[i] = 0.0;
     lowTapWeight[i] = highTapWeight[i] = 0.0;
-    if (force)
-        centreGain[i] = leftGain[i] = rightGain[i] = 0.0;
 }
 
 void ModeBank::countModes (double bandLimit) noexcept
@@ -315,7 +465,7 @@ void ModeBank::countModes (double bandLimit) noexcept
     modeCount = last;
 }
 
-void ModeBank::refreshStepCaches (double driveScale) noexcept
+void ModeBank::refreshStepCaches (double driveScale, bool force) noexcept
 {
     refreshDrives (driveScale);
     double compliance = 0.0;
@@ -328,7 +478,7 @@ void ModeBank::refreshStepCaches (double driveScale) noexcept
     complianceSum = compliance;
     for (int i = 0; i < 16; ++i)
         couplableMask[i] = modeCouplable[i] ? 1.0 : 0.0;
-    refreshTapGains();
+    refreshTapTargets (force);
 }
 
 } // namespace vesk

@@ -4,6 +4,7 @@
 #include "engine/PatchValues.h"
 #include "engine/voice/InstrumentProfiles.h"
 #include "engine/voice/ModeSums.h"
+#include "engine/voice/ModeTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,9 +50,6 @@ struct ModeBank
     // times the voice's pitch ratio (ModalVoice)
     alignas (16) double linearDrive[kNumModes] {};
     alignas (16) double excitationDrive[kNumModes] {};
-    alignas (16) double centreGain[kNumModes] {};
-    alignas (16) double leftGain[kNumModes] {};
-    alignas (16) double rightGain[kNumModes] {};
     alignas (16) double lowTapWeight[kNumModes] {};
     alignas (16) double highTapWeight[kNumModes] {};
     alignas (16) double excitationWeight[kNumModes] {};
@@ -63,17 +61,20 @@ struct ModeBank
     alignas (16) double couplableMask[16] {};       // 1 where modeCouplable, else 0
     alignas (16) double modeDriveGain[kNumModes] {};
 
-    // The output gains as the tap sums read them, per pair of modes: { centre even, centre odd,
-    // low or high shell tap even, odd } and { left even, odd, right even, odd }.
+    // The current output gains, laid out as the tap sums read them, per pair of modes: { centre
+    // even, centre odd, low or high shell tap even, odd } and { left even, odd, right even, odd }.
+    // The glide moves them in this layout; the shell tap weights do not glide.
     alignas (32) double tapGainA[kNumModes / 2][4] {};
     alignas (32) double tapGainB[kNumModes / 2][4] {};
 
-    // Glide targets of the current values above.
+    // Glide targets of the current values above; the gains' also in the tap layout.
     alignas (16) double feedback1Target[kNumModes] {};
     alignas (16) double feedback2Target[kNumModes] {};
     alignas (16) double centreGainTarget[kNumModes] {};
     alignas (16) double leftGainTarget[kNumModes] {};
     alignas (16) double rightGainTarget[kNumModes] {};
+    alignas (32) double tapTargetA[kNumModes / 2][4] {};
+    alignas (32) double tapTargetB[kNumModes / 2][4] {};
 
     // Configuration-only per-mode values.
     double poleSpan[kNumModes] {};
@@ -95,6 +96,7 @@ struct ModeBank
     std::int32_t lowModeCount = 16; // modes 0..lowModeCount-1 of the low 16 are in band
     std::int32_t modeCount = 24;    // modes 0..modeCount-1 are in band
     double complianceSum = 0.0;     // sum of excitationWeight^2 x denominatorInv
+    ModeMemo memo;
 
     struct Taps
     {
@@ -115,60 +117,86 @@ struct ModeBank
         std::fill (std::begin (previousDisplacement), std::end (previousDisplacement), 0.0);
     }
 
+    // The current output gains of mode i.
+    double centreGain (int i) const noexcept { return tapGainA[i / 2][i & 1]; }
+    double leftGain (int i) const noexcept { return tapGainB[i / 2][i & 1]; }
+    double rightGain (int i) const noexcept { return tapGainB[i / 2][2 + (i & 1)]; }
+
     // How far the glided values still are from their targets (even and odd modes: two lanes).
     double glideDistance() const noexcept
     {
         double sum0 = 0.0, sum1 = 0.0;
-        for (int i = 0; i < kNumModes; i += 2)
+        for (int p = 0; p < kNumModes / 2; ++p)
         {
+            const int i = 2 * p;
             sum0 += std::abs (feedback1Target[i] - feedback1[i]) + std::abs (feedback2Target[i] - feedback2[i])
-                  + std::abs (centreGainTarget[i] - centreGain[i]) + std::abs (leftGainTarget[i] - leftGain[i])
-                  + std::abs (rightGainTarget[i] - rightGain[i]);
+                  + std::abs (tapTargetA[p][0] - tapGainA[p][0]) + std::abs (tapTargetB[p][0] - tapGainB[p][0])
+                  + std::abs (tapTargetB[p][2] - tapGainB[p][2]);
             sum1 += std::abs (feedback1Target[i + 1] - feedback1[i + 1]) + std::abs (feedback2Target[i + 1] - feedback2[i + 1])
-                  + std::abs (centreGainTarget[i + 1] - centreGain[i + 1]) + std::abs (leftGainTarget[i + 1] - leftGain[i + 1])
-                  + std::abs (rightGainTarget[i + 1] - rightGain[i + 1]);
+                  + std::abs (tapTargetA[p][1] - tapGainA[p][1]) + std::abs (tapTargetB[p][1] - tapGainB[p][1])
+                  + std::abs (tapTargetB[p][3] - tapGainB[p][3]);
         }
         return sum0 + sum1;
     }
 
-    void glideStep (double k) noexcept
+    // The sum of the magnitudes of the glided values and their targets: what bounds the rounding
+    // of a glide step.
+    double glideMagnitude() const noexcept
     {
+        double sum = 0.0;
         for (int i = 0; i < kNumModes; ++i)
-        {
-            dsp::glide (feedback1[i], feedback1Target[i], k);
-            dsp::glide (feedback2[i], feedback2Target[i], k);
-            dsp::glide (centreGain[i], centreGainTarget[i], k);
-            dsp::glide (leftGain[i], leftGainTarget[i], k);
-            dsp::glide (rightGain[i], rightGainTarget[i], k);
-        }
-        refreshTapGains();
+            sum += std::abs (feedback1Target[i]) + std::abs (feedback1[i]) + std::abs (feedback2Target[i]) + std::abs (feedback2[i]);
+        const double* a = &tapGainA[0][0];
+        const double* b = &tapGainB[0][0];
+        const double* ta = &tapTargetA[0][0];
+        const double* tb = &tapTargetB[0][0];
+        for (int i = 0; i < 2 * kNumModes; ++i)
+            sum += std::abs (a[i]) + std::abs (ta[i]) + std::abs (b[i]) + std::abs (tb[i]);
+        return sum;
     }
 
-    void snapToTargets() noexcept
+    // One glide step of the output gains (the shell tap weights, at their targets, stay).
+    void glideGains (double k) noexcept
     {
-        for (int i = 0; i < kNumModes; ++i)
-        {
-            feedback1[i] = feedback1Target[i];
-            feedback2[i] = feedback2Target[i];
-            centreGain[i] = centreGainTarget[i];
-            leftGain[i] = leftGainTarget[i];
-            rightGain[i] = rightGainTarget[i];
-        }
-        refreshTapGains();
+        glideValues (&tapGainA[0][0], &tapTargetA[0][0], 2 * kNumModes, k);
+        glideValues (&tapGainB[0][0], &tapTargetB[0][0], 2 * kNumModes, k);
     }
 
-    // Scales each mode's state after its coefficients moved from (b1Before, b2Before) to the current
-    // ones, so that its energy x[n]^2 - b1 x[n] x[n-1] - b2 x[n-1]^2, which the free resonator keeps
-    // but for its decay, becomes what it was times ratio^2. That energy is the mode's velocity
-    // squared; with the voice's velocity scale moved by 1 / ratio at the same time, each mode keeps
-    // its level whatever path the pitch takes; a mode on its way out of band, whose pole pair the
-    // glide takes to 0, fades out without the burst its rising frequency would give it. A mode
-    // that is no resonant pair before or after (overdamped, or at 0) is only scaled by ratio.
-    // With ratio 1 and coefficients that did not move, every state stays as it is.
-    void carryEnergies (const double* b1Before, const double* b2Before, double ratio) noexcept
+    // One glide step of the feedback coefficients, or the jump to their targets.
+    void glideFeedback (double k, bool snap) noexcept
     {
-        carry (b1Before, b2Before, feedback1, feedback2, displacement, previousDisplacement, ratio);
+        if (snap)
+        {
+            std::copy (std::begin (feedback1Target), std::end (feedback1Target), feedback1);
+            std::copy (std::begin (feedback2Target), std::end (feedback2Target), feedback2);
+            return;
+        }
+        glideValues (feedback1, feedback1Target, kNumModes, k);
+        glideValues (feedback2, feedback2Target, kNumModes, k);
     }
+
+    void snapGains() noexcept
+    {
+        std::copy (&tapTargetA[0][0], &tapTargetA[0][0] + 2 * kNumModes, &tapGainA[0][0]);
+        std::copy (&tapTargetB[0][0], &tapTargetB[0][0] + 2 * kNumModes, &tapGainB[0][0]);
+    }
+
+    // The feedback coefficients' glide step (or jump) with the energy carry above in
+    // one pass: each mode's state is scaled for the move of its own coefficients.
+    void glideFeedbackCarrying (double k, bool snap, double ratio) noexcept
+    {
+        glideCarry (feedback1Target, feedback2Target, feedback1, feedback2, displacement, previousDisplacement, k, snap,
+                    ratio);
+    }
+
+    // The energy carry: scales each mode's state after its coefficients moved, so that its
+    // energy x[n]^2 - b1 x[n] x[n-1] - b2 x[n-1]^2, which the free resonator keeps but for its
+    // decay, becomes what it was times ratio^2. That energy is the mode's velocity squared; with
+    // the voice's velocity scale moved by 1 / ratio at the same time, each mode keeps its level
+    // whatever path the pitch takes; a mode on its way out of band, whose pole pair the glide takes
+    // to 0, fades out without the burst its rising frequency would give it. A mode that is no
+    // resonant pair before or after (overdamped, or at 0) is only scaled by ratio. With ratio 1
+    // and coefficients that did not move, every state stays as it is.
 
     // The excitation-weighted displacement at the contact point, now and one step ahead.
     void contactSums (double& surface, double& predicted) const noexcept
@@ -278,22 +306,25 @@ struct ModeBank
         return t;
     }
 
-    // The tap table above from the current gains, after any change of them.
-    void refreshTapGains() noexcept
+    // The gain targets in the tap layout, after any change of them; the shell tap weights go to
+    // the current table as well. force: the current gains jump to their targets.
+    void refreshTapTargets (bool force) noexcept
     {
         for (int p = 0; p < kNumModes / 2; ++p)
         {
             const int e = 2 * p, o = 2 * p + 1;
             const double* shell = p < 4 ? lowTapWeight : highTapWeight;
-            tapGainA[p][0] = centreGain[e];
-            tapGainA[p][1] = centreGain[o];
-            tapGainA[p][2] = p < 8 ? shell[e] : 0.0;
-            tapGainA[p][3] = p < 8 ? shell[o] : 0.0;
-            tapGainB[p][0] = leftGain[e];
-            tapGainB[p][1] = leftGain[o];
-            tapGainB[p][2] = rightGain[e];
-            tapGainB[p][3] = rightGain[o];
+            tapTargetA[p][0] = centreGainTarget[e];
+            tapTargetA[p][1] = centreGainTarget[o];
+            tapTargetA[p][2] = tapGainA[p][2] = p < 8 ? shell[e] : 0.0;
+            tapTargetA[p][3] = tapGainA[p][3] = p < 8 ? shell[o] : 0.0;
+            tapTargetB[p][0] = leftGainTarget[e];
+            tapTargetB[p][1] = leftGainTarget[o];
+            tapTargetB[p][2] = rightGainTarget[e];
+            tapTargetB[p][3] = rightGainTarget[o];
         }
+        if (force)
+            snapGains();
     }
 
     // Energies of the modes in band (k turns a step difference into a velocity); a mode that ran
@@ -330,10 +361,11 @@ struct ModeBank
     void clearToIdle() noexcept;
 
     // Mode ratios from the profile row, stretched, split into doublets and detuned; the mode groups.
-    void setRatios (const InstrumentProfile& row, const VoiceSettings& s) noexcept;
+    void setRatios (const InstrumentProfile& row, const VoiceSettings& s, ModeTables& tables) noexcept;
+    static void computeRatios (const InstrumentProfile& row, const VoiceSettings& s, double* modeRatio) noexcept;
 
     // Equal-power pan gains of the modes for the stereo spread.
-    void setPans (const InstrumentProfile& row, double stereoSpread) noexcept;
+    void setPans (const InstrumentProfile& row, double stereoSpread, ModeTables& tables) noexcept;
 
     // Mode frequencies from the base frequency, and their distance from the radiation centre.
     void setFrequencies (double fb, double fc) noexcept;
@@ -345,18 +377,19 @@ struct ModeBank
     // Strike-point weight of every mode; 0 out of band.
     void setExcitation (StrikeCurve curve, const InstrumentProfile& row, const ModeInputs& in) noexcept;
 
-    // Output gain targets and shell tap weights; 0 out of band.
-    void setGains (const InstrumentProfile& row, const VoiceSettings& s, const ModeInputs& in, bool force) noexcept;
+    // Output gain targets and shell tap weights; 0 out of band. refreshStepCaches takes them to
+    // the tap layout (and the current gains, when forced).
+    void setGains (const InstrumentProfile& row, const VoiceSettings& s, const ModeInputs& in, ModeTables& tables) noexcept;
 
     // Only the gains of the modes out of band to 0.
-    void silenceOutOfBand (double bandLimit, bool force) noexcept;
+    void silenceOutOfBand (double bandLimit) noexcept;
 
     // The in-band mode counts.
     void countModes (double bandLimit) noexcept;
 
     // The products the sub-step reads, after any change of the values they come from; the drive
-    // weights times driveScale.
-    void refreshStepCaches (double driveScale) noexcept;
+    // weights times driveScale. force: the current gains jump to their targets.
+    void refreshStepCaches (double driveScale, bool force) noexcept;
 
     // The drive weights alone, times scale.
     void refreshDrives (double scale) noexcept
@@ -374,7 +407,7 @@ struct ModeBank
     }
 
 private:
-    void silenceGains (int i, bool force) noexcept;
+    void silenceGains (int i) noexcept;
 
     // The energy above, written as (x0 - x1)^2 + (2 - b1) x0 x1 - (1 + b2) x1^2: for a low mode b1
     // is near 2 and b2 near -1, both differences are exact and no term cancels another.
@@ -390,16 +423,40 @@ private:
         return (2.0 - b1) * (2.0 + b1) > 4.0 * (1.0 + b2);
     }
 
-    // The loop of carryEnergies; without branches, so that it runs on vector lanes.
-    static void carry (const double* __restrict b1a, const double* __restrict b2a, const double* __restrict b1b,
-                       const double* __restrict b2b, double* __restrict x, double* __restrict xp, double ratio) noexcept
+    // x += k (target - x) over n values; the glide of every current value.
+    static void glideValues (double* __restrict x, const double* __restrict target, int n, double k) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] += k * (target[i] - x[i]);
+    }
+
+    // The loop of glideFeedbackCarrying; without branches, so that it runs on vector lanes.
+    static void glideCarry (const double* __restrict t1, const double* __restrict t2, double* __restrict b1,
+                            double* __restrict b2, double* __restrict x, double* __restrict xp, double k, bool snap,
+                            double ratio) noexcept
+    {
+        if (snap)
+            glideCarry<true> (t1, t2, b1, b2, x, xp, k, ratio);
+        else
+            glideCarry<false> (t1, t2, b1, b2, x, xp, k, ratio);
+    }
+
+    template <bool snap>
+    static void glideCarry (const double* __restrict t1, const double* __restrict t2, double* __restrict b1,
+                            double* __restrict b2, double* __restrict x, double* __restrict xp, double k,
+                            double ratio) noexcept
     {
         for (int i = 0; i < kNumModes; ++i)
         {
+            const double b1a = b1[i], b2a = b2[i];
+            const double b1b = snap ? t1[i] : b1a + k * (t1[i] - b1a);
+            const double b2b = snap ? t2[i] : b2a + k * (t2[i] - b2a);
+            b1[i] = b1b;
+            b2[i] = b2b;
             const double x0 = x[i], x1 = xp[i];
-            const double before = energy (b1a[i], b2a[i], x0, x1);
-            const double after = energy (b1b[i], b2b[i], x0, x1);
-            const bool carried = resonant (b1a[i], b2a[i]) && resonant (b1b[i], b2b[i]) && after > 0.0;
+            const double before = energy (b1a, b2a, x0, x1);
+            const double after = energy (b1b, b2b, x0, x1);
+            const bool carried = resonant (b1a, b2a) && resonant (b1b, b2b) && after > 0.0;
             const double scale = carried ? std::sqrt (before / after) * ratio : ratio;
             x[i] = x0 * scale;
             xp[i] = x1 * scale;

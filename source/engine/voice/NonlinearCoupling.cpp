@@ -64,7 +64,7 @@ void NonlinearCoupling::armSag (double pitchGlide, double strikeLevel, double no
     pitchSagDecay = dsp::onePolePole (1.0 / 0.016, subStepRate);
 }
 
-void NonlinearCoupling::rebuildTriples (const VoiceSettings& s, const double* modeRatio, bool full) noexcept
+void NonlinearCoupling::rebuildTriples (const VoiceSettings& s, const double* modeRatio, bool full, TripleLists* shared) noexcept
 {
     if (! (full || s.profile != couplingProfile || std::abs (s.ratioStretch - couplingStretch) > 0.015
            || std::abs (s.detune2 - couplingDetune2) > 0.02 || std::abs (s.detune3 - couplingDetune3) > 0.02
@@ -76,6 +76,26 @@ void NonlinearCoupling::rebuildTriples (const VoiceSettings& s, const double* mo
     couplingDetune2 = s.detune2;
     couplingDetune3 = s.detune3;
     couplingSplit = s.doubletSplit;
+
+    // The list depends on modes 0..11 only.
+    TripleLists::Entry* keep = nullptr;
+    if (shared != nullptr)
+    {
+        const auto built = [modeRatio] (const TripleLists::Entry& e) {
+            return e.count >= 0 && std::equal (modeRatio, modeRatio + TripleLists::kRatios, e.ratio);
+        };
+        for (const std::uint8_t n : { shared->newest, (std::uint8_t) (shared->newest ^ 1) })
+            if (built (shared->entry[n]))
+            {
+                shared->newest = n;
+                couplingTripleCount = shared->entry[n].count;
+                std::copy (shared->entry[n].triples, shared->entry[n].triples + couplingTripleCount, couplingTriples);
+                return;
+            }
+        shared->newest ^= 1;
+        keep = &shared->entry[shared->newest];
+    }
+
     couplingTripleCount = 0;
     for (int a = 0; a <= 10; ++a)
         for (int b = a; b <= 10; ++b)
@@ -98,6 +118,13 @@ void NonlinearCoupling::rebuildTriples (const VoiceSettings& s, const double* mo
                 if (t.weight > couplingTriples[weakest].weight)
                     couplingTriples[weakest] = t;
             }
+
+    if (keep != nullptr)
+    {
+        std::copy (modeRatio, modeRatio + TripleLists::kRatios, keep->ratio);
+        keep->count = couplingTripleCount;
+        std::copy (couplingTriples, couplingTriples + couplingTripleCount, keep->triples);
+    }
 }
 
 void NonlinearCoupling::selectActiveTriples (const std::uint8_t* modeCouplable) noexcept

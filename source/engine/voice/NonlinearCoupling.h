@@ -20,6 +20,20 @@ struct CouplingTriple
     double weight = 0.0;
 };
 
+// Lists of triples by the low 12 mode ratios they were built from, shared by the voices of one
+// engine: a chord's voices and their partners build the same two lists. Audio thread only.
+struct TripleLists
+{
+    static constexpr int kRatios = 12;
+    struct Entry
+    {
+        double ratio[kRatios] {};
+        std::int32_t count = -1; // -1: empty
+        CouplingTriple triples[20] {};
+    } entry[2];
+    std::uint8_t newest = 0;
+};
+
 // The nonlinear coupling of the low 16 modes: a potential of quartic group terms (the pitch
 // glide), single-mode quartics and three-mode products (the bloom), stepped with a scalar
 // auxiliary variable so that the coupling never adds energy; plus the bloom forcing of the upper
@@ -269,8 +283,8 @@ struct NonlinearCoupling
     void armSag (double pitchGlide, double strikeLevel, double noteRegister, double subStepRate) noexcept;
 
     // Rebuilds the list of mode triples whose ratios nearly add up, when the ratios moved noticeably
-    // since the last build (or full).
-    void rebuildTriples (const VoiceSettings& s, const double* modeRatio, bool full) noexcept;
+    // since the last build (or full); a list the shared ones hold for the same ratios is taken as is.
+    void rebuildTriples (const VoiceSettings& s, const double* modeRatio, bool full, TripleLists* shared = nullptr) noexcept;
 
     // The triples whose three modes all couple.
     void selectActiveTriples (const std::uint8_t* modeCouplable) noexcept;

@@ -24,6 +24,7 @@ struct VoiceEnvelope
     std::uint8_t fading = 0;
     double declickResidue[3] {};
     double lastOutput[3] {};
+    double releaseKey = -1.0, releaseRateKey = -1.0, releaseFactor = 1.0; // the factor of the last release time
 
     // The release and the end fade of one sample; false once the end fade has run out.
     bool advance (bool released, double sampleRate) noexcept
@@ -141,7 +142,18 @@ struct VoiceEnvelope
     // The per-sample release factor; none below 10 ms.
     void setRelease (double releaseSec, double sampleRate) noexcept
     {
-        releaseCoefficient = releaseSec > 0.01 ? dsp::decayFactor (dsp::clamp (releaseSec, 0.02, 10.0), sampleRate) : 1.0;
+        if (! (releaseSec > 0.01))
+        {
+            releaseCoefficient = 1.0;
+            return;
+        }
+        if (! (releaseSec == releaseKey && sampleRate == releaseRateKey))
+        {
+            releaseKey = releaseSec;
+            releaseRateKey = sampleRate;
+            releaseFactor = dsp::decayFactor (dsp::clamp (releaseSec, 0.02, 10.0), sampleRate);
+        }
+        releaseCoefficient = releaseFactor;
     }
 
     // The idle clear; a choke in progress is kept, as the voice's own start clears it.
