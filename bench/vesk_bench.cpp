@@ -1,7 +1,8 @@
 // Cost of the engine's hot paths as a fraction of real time (1.0 = one core fully busy) and as a
 // multiple of a fixed reference kernel timed in the same run, with a hash of each case's output,
 // so that a change meant to keep the sound can show that it did.
-// Usage: vesk_bench [name-filter] [repeats]
+// Usage: vesk_bench [name-filter] [repeats]; the filter "units" adds the units' own tables, "programs"
+// the dearest factory programs at 96 kHz, and none runs everything.
 // Add a case by writing a function that renders CaseRun::seconds of audio into its sink and
 // listing it in voiceCases() or engineCases(); the fingerprint test then asks for its reference.
 
@@ -9,6 +10,7 @@
 #include "CostTable.h"
 #include "FxBench.h"
 #include "OutputHash.h"
+#include "ProgramBench.h"
 #include "ResonatorBench.h"
 
 #include <algorithm>
@@ -90,6 +92,10 @@ int main (int argc, char** argv)
         rows.emplace_back (c.name, cost);
     }
     printSweepSummary (rows);
+
+    // The filter "programs" (or none) plays the dearest factory programs.
+    if (std::strstr ("programs", filter) != nullptr)
+        runProgramBenchmarks();
 
     if (std::strstr ("units", filter) != nullptr)
     {
