@@ -214,6 +214,20 @@ void noteBlocks (veskhost::PluginHost& host, double rate, const std::vector<int>
             std::printf ("  least of the runs per block: worst %.3f at block %d; first blocks", *top, (int) (top - least.begin()));
             for (std::size_t i = 0; i < 24 && i < least.size(); ++i)
                 std::printf (" %.2f", least[i]);
+            // How the cost moves as the sound goes on: the mean and the worst of each quarter second.
+            std::printf ("\n  per quarter second, mean/worst:");
+            const auto quarter = (std::size_t) std::max (1, (int) (0.25 * rate / blockSize));
+            for (std::size_t i = 0; i < least.size(); i += quarter)
+            {
+                const auto end = std::min (least.size(), i + quarter);
+                double sum = 0.0, worst = 0.0;
+                for (auto j = i; j < end; ++j)
+                {
+                    sum += least[j];
+                    worst = std::max (worst, least[j]);
+                }
+                std::printf (" %.2f/%.2f", sum / (double) (end - i), worst);
+            }
             std::printf ("\n");
         }
         std::fflush (stdout);

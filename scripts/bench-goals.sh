@@ -3,11 +3,11 @@
 # side: both benchmarks run pinned to one core, alternately, and each ratio is the median over the
 # runs of new / old in the same run pair.
 #   ./scripts/bench-goals.sh [OLD-REV | PATH-TO-OLD-vesk_bench] [runs]
-# OLD-REV (default 4b0c3fc) is exported from the history and built in build-goals/<rev>/; a path
+# OLD-REV (default e835947) is exported from the history and built in build-goals/<rev>/; a path
 # is used as it stands. CORE picks the core (default 7), JOBS the build's jobs (default 4).
 set -eu
 cd "$(dirname "$0")/.."
-OLD="${1:-4b0c3fc}"
+OLD="${1:-e835947}"
 RUNS="${2:-3}"
 CORE="${CORE:-7}"
 JOBS="${JOBS:-4}"
@@ -80,14 +80,14 @@ done | awk -F '\t' -v runs="$RUNS" '
     END {
         printf "median of %d pinned runs, old and new alternately; costs as fractions of one core\n", runs
         printf "%-44s %8s %8s %7s %7s\n", "goal", "old", "new", "new/old", "limit"
-        goal("16 voices, default patch (voice)", "voice/16 default", 0.70)
-        goal("16 voices, default patch (engine)", "engine/16 voices, 48 kHz", 0.70)
-        goal("chaos+orbit+FM+shimmer (voice)", "voice/16 chaos+orbit+fm+shimmer", 0.75)
-        goal("chaos+orbit+FM+shimmer (engine)", "engine/16 chaos+orbit+fm+shimmer, 48 kHz", 0.75)
-        goal("dearest patch, 48 kHz", "engine/dearest patch, 12 notes, 48 kHz", 0.75)
-        goal("dearest patch, 96 kHz", "engine/dearest patch, 12 notes, 96 kHz", 0.75)
-        goal("idle engine, 48 kHz: no dearer", "engine/idle, 48 kHz", 1.05)
-        goal("idle engine, 96 kHz: no dearer", "engine/idle, 96 kHz", 1.05)
+        goal("16 voices, default patch (voice)", "voice/16 default", 0.50)
+        goal("16 voices, default patch (engine)", "engine/16 voices, 48 kHz", 0.50)
+        goal("chaos+orbit+FM+shimmer (voice)", "voice/16 chaos+orbit+fm+shimmer", 0.60)
+        goal("chaos+orbit+FM+shimmer (engine)", "engine/16 chaos+orbit+fm+shimmer, 48 kHz", 0.60)
+        goal("dearest patch, 48 kHz", "engine/dearest patch, 12 notes, 48 kHz", 0.55)
+        goal("dearest patch, 96 kHz", "engine/dearest patch, 12 notes, 96 kHz", 0.50)
+        goal("idle engine, 48 kHz", "engine/idle, 48 kHz", 0.50)
+        goal("idle engine, 96 kHz", "engine/idle, 96 kHz", 0.50)
 
         # Linear sweep: the new cost per voice above idle at 16 voices against that at 1.
         idle = cost("new", "engine/idle, 48 kHz")
@@ -109,3 +109,8 @@ done | awk -F '\t' -v runs="$RUNS" '
             if (n in oldHash && oldHash[n] != newHash[n]) changed = changed "\n  " n
         printf "cases whose output hash differs from the old build:%s\n", changed == "" ? " none" : changed
     }'
+
+# The dearest factory programs at 96 kHz through the processor, this checkout's build only (the old
+# one may not have the case): each worst block is to stay within 0.70 of the block's duration.
+taskset -c "$CORE" "$new_bench" programs | awk '
+    /^program\// { printf "%-44s average %.4f  worst block %.4f  %s\n", $1 " " $2 " " $3 " " $4 " " $5, $(NF - 1), $NF, $NF <= 0.70 ? "holds" : "misses" }'
