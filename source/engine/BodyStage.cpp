@@ -40,11 +40,14 @@ inline double runBiquad (const double* c, double* z, double x) noexcept
     return y;
 }
 
+// Glides every value; true when none of them moved.
 template <int n>
-inline void glideAll (double (&current)[n], const double (&target)[n], double k) noexcept
+inline bool glideAll (double (&current)[n], const double (&target)[n], double k) noexcept
 {
+    bool still = true;
     for (int i = 0; i < n; ++i)
-        dsp::glide (current[i], target[i], k);
+        still = dsp::glideStill (current[i], target[i], k) && still;
+    return still;
 }
 
 } // namespace
@@ -106,6 +109,7 @@ void BodyStage::restIfSilent() noexcept
 
 void BodyStage::snapToTargets() noexcept
 {
+    glidesStill = 0;
     air = airTarget;
     sheen = sheenTarget;
     width = widthTarget;
@@ -121,6 +125,7 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
                         double stereoSpread, double subBody) noexcept
 {
     const double rate = sampleRate;
+    glidesStill = 0;
     airTarget = dsp::clamp (bodyAir, 0.0, 1.0);
     sheenTarget = dsp::clamp (radiationSheen, 0.0, 1.0);
     widthTarget = dsp::clamp (stereoSpread, 0.0, 1.0);
@@ -176,15 +181,20 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
 
 VESK_HOT_CLONES BodyStage::Output BodyStage::process (double mono, double left, double right, double shellLeft, double shellRight) noexcept
 {
-    dsp::glide (air, airTarget, glide);
-    dsp::glide (sheen, sheenTarget, glide);
-    dsp::glide (width, widthTarget, glide);
-    dsp::glide (lowBody, lowBodyTarget, glide);
-    dsp::glide (monoPole, monoPoleTarget, glide);
-    dsp::glide (sidePole, sidePoleTarget, glide);
-    glideAll (cavity, cavityTarget, glide);
-    glideAll (second, secondTarget, glide);
-    glideAll (sheenEq, sheenEqTarget, glide);
+    // Once a step moves none of them, none moves until the targets do.
+    if (glidesStill == 0)
+    {
+        bool still = dsp::glideStill (air, airTarget, glide);
+        still = dsp::glideStill (sheen, sheenTarget, glide) && still;
+        still = dsp::glideStill (width, widthTarget, glide) && still;
+        still = dsp::glideStill (lowBody, lowBodyTarget, glide) && still;
+        still = dsp::glideStill (monoPole, monoPoleTarget, glide) && still;
+        still = dsp::glideStill (sidePole, sidePoleTarget, glide) && still;
+        still = glideAll (cavity, cavityTarget, glide) && still;
+        still = glideAll (second, secondTarget, glide) && still;
+        still = glideAll (sheenEq, sheenEqTarget, glide) && still;
+        glidesStill = still ? 1 : 0;
+    }
 
     // At rest and without input every filter and ring stays exactly zero.
     if (resting != 0 && mono == 0.0 && left == 0.0 && right == 0.0 && shellLeft == 0.0 && shellRight == 0.0)

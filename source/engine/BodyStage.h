@@ -69,6 +69,7 @@ public:
     double harshAttack = 0.0, harshRelease = 0.0;
     std::int32_t quietFrames = 0; // frames in a row without input
     std::uint8_t resting = 0; // rings and filter states are exactly zero since the last clear
+    std::uint8_t glidesStill = 0; // the last glide step moved no value; cleared when the targets move
 
 private:
     void clearStates() noexcept;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace vesk::dsp
 {
@@ -124,6 +125,20 @@ inline void flushTiny (double& v) noexcept
         v = 0.0;
 }
 
+inline bool sameBits (double a, double b) noexcept
+{
+    std::uint64_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+
+// Exactly +0.0, the sign bit clear: what a cleared state holds.
+inline bool isPositiveZero (double x) noexcept
+{
+    return x == 0.0 && ! std::signbit (x);
+}
+
 inline double clamp (double x, double lo, double hi) noexcept
 {
     return x < lo ? lo : (x > hi ? hi : x);
@@ -140,6 +155,15 @@ inline std::int32_t nextCount (std::int32_t c) noexcept
 inline void glide (double& x, double target, double k) noexcept
 {
     x += k * (target - x);
+}
+
+// One glide step; true when it left x exactly as it was, so that every further step with the same
+// target would too (near its target a glide can stop a step short of it).
+inline bool glideStill (double& x, double target, double k) noexcept
+{
+    const double before = x;
+    glide (x, target, k);
+    return sameBits (before, x);
 }
 
 } // namespace vesk::dsp

@@ -72,6 +72,10 @@ public:
         count += count < length ? 1u : 0u;
     }
 
+    // True while nothing has been written since the clear: every position reads as zero, and a
+    // zero written to it would change nothing but where the writes begin.
+    bool blank() const noexcept { return count == 0; }
+
     // True once a whole turn has been written since the clear.
     bool whole() const noexcept { return count >= length; }
 

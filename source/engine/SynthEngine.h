@@ -121,6 +121,9 @@ public:
     SilenceWatch silence;
 
 private:
+    // No voice has started since a frame found every voice idle: the frame skips the voice loops.
+    std::uint8_t voicesIdle = 0;
+
     int activeVoiceCount() const noexcept;
     int chooseVoice (int note, int channel) const noexcept;
     void armExtraStrike (int note, double velocity) noexcept;
@@ -142,6 +145,7 @@ private:
     void outputStep (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
                      float* outLeft, float* outRight) noexcept;
     void computeCoupling() noexcept;
+    void idleCoupling() noexcept;
     void rebuildCouplingPairs (std::uint32_t activeMask, double sympathy) noexcept;
     void roomToneStep (double& noiseLeft, double& noiseRight) noexcept;
     void stringBusStep (double stringLeft, double stringRight, double& left, double& right) noexcept;

@@ -67,6 +67,7 @@ double SynthEngine::externalExcitation (float inLeft, float inRight) noexcept
     if (std::abs (e) > 1e-4 && activeVoiceCount() == 0)
     {
         auto& voice = voices[0];
+        voicesIdle = 0;
         voice.strike (60, patch.voice(), ++noteCounter, 1, false, 0.02, -1.0);
         voice.held = 0;
         voice.released = 1;
@@ -146,6 +147,15 @@ void SynthEngine::computeCoupling() noexcept
         voiceCoupling[j] += c * drive[i];
         voiceCoupling[i] += c * drive[j];
     }
+}
+
+// What computeCoupling does while no voice is active, without looking at the voices; the
+// couplings were cleared as the last voice ended.
+void SynthEngine::idleCoupling() noexcept
+{
+    const double sympathy = patch.sympathy;
+    if (sympathy > 1e-4 && (couplingPairs.activeMask != 0 || sympathy != couplingPairs.sympathy))
+        rebuildCouplingPairs (0, sympathy);
 }
 
 void SynthEngine::roomToneStep (double& noiseLeft, double& noiseRight) noexcept
@@ -354,8 +364,22 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
 
     const auto& p = patch;
     const double e = externalExcitation (inLeft, inRight);
-    computeCoupling();
-    VoiceBuses b = renderVoices (e);
+    VoiceBuses b;
+    if (voicesIdle == 0)
+    {
+        computeCoupling();
+        b = renderVoices (e);
+        if (! b.anyActive)
+        {
+            // What the next computeCoupling would leave, once.
+            voicesIdle = 1;
+            std::fill (std::begin (voiceCoupling), std::end (voiceCoupling), 0.0);
+        }
+    }
+    else
+    {
+        idleCoupling();
+    }
     if (b.anyActive)
         silence.voicePeak = std::max (silence.voicePeak, std::abs (b.C) + std::abs (b.L) + std::abs (b.R) + std::abs (b.SL)
                                                              + std::abs (b.SR) + std::abs (b.S4) + std::abs (b.S5));

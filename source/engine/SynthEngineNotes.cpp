@@ -88,6 +88,7 @@ void SynthEngine::noteOn (int note, int channel, double velocity) noexcept
     releaseDeferred[v] = 0;
     auto& voice = voices[v];
     const bool mpe = patch.mpeEnabled != 0;
+    voicesIdle = 0;
     voice.strike (note, activeVoice, ++noteCounter, ch, mpe, velocity, frequency);
 
     // The channel's current expression carries over to the new note.
@@ -161,6 +162,7 @@ void SynthEngine::playExtraStrike() noexcept
     s.ratioStretch = s.ratioStretch < -0.59 ? -0.5 : std::min (s.ratioStretch + 0.09, 1.0);
 
     auto& voice = voices[v];
+    voicesIdle = 0;
     voice.strike (strikeNote, s, ++noteCounter, 1, false, clamp (strikeLevel, 0.04, 0.24), -1.0);
     voice.held = 0;
     voice.released = 1;
@@ -210,6 +212,7 @@ void SynthEngine::startSympatheticVoice (int note) noexcept
         return;
 
     const double tableFrequency = tuning.active.isStandard ? -1.0 : tuning.active.frequencies[note];
+    voicesIdle = 0;
     voices[free].startSympathetic (note, ++noteCounter, tableFrequency, patch.voice());
 }
 

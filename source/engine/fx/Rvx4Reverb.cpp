@@ -79,6 +79,7 @@ void Rvx4Reverb::silence() noexcept
     earlyRight.clear ((std::uint32_t) earlyIndex);
     inputAllpassA = inputAllpassB = 0.0;
     level = 0.0;
+    resting = 1;
 }
 
 void Rvx4Reverb::resetValues() noexcept
@@ -98,6 +99,7 @@ void Rvx4Reverb::resetValues() noexcept
     tapSamplesPerMs = -1.0;
     updateCounter = 0;
     needsUpdate = 1;
+    glidesSettled = 0;
 }
 
 void Rvx4Reverb::computeCoefficients (bool hq) noexcept
@@ -191,17 +193,29 @@ VESK_HOT_CLONES StereoSample Rvx4Reverb::process (double inLeft, double inRight)
     const double t = hq ? 0.25 : 0.35355339059327373; // 1 / sqrt (8)
     const double rate = sampleRate;
 
-    dsp::glide (mix, dsp::clamp (s.mix, 0.0, 1.0), glide);
-    dsp::glide (size, dsp::clamp (s.size, 0.0, 1.0), glide);
-    dsp::glide (decay, dsp::clamp (s.decay, 0.35, 12.0), glide);
-    dsp::glide (preDelayMs, dsp::clamp (s.preDelayMs, 0.0, 150.0), glide);
-    dsp::glide (erBalance, dsp::clamp (s.erBalance, 0.0, 1.0), glide);
-    dsp::glide (lowMidDamp, dsp::clamp (s.lowMidDamp, 0.0, 1.0), glide);
-    dsp::glide (highDamp, dsp::clamp (s.highDamp, 0.0, 1.0), glide);
-    dsp::glide (width, dsp::clamp (s.width, 0.0, 1.0), glide);
+    if (glidesSettled == 0)
+    {
+        const double target[] = { dsp::clamp (s.mix, 0.0, 1.0),
+                                  dsp::clamp (s.size, 0.0, 1.0),
+                                  dsp::clamp (s.decay, 0.35, 12.0),
+                                  dsp::clamp (s.preDelayMs, 0.0, 150.0),
+                                  dsp::clamp (s.erBalance, 0.0, 1.0),
+                                  dsp::clamp (s.lowMidDamp, 0.0, 1.0),
+                                  dsp::clamp (s.highDamp, 0.0, 1.0),
+                                  dsp::clamp (s.width, 0.0, 1.0) };
+        double* const value[] = { &mix, &size, &decay, &preDelayMs, &erBalance, &lowMidDamp, &highDamp, &width };
+        bool settled = true;
+        for (int k = 0; k < 8; ++k)
+        {
+            settled = dsp::glideStill (*value[k], target[k], glide) && settled;
+        }
+        glidesSettled = settled ? 1 : 0;
+    }
 
     if (s.mix < 1.0e-4 && mix < 1.0e-4 && level < 1.0e-8)
     {
+        if (! dsp::sameBits (mix, 0.0))
+            glidesSettled = 0; // the next glide starts from the 0 set here
         mix = 0.0;
         return { inLeft, inRight };
     }
@@ -218,6 +232,11 @@ VESK_HOT_CLONES StereoSample Rvx4Reverb::process (double inLeft, double inRight)
             || std::abs (highDamp - snapshot.highDamp) > 1.0e-4 || std::abs (lowMidDamp - snapshot.lowMidDamp) > 1.0e-4)
             computeCoefficients (hq);
     }
+
+    // Cleared and given nothing but zeros since: every line stays blank and every state zero.
+    if (resting != 0 && dsp::isPositiveZero (inLeft) && dsp::isPositiveZero (inRight))
+        return { inLeft, inRight };
+    resting = 0;
 
     // early reflections
     earlyLeft.write ((std::uint32_t) earlyIndex, (float) inLeft);

@@ -49,7 +49,11 @@ public:
     // the positions carry on.
     void silence() noexcept;
 
-    void setSettings (const ReverbSettings& next) noexcept { settings = next; }
+    void setSettings (const ReverbSettings& next) noexcept
+    {
+        settings = next;
+        glidesSettled = 0;
+    }
 
     StereoSample process (double inLeft, double inRight) noexcept;
 
@@ -84,6 +88,8 @@ public:
     double midPole = 0.0, bassPole = 0.0;
     double lowMidAmount = 0.0;
     double level = 0.0;
+    std::uint8_t resting = 0; // every line blank and every state zero since the last silence
+    std::uint8_t glidesSettled = 0; // every glided setting on its target since the settings last came
     // The early taps' delays in samples, for the size they were last worked out for.
     double tapSamplesPerMs = -1.0;
     std::int32_t nearTap[tapCount] {}, crossTap[tapCount] {};

@@ -83,10 +83,20 @@ void StereoDelay::resetValues() noexcept
     diffuseBlend = 0.0;
     toneLowLeft = toneBandLeft = toneLowRight = toneBandRight = 0.0;
     toneFor = rotateFor = std::numeric_limits<double>::quiet_NaN();
+    glidesSettled = 0;
 }
 
 void StereoDelay::write (double left, double right) noexcept
 {
+    // Zeros into blank rings: the rings stay blank from the next position on. The position itself
+    // moves on, as the reads' fractions are worked out from it.
+    if (ringLeft.blank() && ringRight.blank() && dsp::isPositiveZero (left) && dsp::isPositiveZero (right))
+    {
+        writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
+        ringLeft.clear ((std::uint32_t) writeIndex);
+        ringRight.clear ((std::uint32_t) writeIndex);
+        return;
+    }
     ringLeft.write ((std::uint32_t) writeIndex, (float) (1.08 * dsp::softClip (0.88 * left)));
     ringRight.write ((std::uint32_t) writeIndex, (float) (1.08 * dsp::softClip (0.88 * right)));
     writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
@@ -99,24 +109,36 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
     const double rate = sampleRate;
     const double target = dsp::clamp (set.timeMs * 0.001 * rate, 64.0, 261888.0);
 
-    dsp::glide (mix, dsp::clamp (set.mix, 0.0, 1.0), glide);
-    dsp::glide (feedback, dsp::clamp (set.feedback, 0.0, 1.12), glide);
-    dsp::glide (rotate, dsp::clamp (set.rotate, 0.0, 1.0), glide);
-    dsp::glide (diffuse, dsp::clamp (set.diffuse, 0.0, 1.0), glide);
-    dsp::glide (tone, dsp::clamp (set.tone, -1.0, 1.0), glide);
-    dsp::glide (reverse, dsp::clamp (set.reverse, 0.0, 1.0), glide);
-
-    if (std::abs (set.inertia - lastInertia) > 1.0e-4)
+    if (glidesSettled == 0)
     {
-        lastInertia = set.inertia;
-        const double i = dsp::clamp (set.inertia, 0.0, 1.0);
-        inertiaGlide = dsp::onePoleFromTime (0.008 + 0.942 * i * i, rate);
+        const double aim[] = { dsp::clamp (set.mix, 0.0, 1.0),
+                               dsp::clamp (set.feedback, 0.0, 1.12),
+                               dsp::clamp (set.rotate, 0.0, 1.0),
+                               dsp::clamp (set.diffuse, 0.0, 1.0),
+                               dsp::clamp (set.tone, -1.0, 1.0),
+                               dsp::clamp (set.reverse, 0.0, 1.0) };
+        double* const value[] = { &mix, &feedback, &rotate, &diffuse, &tone, &reverse };
+        bool settled = true;
+        for (int k = 0; k < 6; ++k)
+        {
+            settled = dsp::glideStill (*value[k], aim[k], glide) && settled;
+        }
+
+        if (std::abs (set.inertia - lastInertia) > 1.0e-4)
+        {
+            lastInertia = set.inertia;
+            const double i = dsp::clamp (set.inertia, 0.0, 1.0);
+            inertiaGlide = dsp::onePoleFromTime (0.008 + 0.942 * i * i, rate);
+        }
+        settled = dsp::glideStill (delaySamples, target, inertiaGlide) && settled;
+        glidesSettled = settled ? 1 : 0;
     }
-    dsp::glide (delaySamples, target, inertiaGlide);
 
     if (! (set.mix >= 1.0e-4 || mix >= 1.0e-4 || level >= 1.0e-8))
     {
         // idle: nothing is read, but the ring keeps the recent input so re-enabling plays no stale audio
+        if (! dsp::sameBits (mix, 0.0))
+            glidesSettled = 0; // the next glide starts from the 0 set here
         mix = 0.0;
         write (inLeft, inRight);
         return { inLeft, inRight };

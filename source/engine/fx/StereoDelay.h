@@ -44,7 +44,11 @@ public:
     // the positions carry on.
     void silence() noexcept;
 
-    void setSettings (const DelaySettings& next) noexcept { settings = next; }
+    void setSettings (const DelaySettings& next) noexcept
+    {
+        settings = next;
+        glidesSettled = 0;
+    }
 
     StereoSample process (double inLeft, double inRight) noexcept;
 
@@ -58,6 +62,7 @@ public:
     double reversePhase = 0.0;
     double level = 0.0;
     double lastInertia = 0.0;
+    std::uint8_t glidesSettled = 0; // every glided setting and the delay time on target since the settings came
     double inertiaGlide = 0.0;
     double diffuseLeft[3] {}, diffuseRight[3] {};
     // How far the diffused signal has replaced the plain one: the allpasses switch in and out
