@@ -319,6 +319,19 @@ void SynthEngine::outputStep (StereoSample room, float inLeft, float inRight, do
                               float* outLeft, float* outRight) noexcept
 {
     const auto& p = patch;
+    using dsp::isPositiveZero;
+    if (isPositiveZero (room.left) && isPositiveZero (room.right) && (double) inLeft == 0.0 && (double) inRight == 0.0
+        && isPositiveZero (output.dcLeft.in) && isPositiveZero (output.dcLeft.out) && isPositiveZero (output.dcRight.in)
+        && isPositiveZero (output.dcRight.out) && isPositiveZero (output.limiter.envelope)
+        && ! (p.humanNoise > 1e-4 || p.humanHallTone > 1e-4))
+    {
+        // Silence through silent filters and an idle limiter: only the glides move.
+        dsp::glide (output.gainCurrent, output.gainTarget, output.smoothing);
+        dsp::glide (output.dryWetCurrent, p.dryWet, output.smoothing);
+        *outLeft = 0.0f;
+        *outRight = 0.0f;
+        return;
+    }
     const double yL = output.dcLeft.process (room.left, 0.9985);
     const double yR = output.dcRight.process (room.right, 0.9985);
 

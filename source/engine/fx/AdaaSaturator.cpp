@@ -45,6 +45,7 @@ void AdaaSaturator::prepare (double rate) noexcept
     bypassed = 1; // nothing has passed yet, so nothing fades out
     lastDriveTarget = -1.0;
     driveMoving = 0;
+    glidesStill = 0;
 }
 
 void AdaaSaturator::reset() noexcept
@@ -153,31 +154,49 @@ StereoSample AdaaSaturator::process (double inLeft, double inRight) noexcept
     const bool hq = settings.hq;
     const double driveTarget = dsp::clamp (settings.drive, 0.0, 1.0);
     const double mixTarget = dsp::clamp (settings.mix, 0.0, 1.0);
-    dsp::glide (drive, driveTarget, paramGlide);
-    // From a move of the drive until it has settled on its target; the glide from preparation to
-    // the first drive starts on silence and is no move.
-    if (driveTarget != lastDriveTarget)
+    bool driveOff, mixOff;
+    if (glidesStill != 0)
     {
-        driveMoving = lastDriveTarget >= 0.0 ? 1 : 0;
-        lastDriveTarget = driveTarget;
+        // What the glides below would leave as it is, once a step of them has moved nothing.
+        driveOff = drive < 1.0e-4 && driveTarget < 1.0e-4;
+        mixOff = mix < 1.0e-4 && (mixTarget < 1.0e-4 || driveOff);
     }
-    if (std::abs (driveTarget - drive) <= 1.0e-6)
-        driveMoving = 0;
-    dsp::glide (flux, dsp::clamp (settings.flux, 0.0, 1.0), paramGlide);
-    dsp::glide (tone, dsp::clamp (settings.tone, -1.0, 1.0), paramGlide);
+    else
+    {
+        const double before[] = { drive, flux, tone, mix };
+        const std::uint8_t movingBefore = driveMoving;
+        dsp::glide (drive, driveTarget, paramGlide);
+        // From a move of the drive until it has settled on its target; the glide from preparation
+        // to the first drive starts on silence and is no move.
+        if (driveTarget != lastDriveTarget)
+        {
+            driveMoving = lastDriveTarget >= 0.0 ? 1 : 0;
+            lastDriveTarget = driveTarget;
+        }
+        if (std::abs (driveTarget - drive) <= 1.0e-6)
+            driveMoving = 0;
+        dsp::glide (flux, dsp::clamp (settings.flux, 0.0, 1.0), paramGlide);
+        dsp::glide (tone, dsp::clamp (settings.tone, -1.0, 1.0), paramGlide);
 
-    const bool driveOff = drive < 1.0e-4 && driveTarget < 1.0e-4;
-    if (driveOff)
-        drive = 0.0;
-    // A running stage that its drive switches off fades its shaped part out first, as the mix would.
-    dsp::glide (mix, driveOff && bypassed == 0 ? 0.0 : mixTarget, paramGlide);
-    const bool mixOff = mix < 1.0e-4 && (mixTarget < 1.0e-4 || driveOff);
-    if (mixOff)
-        mix = 0.0;
+        driveOff = drive < 1.0e-4 && driveTarget < 1.0e-4;
+        if (driveOff)
+            drive = 0.0;
+        // A running stage that its drive switches off fades its shaped part out first, as the mix
+        // would.
+        dsp::glide (mix, driveOff && bypassed == 0 ? 0.0 : mixTarget, paramGlide);
+        mixOff = mix < 1.0e-4 && (mixTarget < 1.0e-4 || driveOff);
+        if (mixOff)
+            mix = 0.0;
+        glidesStill = dsp::sameBits (before[0], drive) && dsp::sameBits (before[1], flux) && dsp::sameBits (before[2], tone)
+                           && dsp::sameBits (before[3], mix) && movingBefore == driveMoving
+                    ? 1 : 0;
+    }
     if (mixOff || (driveOff && bypassed != 0))
     {
         upsamplePrev[0] = inLeft;
         upsamplePrev[1] = inRight;
+        if (bypassed == 0)
+            glidesStill = 0; // the mix glides to another target from here
         bypassed = 1;
         return { inLeft, inRight };
     }
@@ -187,6 +206,7 @@ StereoSample AdaaSaturator::process (double inLeft, double inRight) noexcept
     const double tilt = 0.65 * tone;
     if (bypassed != 0)
     {
+        glidesStill = 0;
         engage (hq ? doubleRateCoefficients : rateCoefficients, preGain, tilt);
         bypassed = 0;
     }

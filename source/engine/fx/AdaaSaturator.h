@@ -33,7 +33,11 @@ public:
     // Clears the signal states; the rate, coefficients and smoothed settings stay.
     void reset() noexcept;
 
-    void setSettings (const SaturationSettings& next) noexcept { settings = next; }
+    void setSettings (const SaturationSettings& next) noexcept
+    {
+        settings = next;
+        glidesStill = 0;
+    }
 
     // One stereo sample of the stage.
     StereoSample process (double inLeft, double inRight) noexcept;
@@ -67,6 +71,7 @@ public:
     double lastDriveTarget = -1.0; // -1 until the first drive after preparation
     std::uint8_t driveMoving = 0;  // 1 while the drive glides after a move
     std::uint8_t bypassed = 1;
+    std::uint8_t glidesStill = 0; // the last glide step moved nothing; cleared when the settings come
     SaturationSettings settings;
 
 private:

@@ -107,7 +107,6 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
     const DelaySettings& set = settings;
     const bool hq = set.hq;
     const double rate = sampleRate;
-    const double target = dsp::clamp (set.timeMs * 0.001 * rate, 64.0, 261888.0);
 
     if (glidesSettled == 0)
     {
@@ -130,6 +129,7 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
             const double i = dsp::clamp (set.inertia, 0.0, 1.0);
             inertiaGlide = dsp::onePoleFromTime (0.008 + 0.942 * i * i, rate);
         }
+        const double target = dsp::clamp (set.timeMs * 0.001 * rate, 64.0, 261888.0);
         settled = dsp::glideStill (delaySamples, target, inertiaGlide) && settled;
         glidesSettled = settled ? 1 : 0;
     }
