@@ -11,6 +11,7 @@
 #include "PlainInstance.h"
 #include "TemporaryHome.h"
 
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <chrono>
@@ -313,6 +314,36 @@ TEST_P (HostPrograms, TheControllerReportsTheProgramsValuesAndTellsTheHostOnce)
 
 INSTANTIATE_TEST_SUITE_P (Ways, HostPrograms, ::testing::ValuesIn (programCases),
                           [] (const ::testing::TestParamInfo<ProgramCase>& p) { return std::string (p.param.name); });
+
+// The host asks which parameter stands for each controller of each channel; the program change,
+// poly pressure and quarter frame numbers and any channel past 16 lie outside the plug-in's table.
+TEST (PlainHostMidiMapping, NumbersPastTheTableAreAnsweredWithNone)
+{
+    ASSERT_TRUE (PlainHostEnvironment::loadError.empty()) << PlainHostEnvironment::loadError;
+    PlainInstance instance (*PlainHostEnvironment::module);
+    ASSERT_TRUE (instance.ok()) << instance.failure();
+
+    Steinberg::Vst::IMidiMapping* mapping = nullptr;
+    ASSERT_EQ (instance.controller()->queryInterface (Steinberg::Vst::IMidiMapping::iid, (void**) &mapping), Steinberg::kResultOk);
+    ASSERT_NE (mapping, nullptr);
+
+    struct Ask
+    {
+        Steinberg::int16 channel;
+        Steinberg::Vst::CtrlNumber controller;
+        bool answered;
+    };
+    using namespace Steinberg::Vst;
+    for (const auto& a : { Ask { 0, kCtrlVolume, true }, Ask { 15, kPitchBend, true }, Ask { 0, kCtrlProgramChange, false },
+                           Ask { 3, kCtrlPolyPressure, false }, Ask { 0, kCtrlQuarterFrame, false }, Ask { 16, kCtrlVolume, false },
+                           Ask { -1, kCtrlVolume, false }, Ask { 0, -1, false } })
+    {
+        ParamID id = 0;
+        const auto result = mapping->getMidiControllerAssignment (0, a.channel, a.controller, id);
+        EXPECT_EQ (result == Steinberg::kResultTrue, a.answered) << "channel " << a.channel << ", controller " << a.controller;
+    }
+    mapping->release();
+}
 
 } // namespace
 
