@@ -179,6 +179,17 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
     haasDelay = (std::int32_t) dsp::clamp (std::trunc (0.00042 * rate), 4.0, 64.0);
 }
 
+void BodyStage::restStep() noexcept
+{
+    ringIndex = (ringIndex + 1) & ringMask;
+    if (swirlStep > 0.0)
+    {
+        swirlPhase += swirlStep;
+        if (swirlPhase > dsp::twoPi)
+            swirlPhase -= dsp::twoPi;
+    }
+}
+
 VESK_HOT_CLONES BodyStage::Output BodyStage::process (double mono, double left, double right, double shellLeft, double shellRight) noexcept
 {
     // Once a step moves none of them, none moves until the targets do.
@@ -199,13 +210,7 @@ VESK_HOT_CLONES BodyStage::Output BodyStage::process (double mono, double left, 
     // At rest and without input every filter and ring stays exactly zero.
     if (resting != 0 && mono == 0.0 && left == 0.0 && right == 0.0 && shellLeft == 0.0 && shellRight == 0.0)
     {
-        ringIndex = (ringIndex + 1) & ringMask;
-        if (swirlStep > 0.0)
-        {
-            swirlPhase += swirlStep;
-            if (swirlPhase > dsp::twoPi)
-                swirlPhase -= dsp::twoPi;
-        }
+        restStep();
         return { 0.0, 0.0 };
     }
     resting = 0;

@@ -71,6 +71,11 @@ public:
     std::uint8_t resting = 0; // rings and filter states are exactly zero since the last clear
     std::uint8_t glidesStill = 0; // the last glide step moved no value; cleared when the targets move
 
+    // What process does on silence while resting with its glides still, which returns silence:
+    // the ring position and the swirl move on.
+    bool restsOnSilence() const noexcept { return resting != 0 && glidesStill != 0; }
+    void restStep() noexcept;
+
 private:
     void clearStates() noexcept;
     // Every few hundred frames without input, clears the rings and states once they have all

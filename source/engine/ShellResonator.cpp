@@ -160,15 +160,20 @@ void ShellResonator::update (double shellSize, double decaySec, double hfDamping
     }
 }
 
+void ShellResonator::restStep() noexcept
+{
+    dsp::xorshift (noiseState);
+    ringPos = (ringPos + 1) & ringMask;
+    shellLevel *= 0.985;
+    dsp::settle (shellLevel);
+}
+
 VESK_HOT_CLONES ShellResonator::Output ShellResonator::process (double lowIn, double highIn) noexcept
 {
     // At rest and without input every mode stays exactly zero; only the noise and the ring move on.
     if (resting != 0 && lowIn == 0.0 && highIn == 0.0)
     {
-        dsp::xorshift (noiseState);
-        ringPos = (ringPos + 1) & ringMask;
-        shellLevel *= 0.985;
-        dsp::settle (shellLevel);
+        restStep();
         return { 0.0, 0.0, 0.0 };
     }
     resting = 0;

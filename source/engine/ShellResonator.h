@@ -52,6 +52,10 @@ public:
     std::int32_t quietFrames = 0; // frames in a row with both inputs zero
     std::uint8_t resting = 0; // every state is exactly zero since the last reset or fall to silence
 
+    // What process (0, 0) does while resting, which returns silence: the noise, the ring and the
+    // level move on.
+    void restStep() noexcept;
+
 private:
     // After a stretch without input, clears the states once they have all fallen below the rest
     // floor, so the resting path takes over.

@@ -146,6 +146,7 @@ private:
                      float* outLeft, float* outRight) noexcept;
     void computeCoupling() noexcept;
     void idleCoupling() noexcept;
+    bool silentFrame (float inLeft, float inRight, float* outLeft, float* outRight) noexcept;
     void rebuildCouplingPairs (std::uint32_t activeMask, double sympathy) noexcept;
     void roomToneStep (double& noiseLeft, double& noiseRight) noexcept;
     void stringBusStep (double stringLeft, double stringRight, double& left, double& right) noexcept;

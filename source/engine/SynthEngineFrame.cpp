@@ -357,6 +357,37 @@ void SynthEngine::outputStep (StereoSample room, float inLeft, float inRight, do
     *outRight = (float) finalR;
 }
 
+// With no voice, no input and every stage at rest, a frame is silence: each stage does only what
+// its process would do on silence, without the calls. False, changing nothing, when any stage
+// would do more.
+bool SynthEngine::silentFrame (float inLeft, float inRight, float* outLeft, float* outRight) noexcept
+{
+    using dsp::isPositiveZero;
+    const auto& p = patch;
+    const bool grainsRun = p.grainFeedback > 1e-4 || p.grainFreeze != 0 || output.grainSounding != 0;
+    if (! (isPositiveZero ((double) inLeft) && isPositiveZero ((double) inRight) && p.humanHallTone < 1e-4
+           && isPositiveZero (output.grainInjectValue) && shell.resting != 0 && shell.shellLevel <= 1e-4 && ! grainsRun
+           && output.foldState[0] == 0.0 && output.foldState[1] == 0.0 && output.foldState[2] == 0.0
+           && stringBus.follower < 1e-10 && taraf.passesSilence (output.tarafMixTarget) && body.restsOnSilence()
+           && saturation.passesSilence() && delay.passesSilence() && reverb.passesSilence()))
+        return false;
+
+    idleCoupling();
+    shell.restStep();
+    output.shellFeedback = 0.0;
+    VoiceBuses b;
+    foldStep (b);
+    granularStep (b, 0.0, 0.0);
+    dsp::glide (output.shellMixCurrent, p.shellMix, output.smoothing);
+    body.restStep();
+    saturation.silenceStep();
+    delay.silenceStep();
+    outputStep ({ 0.0, 0.0 }, inLeft, inRight, 0.0, 0.0, outLeft, outRight);
+    publishDisplay();
+    watchSilence();
+    return true;
+}
+
 void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, float inRight) noexcept
 {
     *outLeft = 0.0f;
@@ -374,6 +405,8 @@ void SynthEngine::renderFrame (float* outLeft, float* outRight, float inLeft, fl
         playExtraStrike();
 
     scheduleControlTick();
+    if (voicesIdle != 0 && silentFrame (inLeft, inRight, outLeft, outRight))
+        return;
 
     const auto& p = patch;
     const double e = externalExcitation (inLeft, inRight);

@@ -53,6 +53,9 @@ public:
     double mix = 0.0;
     std::uint8_t tuned = 0;
     std::uint8_t retunePending = 0;
+
+    // True when process with this mix target would find the strings off and change nothing.
+    bool passesSilence (double mixTarget) const noexcept;
     double fade = 1.0;
     double fadeStep = 0.008;
     double decaySec = 3.8;

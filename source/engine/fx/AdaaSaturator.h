@@ -72,6 +72,11 @@ public:
     std::uint8_t driveMoving = 0;  // 1 while the drive glides after a move
     std::uint8_t bypassed = 1;
     std::uint8_t glidesStill = 0; // the last glide step moved nothing; cleared when the settings come
+
+    // True when process (+0, +0) would pass the silence through bypassed with its glides still;
+    // silenceStep then does all it would do.
+    bool passesSilence() const noexcept;
+    void silenceStep() noexcept;
     SaturationSettings settings;
 
 private:

@@ -99,7 +99,7 @@ void Rvx4Reverb::resetValues() noexcept
     tapSamplesPerMs = -1.0;
     updateCounter = 0;
     needsUpdate = 1;
-    glidesSettled = 0;
+    glidesStill = 0;
 }
 
 void Rvx4Reverb::computeCoefficients (bool hq) noexcept
@@ -193,7 +193,7 @@ VESK_HOT_CLONES StereoSample Rvx4Reverb::process (double inLeft, double inRight)
     const double t = hq ? 0.25 : 0.35355339059327373; // 1 / sqrt (8)
     const double rate = sampleRate;
 
-    if (glidesSettled == 0)
+    if (glidesStill == 0)
     {
         const double target[] = { dsp::clamp (s.mix, 0.0, 1.0),
                                   dsp::clamp (s.size, 0.0, 1.0),
@@ -209,13 +209,13 @@ VESK_HOT_CLONES StereoSample Rvx4Reverb::process (double inLeft, double inRight)
         {
             settled = dsp::glideStill (*value[k], target[k], glide) && settled;
         }
-        glidesSettled = settled ? 1 : 0;
+        glidesStill = settled ? 1 : 0;
     }
 
     if (s.mix < 1.0e-4 && mix < 1.0e-4 && level < 1.0e-8)
     {
         if (! dsp::sameBits (mix, 0.0))
-            glidesSettled = 0; // the next glide starts from the 0 set here
+            glidesStill = 0; // the next glide starts from the 0 set here
         mix = 0.0;
         return { inLeft, inRight };
     }

@@ -3,6 +3,7 @@
 #include "engine/SampleLine.h"
 #include "engine/fx/StereoSample.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace vesk
@@ -52,7 +53,7 @@ public:
     void setSettings (const ReverbSettings& next) noexcept
     {
         settings = next;
-        glidesSettled = 0;
+        glidesStill = 0;
     }
 
     StereoSample process (double inLeft, double inRight) noexcept;
@@ -89,7 +90,10 @@ public:
     double lowMidAmount = 0.0;
     double level = 0.0;
     std::uint8_t resting = 0; // every line blank and every state zero since the last silence
-    std::uint8_t glidesSettled = 0; // every glided setting on its target since the settings last came
+    std::uint8_t glidesStill = 0; // every glided setting on its target since the settings last came
+
+    // True when process (+0, +0) would take the idle path with its glides still and change nothing.
+    bool passesSilence() const noexcept { return glidesStill != 0 && mix == 0.0 && ! std::signbit (mix) && settings.mix < 1.0e-4 && level < 1.0e-8; }
     // The early taps' delays in samples, for the size they were last worked out for.
     double tapSamplesPerMs = -1.0;
     std::int32_t nearTap[tapCount] {}, crossTap[tapCount] {};

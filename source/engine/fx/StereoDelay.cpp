@@ -83,7 +83,20 @@ void StereoDelay::resetValues() noexcept
     diffuseBlend = 0.0;
     toneLowLeft = toneBandLeft = toneLowRight = toneBandRight = 0.0;
     toneFor = rotateFor = std::numeric_limits<double>::quiet_NaN();
-    glidesSettled = 0;
+    glidesStill = 0;
+}
+
+bool StereoDelay::passesSilence() const noexcept
+{
+    return glidesStill != 0 && dsp::sameBits (mix, 0.0) && ! (settings.mix >= 1.0e-4 || level >= 1.0e-8) && ringLeft.blank()
+        && ringRight.blank();
+}
+
+void StereoDelay::silenceStep() noexcept
+{
+    writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
+    ringLeft.clear ((std::uint32_t) writeIndex);
+    ringRight.clear ((std::uint32_t) writeIndex);
 }
 
 void StereoDelay::write (double left, double right) noexcept
@@ -92,9 +105,7 @@ void StereoDelay::write (double left, double right) noexcept
     // moves on, as the reads' fractions are worked out from it.
     if (ringLeft.blank() && ringRight.blank() && dsp::isPositiveZero (left) && dsp::isPositiveZero (right))
     {
-        writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
-        ringLeft.clear ((std::uint32_t) writeIndex);
-        ringRight.clear ((std::uint32_t) writeIndex);
+        silenceStep();
         return;
     }
     ringLeft.write ((std::uint32_t) writeIndex, (float) (1.08 * dsp::softClip (0.88 * left)));
@@ -108,7 +119,7 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
     const bool hq = set.hq;
     const double rate = sampleRate;
 
-    if (glidesSettled == 0)
+    if (glidesStill == 0)
     {
         const double aim[] = { dsp::clamp (set.mix, 0.0, 1.0),
                                dsp::clamp (set.feedback, 0.0, 1.12),
@@ -131,14 +142,14 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
         }
         const double target = dsp::clamp (set.timeMs * 0.001 * rate, 64.0, 261888.0);
         settled = dsp::glideStill (delaySamples, target, inertiaGlide) && settled;
-        glidesSettled = settled ? 1 : 0;
+        glidesStill = settled ? 1 : 0;
     }
 
     if (! (set.mix >= 1.0e-4 || mix >= 1.0e-4 || level >= 1.0e-8))
     {
         // idle: nothing is read, but the ring keeps the recent input so re-enabling plays no stale audio
         if (! dsp::sameBits (mix, 0.0))
-            glidesSettled = 0; // the next glide starts from the 0 set here
+            glidesStill = 0; // the next glide starts from the 0 set here
         mix = 0.0;
         write (inLeft, inRight);
         return { inLeft, inRight };

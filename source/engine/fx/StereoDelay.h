@@ -47,7 +47,7 @@ public:
     void setSettings (const DelaySettings& next) noexcept
     {
         settings = next;
-        glidesSettled = 0;
+        glidesStill = 0;
     }
 
     StereoSample process (double inLeft, double inRight) noexcept;
@@ -62,7 +62,12 @@ public:
     double reversePhase = 0.0;
     double level = 0.0;
     double lastInertia = 0.0;
-    std::uint8_t glidesSettled = 0; // every glided setting and the delay time on target since the settings came
+    std::uint8_t glidesStill = 0; // every glided setting and the delay time on target since the settings came
+
+    // True when process (+0, +0) would take the idle path with its glides still and blank rings;
+    // silenceStep then does all it would do.
+    bool passesSilence() const noexcept;
+    void silenceStep() noexcept;
     double inertiaGlide = 0.0;
     double diffuseLeft[3] {}, diffuseRight[3] {};
     // How far the diffused signal has replaced the plain one: the allpasses switch in and out
