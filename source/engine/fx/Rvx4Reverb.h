@@ -3,7 +3,6 @@
 #include "engine/SampleLine.h"
 #include "engine/fx/StereoSample.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace vesk
@@ -93,7 +92,7 @@ public:
     std::uint8_t glidesStill = 0; // every glided setting on its target since the settings last came
 
     // True when process (+0, +0) would take the idle path with its glides still and change nothing.
-    bool passesSilence() const noexcept { return glidesStill != 0 && mix == 0.0 && ! std::signbit (mix) && settings.mix < 1.0e-4 && level < 1.0e-8; }
+    bool passesSilence() const noexcept;
     // The early taps' delays in samples, for the size they were last worked out for.
     double tapSamplesPerMs = -1.0;
     std::int32_t nearTap[tapCount] {}, crossTap[tapCount] {};

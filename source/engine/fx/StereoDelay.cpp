@@ -88,7 +88,7 @@ void StereoDelay::resetValues() noexcept
 
 bool StereoDelay::passesSilence() const noexcept
 {
-    return glidesStill != 0 && dsp::sameBits (mix, 0.0) && ! (settings.mix >= 1.0e-4 || level >= 1.0e-8) && ringLeft.blank()
+    return glidesStill != 0 && dsp::isPositiveZero (mix) && ! (settings.mix >= 1.0e-4 || level >= 1.0e-8) && ringLeft.blank()
         && ringRight.blank();
 }
 
