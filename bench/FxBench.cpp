@@ -2,7 +2,7 @@
 
 #include "OutputHash.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/fx/AdaaSaturator.h"
 #include "engine/fx/GranularUnit.h"
 #include "engine/fx/Rvx4Reverb.h"

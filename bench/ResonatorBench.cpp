@@ -1,10 +1,10 @@
 #include "ResonatorBench.h"
 
-#include "engine/BodyStage.h"
-#include "engine/DspHelpers.h"
-#include "engine/ShellResonator.h"
-#include "engine/TarafBank.h"
-#include "engine/TuningState.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/runtime/TuningState.h"
+#include "engine/stages/BodyStage.h"
+#include "engine/stages/ShellResonator.h"
+#include "engine/stages/TarafBank.h"
 #include "engine/voice/WaveguideString.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "BenchCases.h"
 
-#include "engine/PatchValues.h"
+#include "engine/patch/PatchValues.h"
 
 namespace veskbench
 {

@@ -1,6 +1,6 @@
 #include "engine/SynthEngine.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,19 +40,15 @@ void SynthEngine::sizeLines()
         auto& voice = voices[v];
         voice.string.prepare (r);
         voice.prepare (r, seed);
-        voiceCoupling[v] = 0.0;
         seed -= 0x61c8864fu;
     }
+    voiceCoupling.clear();
 
     shell.prepare (r);
     shellUpdated[0] = ModeTables::unset; // prepare left the shell at its own start values
     taraf.prepare (r, tuning, patch.tuningRoot, patch.decaySec);
 
-    stringBus.sampleRate = r;
-    stringBus.highPass = SvfCoefficients::of (std::tan (dsp::twoPi * 14.0 / r), 1.41421356474619); // about sqrt 2
-    stringBus.bandLeft = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4800.0) / r), 1.0 / 1.9);
-    stringBus.bandRight = SvfCoefficients::of (std::tan (dsp::pi * std::min (0.42 * r, 4872.0) / r), 1.0 / 1.9);
-    stringBus.clearFilters();
+    stringBus.prepare (r);
 
     body.prepare (r);
     granular.prepare (r);
@@ -76,22 +72,13 @@ void SynthEngine::prepare (double newSampleRate) noexcept
         return;
     }
 
-    roomTone.sampleRate = sampleRate;
-    roomTone.samplePeriod = 1.0 / sampleRate;
-    std::fill (std::begin (roomTone.left), std::end (roomTone.left), 0.0);
-    std::fill (std::begin (roomTone.right), std::end (roomTone.right), 0.0);
-    roomTone.phase = 0.0;
-
+    roomTone.prepare (sampleRate);
     modulation.sampleRate = sampleRate;
     modulation.samplePeriod = 1.0 / sampleRate;
-    clearModulation();
-    clearOutputStage();
-    computePans();
+    clearFrameState();
 
-    output.shellFeedback = 0.0;
     noteCounter = 0;
     displayCounter = 0;
-    restartSilenceWatch();
     patchChanged = 1;
     prepared = 1;
 }
@@ -108,7 +95,7 @@ void SynthEngine::reset() noexcept
         voice.clearToIdle();
     }
 
-    std::fill (std::begin (voiceCoupling), std::end (voiceCoupling), 0.0);
+    voiceCoupling.clear();
     std::fill (std::begin (releaseDeferred), std::end (releaseDeferred), std::uint8_t { 0 });
     sustainDown = 0;
 
@@ -117,7 +104,7 @@ void SynthEngine::reset() noexcept
         taraf.reset();
 
     stringBus.clearFilters();
-    stringBus.displayStep = -1;
+    laneStep = -1;
 
     body.reset();
     if (lines)
@@ -129,19 +116,23 @@ void SynthEngine::reset() noexcept
         reverb.reset();
     }
 
-    std::fill (std::begin (roomTone.left), std::end (roomTone.left), 0.0);
-    std::fill (std::begin (roomTone.right), std::end (roomTone.right), 0.0);
-    roomTone.phase = 0.0;
+    clearFrameState();
+    strikeDelay = 0;
+    strikeHoldOff = 0;
+    updateEffectSettings();
+}
 
+// What prepare and reset clear alike once the lines and stages are at rest: the room tone, the
+// modulation and expression, the output stages, the pans, the frame's carried values and the
+// silence watch.
+void SynthEngine::clearFrameState() noexcept
+{
+    roomTone.clear();
     clearModulation();
     clearOutputStage();
     computePans();
-
-    output.shellFeedback = 0.0;
-    strikeDelay = 0;
-    strikeHoldOff = 0;
-    restartSilenceWatch();
-    updateEffectSettings();
+    carry.shellFeedback = 0.0;
+    silence.restart (sampleRate);
 }
 
 void SynthEngine::clearModulation() noexcept
@@ -165,19 +156,12 @@ void SynthEngine::clearModulation() noexcept
 void SynthEngine::clearOutputStage() noexcept
 {
     const double r = sampleRate;
-    output.grainInjectValue = 0.0;
-    output.dcLeft.clear();
-    output.dcRight.clear();
-    std::fill (std::begin (output.foldState), std::end (output.foldState), 0.0);
-    output.limiter.envelope = 0.0;
-    output.limiter.attack = dsp::onePole (1.0 / 0.0005, r);
-    output.limiter.release = dsp::onePole (1.0 / 0.09, r);
-    output.gainTarget = output.gainCurrent = dsp::gainFromDb (patch.outputGainDb - 9.5);
-    output.dryWetCurrent = patch.dryWet;
-    output.shellMixCurrent = patch.shellMix;
-    output.wavefoldCurrent = patch.wavefold;
-    output.smoothing = dsp::onePole (1.0 / 0.006, r);
-    output.grainSounding = 0;
+    output.prepare (r, patch.outputGainDb, patch.dryWet);
+    folder.prepare (r, patch.wavefold);
+    carry.grainInjectValue = 0.0;
+    carry.shellMixCurrent = patch.shellMix;
+    carry.smoothing = dsp::onePole (1.0 / 0.006, r);
+    carry.grainSounding = 0;
 }
 
 // Pitch classes on a circle in circle-of-fifths order, 30 degrees apart.
@@ -220,11 +204,18 @@ void SynthEngine::chooseTuning (const TuningChoice& choice) noexcept
         return;
     tuning.wanted = choice;
     if (takeOverTuning())
-    {
-        stringBus.lastRoot = patch.tuningRoot;
-        stringBus.lastDecay = patch.decaySec;
-        taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
-    }
+        retuneTaraf();
+}
+
+void SynthEngine::retuneTaraf() noexcept
+{
+    stringBus.recordTuning (patch.tuningRoot, patch.decaySec);
+    taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
+}
+
+void SynthEngine::retuneTarafToActiveTable() noexcept
+{
+    taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
 }
 
 void SynthEngine::takeOverPatch() noexcept
@@ -232,17 +223,16 @@ void SynthEngine::takeOverPatch() noexcept
     patchChanged = 0;
     // gainFromDb (outputGainDb - 9.5) as exp (db / 20 x ln 10), which differs from it in the last
     // bit; the take-over has always spelled it so.
-    output.gainTarget = std::exp ((patch.outputGainDb - 9.5) * 0.05 * 2.302585092994046);
+    output.setGainTarget (std::exp ((patch.outputGainDb - 9.5) * 0.05 * 2.302585092994046));
 
     activeVoice = patch.voice();
 
     const bool snap = activeVoiceCount() == 0;
     if (snap)
     {
-        output.gainCurrent = output.gainTarget;
-        output.dryWetCurrent = patch.dryWet;
-        output.shellMixCurrent = patch.shellMix;
-        output.wavefoldCurrent = patch.wavefold;
+        output.snap (patch.dryWet);
+        carry.shellMixCurrent = patch.shellMix;
+        folder.snap (patch.wavefold);
     }
 
     computePans();
@@ -259,13 +249,8 @@ void SynthEngine::takeOverPatch() noexcept
         std::copy (std::begin (shellInputs), std::end (shellInputs), shellUpdated);
     }
 
-    if (takeOverTuning() || patch.tuningRoot != stringBus.lastRoot
-        || std::abs (patch.decaySec - stringBus.lastDecay) > 0.15)
-    {
-        stringBus.lastRoot = patch.tuningRoot;
-        stringBus.lastDecay = patch.decaySec;
-        taraf.tuneToScale (tuning, patch.tuningRoot, patch.decaySec);
-    }
+    if (takeOverTuning() || stringBus.retuneWanted (patch.tuningRoot, patch.decaySec))
+        retuneTaraf();
 
     body.update (snap, patch.cavityFreq, patch.bodyAir, patch.radiationSheen, profileTraits (patch.profile).bodySwirlHz,
                  patch.stereoSpread, dsp::clamp (patch.subBody, 0.0, 1.0));

@@ -1,19 +1,25 @@
 #pragma once
 
-#include "engine/BodyStage.h"
-#include "engine/DisplaySnapshot.h"
-#include "engine/FrameState.h"
-#include "engine/ModulationBank.h"
-#include "engine/ShellResonator.h"
-#include "engine/TarafBank.h"
-#include "engine/TripleBuffer.h"
-#include "engine/TuningState.h"
 #include "engine/fx/AdaaSaturator.h"
 #include "engine/fx/GranularUnit.h"
 #include "engine/fx/Rvx4Reverb.h"
 #include "engine/fx/StereoDelay.h"
+#include "engine/modulation/ModulationBank.h"
+#include "engine/patch/PatchValues.h"
+#include "engine/runtime/DisplaySnapshot.h"
+#include "engine/runtime/TripleBuffer.h"
+#include "engine/runtime/TuningState.h"
+#include "engine/stages/BodyStage.h"
+#include "engine/stages/OutputStage.h"
+#include "engine/stages/RoomTone.h"
+#include "engine/stages/ShellResonator.h"
+#include "engine/stages/SilenceWatch.h"
+#include "engine/stages/StringBus.h"
+#include "engine/stages/TarafBank.h"
+#include "engine/stages/VoiceBuses.h"
+#include "engine/stages/VoiceCoupling.h"
+#include "engine/stages/WaveFolder.h"
 #include "engine/voice/ModalVoice.h"
-#include "engine/PatchValues.h"
 
 #include <cstdint>
 
@@ -60,7 +66,7 @@ public:
     // when either changed since it was made; true when it did.
     bool takeOverTuning() noexcept;
 
-    // The tuning parameters as a block starts: a change takes the active table and the sympathetic
+    // The tuning parameters as a block starts: a change takes the active table and the taraf
     // strings to them at once.
     void chooseTuning (const TuningChoice& choice) noexcept;
 
@@ -72,6 +78,33 @@ public:
     void slideChange (int channel, double value) noexcept;
     // All notes off or all sound off: every voice released, and none held by freeze.
     void releaseAllVoices() noexcept;
+
+    // What the processor, the editor and the tests read.
+    double rate() const noexcept { return sampleRate; }
+    const PatchValues& currentPatch() const noexcept { return patch; }
+    // The voice settings in force: the patch's with the modulation's offsets.
+    const VoiceSettings& activeVoiceSettings() const noexcept { return activeVoice; }
+    int activeVoiceCount() const noexcept;
+    const ModalVoice& voice (int v) const noexcept { return voices[v]; }
+    const TuningState& tuningState() const noexcept { return tuning; }
+    // What the engine publishes for the editor every 256 frames; the editor reads, the frame writes.
+    TripleBuffer<DisplaySnapshot>& displayBuffer() noexcept { return display; }
+
+    // The pitch wheel of the whole instrument, -1..1, as the block's events leave it.
+    void setPitchBend (double bend) noexcept { pitchBend = bend; }
+    // The arpeggiator's step-lane position for the editor, -1 when none.
+    void showLaneStep (int step) noexcept { laneStep = step; }
+
+    // A tuning built on another thread, for the audio thread to take over (the writer side locks).
+    void publishTuning (const PublishedTuning& next) { tuning.published.publish (next); }
+    // The table the audio thread plays: MIDI Tuning Standard messages change it in place until the
+    // next publication or parameter change replaces it. Audio thread only.
+    TuningTable& activeTuningTable() noexcept { return tuning.active; }
+    // The taraf strings to the table in force, the patch's root and decay.
+    void retuneTarafToActiveTable() noexcept;
+
+private:
+    friend class EngineProbe; // the tests' view of the state below
 
     double sampleRate = 48000.0;
     PatchValues patch = defaultPatch;
@@ -95,7 +128,7 @@ public:
     std::int32_t strikeHoldOff = 0;
     std::uint32_t strikeRandom = 0x51a7f319u;
     ModalVoice voices[numVoices];
-    double voiceCoupling[numVoices] {};
+    VoiceCoupling voiceCoupling;
     std::uint8_t releaseDeferred[numVoices] {};
     std::uint8_t sustainDown = 0;
     ShellResonator shell;
@@ -107,24 +140,35 @@ public:
     StereoDelay delay;
     Rvx4Reverb reverb;
     RoomTone roomTone;
+    WaveFolder folder;
     OutputStage output;
     double panLeft[12] {};
     double panRight[12] {};
     std::uint64_t noteCounter = 0;
     std::int32_t displayCounter = 0;
+    std::int32_t laneStep = -1;
     TripleBuffer<DisplaySnapshot> display;
     std::uint8_t prepared = 0; // lines sized; until then frames are silent and notes do not start
-    CouplingPairs couplingPairs;
     ModeTables modeTables; // what the voices configure alike
     TripleLists tripleLists;
     double shellUpdated[5] = { ModeTables::unset }; // what the shell's coefficients were last computed from
     SilenceWatch silence;
 
-private:
+    // What one frame hands the next (the shell's feedback to the voices, the granular unit's band
+    // to the shell), and the glides between stages that belong to none of them.
+    struct FrameCarry
+    {
+        double shellFeedback = 0.0;
+        double grainInjectValue = 0.0;
+        double shellMixCurrent = 0.36;
+        double tarafMixTarget = 0.0; // with its modulation offset
+        double smoothing = 0.0035;
+        std::uint8_t grainSounding = 0;
+    } carry;
+
     // No voice has started since a frame found every voice idle: the frame skips the voice loops.
     std::uint8_t voicesIdle = 0;
 
-    int activeVoiceCount() const noexcept;
     int chooseVoice (int note, int channel) const noexcept;
     void armExtraStrike (int note, double velocity) noexcept;
     void playExtraStrike() noexcept;
@@ -140,16 +184,11 @@ private:
 
     double externalExcitation (float inLeft, float inRight) noexcept;
     VoiceBuses renderVoices (double excitation) noexcept;
-    void foldStep (VoiceBuses& buses) noexcept;
     void granularStep (VoiceBuses& buses, double shellLeft, double shellRight) noexcept;
     void outputStep (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
                      float* outLeft, float* outRight) noexcept;
-    void computeCoupling() noexcept;
-    void idleCoupling() noexcept;
     bool silentFrame (float inLeft, float inRight, float* outLeft, float* outRight) noexcept;
-    void rebuildCouplingPairs (std::uint32_t activeMask, double sympathy) noexcept;
-    void roomToneStep (double& noiseLeft, double& noiseRight) noexcept;
-    void stringBusStep (double stringLeft, double stringRight, double& left, double& right) noexcept;
+    void retuneTaraf() noexcept;
     void publishDisplay() noexcept;
 
     // The silence cut-off: every few frames a look at the stages' levels; after a second of
@@ -158,11 +197,11 @@ private:
     bool onlyRingingOut() const noexcept;
     bool everyStageSilent() const noexcept;
     void cutSilentTails() noexcept;
-    void restartSilenceWatch() noexcept;
 
     void sizeLines();
     void clearModulation() noexcept;
     void clearOutputStage() noexcept;
+    void clearFrameState() noexcept;
     void computePans() noexcept;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/SynthEngine.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,31 +7,11 @@
 namespace vesk
 {
 
-void SynthEngine::restartSilenceWatch() noexcept
-{
-    silence.voicePeak = 0.0;
-    silence.untilLook = SilenceWatch::lookEvery;
-    silence.quietFrames = 0;
-    silence.holdFrames = (std::int32_t) std::ceil (SilenceWatch::holdSeconds * sampleRate);
-}
-
 void SynthEngine::watchSilence() noexcept
 {
-    if (--silence.untilLook > 0)
+    if (! silence.lookDue())
         return;
-    silence.untilLook = SilenceWatch::lookEvery;
-
-    const bool quiet = silence.voicePeak < SilenceWatch::floor && everyStageSilent() && onlyRingingOut();
-    silence.voicePeak = 0.0;
-    if (! quiet)
-    {
-        silence.quietFrames = 0;
-        return;
-    }
-    if (silence.quietFrames >= silence.holdFrames)
-        return; // cut already, or nothing has sounded since
-    silence.quietFrames += SilenceWatch::lookEvery;
-    if (silence.quietFrames >= silence.holdFrames)
+    if (silence.judge (silence.voicesQuiet() && everyStageSilent() && onlyRingingOut()))
         cutSilentTails();
 }
 
@@ -51,9 +31,9 @@ bool SynthEngine::onlyRingingOut() const noexcept
 bool SynthEngine::everyStageSilent() const noexcept
 {
     constexpr double floor = SilenceWatch::floor;
-    const bool grainsRun = patch.grainFeedback > 1e-4 || patch.grainFreeze != 0 || output.grainSounding != 0;
-    return output.limiter.envelope < floor && shell.shellLevel < floor && taraf.energy < floor * floor
-        && stringBus.follower < floor && (! grainsRun || granular.level < floor) && delay.level < floor
+    const bool grainsRun = patch.grainFeedback > 1e-4 || patch.grainFreeze != 0 || carry.grainSounding != 0;
+    return output.limiterLevel() < floor && shell.shellLevel < floor && taraf.energy < floor * floor
+        && stringBus.level() < floor && (! grainsRun || granular.level < floor) && delay.level < floor
         && reverb.level < floor;
 }
 
@@ -61,12 +41,10 @@ bool SynthEngine::everyStageSilent() const noexcept
 // the modulation and the room tone carry on. A frozen granular ring keeps what it holds.
 void SynthEngine::cutSilentTails() noexcept
 {
-    for (int v = 0; v < numVoices; ++v)
-    {
-        if (voices[v].active)
-            voices[v].clearToIdle();
-        voiceCoupling[v] = 0.0;
-    }
+    for (auto& voice : voices)
+        if (voice.active)
+            voice.clearToIdle();
+    voiceCoupling.clear();
     shell.reset();
     taraf.silence();
     stringBus.clearFilters();
@@ -74,17 +52,15 @@ void SynthEngine::cutSilentTails() noexcept
     if (patch.grainFreeze == 0)
     {
         granular.silence();
-        output.grainSounding = 0;
-        output.grainInjectValue = 0.0;
+        carry.grainSounding = 0;
+        carry.grainInjectValue = 0.0;
     }
     delay.silence();
     reverb.silence();
 
-    output.shellFeedback = 0.0;
-    output.dcLeft.clear();
-    output.dcRight.clear();
-    std::fill (std::begin (output.foldState), std::end (output.foldState), 0.0);
-    output.limiter.envelope = 0.0;
+    carry.shellFeedback = 0.0;
+    output.clearSignal();
+    folder.clear();
 }
 
 } // namespace vesk

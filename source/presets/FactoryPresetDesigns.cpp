@@ -1,7 +1,7 @@
 #include "presets/FactoryPresetDesign.h"
 
-#include "engine/Enumerations.h"
-#include "engine/ParameterTable.h"
+#include "engine/patch/Enumerations.h"
+#include "engine/patch/ParameterTable.h"
 
 // The factory bank as designed: every preset is the default patch record with the values listed
 // here, in the parameters' own units (choices as indices, switches 1 = on). The row gives the

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/patch/PatchValues.h"
 #include "presets/PresetCategory.h"
-#include "engine/PatchValues.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ParameterTable.h"
-#include "engine/PatchValues.h"
+#include "engine/patch/ParameterTable.h"
+#include "engine/patch/PatchValues.h"
 
 namespace vesk
 {

@@ -1,7 +1,7 @@
 #include "presets/StateMigration.h"
 
+#include "engine/patch/ParameterTable.h"
 #include "presets/CustomDataLists.h"
-#include "engine/ParameterTable.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "processor/ArpState.h"
 
-#include "engine/DspHelpers.h"
-#include "engine/Enumerations.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/patch/Enumerations.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

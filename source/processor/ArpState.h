@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/patch/PatchValues.h"
 #include "processor/ArpOutput.h"
-#include "engine/PatchValues.h"
 
 #include <cstdint>
 

@@ -217,7 +217,7 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const PatchValues block = buildPatchValues();
     engine.applyPatch (block);
     const double bend = engineBend (editorInput.bend());
-    engine.pitchBend = bend;
+    engine.setPitchBend (bend);
     const bool bypassEnded = bypassFade.beginPlayingBlock();
 
     const auto reset = program.takeResetRequest();
@@ -233,7 +233,7 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     {
         engineResetPending = false;
         resetForNewSoundAtBlockStart();
-        engine.pitchBend = bend;
+        engine.setPitchBend (bend);
     }
 
     // One bad sample must not poison the rings for good.
@@ -241,7 +241,7 @@ void VeskEngineProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     {
         engineResetPending = false;
         engine.reset();
-        engine.pitchBend = bend;
+        engine.setPitchBend (bend);
     }
 
     // Host automation of the tuning takes effect in the block that carries it.
@@ -283,11 +283,11 @@ void VeskEngineProcessor::renderFrames (juce::AudioBuffer<float>& buffer, const 
         if (arpOn)
         {
             arpState.processSample (arpSettings, tempo, arp);
-            engine.stringBus.displayStep = arpState.laneStep;
+            engine.showLaneStep (arpState.laneStep);
         }
         else
         {
-            engine.stringBus.displayStep = -1;
+            engine.showLaneStep (-1);
         }
 
         // Read before anything is written at i: inputs and outputs share the channels.
@@ -358,7 +358,7 @@ void VeskEngineProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer
         // The sound fades out under the bypass; from then on the engine rests until it ends.
         if (bypassFade.running())
         {
-            engine.pitchBend = engineBend (editorInput.bend());
+            engine.setPitchBend (engineBend (editorInput.bend()));
             renderFrames (buffer, midi, block, arp, 0.0, true);
             return;
         }

@@ -1,4 +1,4 @@
-#include "engine/Enumerations.h"
+#include "engine/patch/Enumerations.h"
 #include "processor/VeskEngineProcessor.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DisplaySnapshot.h"
-#include "engine/TripleBuffer.h"
+#include "engine/runtime/DisplaySnapshot.h"
+#include "engine/runtime/TripleBuffer.h"
 #include "tuning/ScaleReport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -10,13 +10,13 @@ void VeskEngineProcessor::handleTuningSysex (const std::uint8_t* data, int size)
     // cannot replace the change at the next note start or patch frame. Taking it uses up the
     // note start's retune, so the taraf follows it here even when the message changes nothing.
     const bool tookTable = engine.takeOverTuning();
-    if (applyMidiTuningMessage (engine.tuning.active, data, size) || tookTable)
+    if (applyMidiTuningMessage (engine.activeTuningTable(), data, size) || tookTable)
         retuneTarafFromActiveTable();
 }
 
 void VeskEngineProcessor::retuneTarafFromActiveTable() noexcept
 {
-    engine.taraf.tuneToScale (engine.tuning, engine.patch.tuningRoot, engine.patch.decaySec);
+    engine.retuneTarafToActiveTable();
 }
 
 } // namespace vesk

@@ -35,7 +35,7 @@ void VeskEngineProcessor::buildTuning (bool publish)
                                                  next.sources.hasMapping ? &next.sources.mapping : nullptr));
 
     if (publish)
-        engine.tuning.published.publish (next);
+        engine.publishTuning (next);
     lastTuningBuild.countRebuild();
 }
 

@@ -1,6 +1,6 @@
 #include "processor/VeskEngineProcessor.h"
 
-#include "engine/UnforkedPages.h"
+#include "engine/runtime/UnforkedPages.h"
 #include "presets/StateProperties.h"
 #include "processor/PlainValueParameter.h"
 
@@ -47,12 +47,12 @@ void VeskEngineProcessor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate);
     bypassFade.prepare (sampleRate);
-    arpState.sampleRate = engine.sampleRate; // the host rate, at least 8000 Hz, 8000 when not finite
+    arpState.sampleRate = engine.rate(); // the host rate, at least 8000 Hz, 8000 when not finite
     arpState.clear();
     rebuildTuning();
     engine.applyPatch (buildPatchValues());
     const float bend = editorInput.bend();
-    engine.pitchBend = bend == bend ? (double) juce::jlimit (-1.0f, 1.0f, bend) : 0.0;
+    engine.setPitchBend (bend == bend ? (double) juce::jlimit (-1.0f, 1.0f, bend) : 0.0);
 }
 
 void VeskEngineProcessor::releaseResources()

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/PatchValues.h"
+#include "engine/patch/PatchValues.h"
 #include "engine/SynthEngine.h"
+#include "presets/CustomDataState.h"
 #include "processor/ArpState.h"
 #include "processor/BypassFade.h"
 #include "processor/EditorConnection.h"
@@ -11,7 +12,6 @@
 #include "processor/ParameterLayout.h"
 #include "processor/ProgramSelection.h"
 #include "processor/TuningFollower.h"
-#include "presets/CustomDataState.h"
 #include "tuning/ScaleReport.h"
 #include "tuning/TuningParameters.h"
 #include "update/UpdateManager.h"
@@ -95,7 +95,7 @@ public:
     // Display reads for the editor.
     juce::AudioProcessorValueTreeState& getParameterState() noexcept override { return parameterState; }
     CustomDataState& getCustomData() noexcept override { return customData; }
-    TripleBuffer<DisplaySnapshot>& getEngineDisplay() noexcept override { return engine.display; }
+    TripleBuffer<DisplaySnapshot>& getEngineDisplay() noexcept override { return engine.displayBuffer(); }
     UpdateManager& getUpdateManager() noexcept override { return updateManager; }
     float getOutputPeak (int channel) const noexcept override;
     NoteActivity getNoteActivity() const noexcept override;

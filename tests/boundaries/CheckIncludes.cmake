@@ -2,7 +2,8 @@
 # Reads every #include line of every folder of SOURCE_DIR and fails on each one that goes a way
 # the table does not allow: another folder not in the folder's row, an inside of the update
 # manager from the editor, or a framework module not in the folder's list. A folder without a row
-# fails too, so a new folder cannot start outside the table.
+# fails too, so a new folder cannot start outside the table. Inside the engine, each of its folders
+# is held to its own row the same way.
 cmake_minimum_required(VERSION 3.22)
 include("${TABLE}")
 
@@ -21,11 +22,30 @@ foreach(folder ${folders})
     file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.in")
     foreach(file ${files})
         file(RELATIVE_PATH name "${SOURCE_DIR}/.." "${file}")
+        # The engine folder a file of the engine lies in, empty for the engine object's own files.
+        set(inner "")
+        if(folder STREQUAL "engine")
+            string(REGEX MATCH "^source/engine/([^/]+)/" innerPath "${name}")
+            set(inner "${CMAKE_MATCH_1}")
+            if(NOT inner STREQUAL "" AND NOT inner IN_LIST VESK_ENGINE_FOLDERS)
+                list(APPEND violations "${name}: engine/${inner} is a folder with no row in the table")
+                continue()
+            endif()
+        endif()
         file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
         foreach(line ${lines})
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*$" "\\1" path "${line}")
             string(REGEX MATCH "^[^/]+" head "${path}")
             get_filename_component(leaf "${path}" NAME)
+            if(folder STREQUAL "engine" AND head STREQUAL "engine" AND NOT "${inner}" STREQUAL "")
+                string(REGEX MATCH "^engine/([^/]+)/" innerPath "${path}")
+                set(target "${CMAKE_MATCH_1}")
+                if(target STREQUAL "")
+                    list(APPEND violations "${name}: ${path} (engine/${inner} may not include the engine object)")
+                elseif(NOT target IN_LIST VESK_ENGINE_MAY_INCLUDE_${inner})
+                    list(APPEND violations "${name}: ${path} (engine/${inner} may not include engine/${target})")
+                endif()
+            endif()
             if(head IN_LIST VESK_SOURCE_FOLDERS AND NOT head STREQUAL path)
                 if(NOT head IN_LIST VESK_MAY_INCLUDE_${folder})
                     list(APPEND violations "${name}: ${path} (${folder} may not include ${head})")

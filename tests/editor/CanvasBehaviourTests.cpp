@@ -1,5 +1,6 @@
 // The canvas view at work: knobs, PANIC, the tuning-file dialogs and file drops, the INFO links.
 #include "CanvasViewFixture.h"
+#include "EngineProbe.h"
 #include "StandInPrograms.h"
 #include "XdndFileDrop.h"
 
@@ -167,7 +168,7 @@ TEST_F (FileDrop, AScaleDroppedOnThePeerRetunesAndShowsItsName)
     juce::AudioBuffer<float> block (2, 16);
     juce::MidiBuffer none;
     processor->processBlock (block, none);
-    EXPECT_EQ (processor->getEngine().tuning.active.isStandard, 0);
+    EXPECT_EQ (processor->getEngine().tuningState().active.isStandard, 0);
 }
 
 TEST_F (FileDrop, FilesDraggedOverTheWindowByXdndAreDropped)

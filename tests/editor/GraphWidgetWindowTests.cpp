@@ -1,6 +1,7 @@
 // The graph widgets, the velocity curve, the backdrop and the meter in real windows on the test
 // display: mouse input through the window's peer, timers driven by the message loop, and the
 // real processor's audio callback feeding the display values.
+#include "EngineProbe.h"
 #include "GraphWidgetRig.h"
 
 #include "editor/ProcessorSlices.h"
@@ -128,7 +129,7 @@ TEST_F (GraphWidgets, LfoMarkerFollowsTheRunningPhaseOnlyWhileShowing)
 
     for (int block = 0; block < 8; ++block)
         processBlock (512);
-    const float running = (float) processor.getEngine().modulation.lfo1.phase;
+    const float running = (float) vesk::probe (processor.getEngine()).modulation.lfo1.phase;
     ASSERT_GT (running, 0.05f);
     ASSERT_TRUE (pumpUntil ([&] { return phaseDistance (lfo.getShownPhase(), running) < 0.02f; }, 500))
         << lfo.getShownPhase() << " vs " << running;
@@ -149,7 +150,7 @@ TEST_F (GraphWidgets, LfoMarkerFollowsTheRunningPhaseOnlyWhileShowing)
     EXPECT_EQ (lfo.getShownPhase(), hiddenAt) << "a hidden widget does not poll";
 
     lfo.setVisible (true);
-    const float now = (float) processor.getEngine().modulation.lfo1.phase;
+    const float now = (float) vesk::probe (processor.getEngine()).modulation.lfo1.phase;
     EXPECT_TRUE (pumpUntil ([&] { return phaseDistance (lfo.getShownPhase(), now) < 0.02f; }, 500));
 }
 

@@ -1,3 +1,4 @@
+#include "EngineProbe.h"
 #include "MessagePump.h"
 #include "PlayingProcessor.h"
 #include "StageWindow.h"
@@ -189,7 +190,7 @@ TEST (WheelsWindow, BendWheelBendsWhileHeldAndSpringsBackOnRelease)
     played.window.press ({ 25.0f, 11.0f }); // the wheel's top: full bend up at once
     EXPECT_FLOAT_EQ (played.processor->getPitchBendDisplay(), 1.0f);
     played.processor.block();
-    EXPECT_DOUBLE_EQ (played.processor->getEngine().pitchBend, 1.0);
+    EXPECT_DOUBLE_EQ (probe (played.processor->getEngine()).pitchBend, 1.0);
     EXPECT_TRUE (played.showsThumb (played.bendWheel, 1.0f));
 
     played.window.dragTo ({ 70.0f, yForValue (0.0f) }); // sideways does not matter once dragging
@@ -197,14 +198,14 @@ TEST (WheelsWindow, BendWheelBendsWhileHeldAndSpringsBackOnRelease)
     played.window.dragTo ({ 70.0f, yForValue (0.75f) });
     EXPECT_FLOAT_EQ (played.processor->getPitchBendDisplay(), 0.5f);
     played.processor.block();
-    EXPECT_DOUBLE_EQ (played.processor->getEngine().pitchBend, 0.5);
+    EXPECT_DOUBLE_EQ (probe (played.processor->getEngine()).pitchBend, 0.5);
     vesktest::saveSnapshot (played.window.snapshot (3.0f), "wheels-bending");
 
     played.window.release ({ 200.0f, 200.0f });
     EXPECT_FLOAT_EQ (played.processor->getPitchBendDisplay(), 0.0f);
     EXPECT_TRUE (played.showsThumb (played.bendWheel, 0.5f));
     played.processor.block();
-    EXPECT_DOUBLE_EQ (played.processor->getEngine().pitchBend, 0.0);
+    EXPECT_DOUBLE_EQ (probe (played.processor->getEngine()).pitchBend, 0.0);
 }
 
 TEST (WheelsWindow, ControllerOneReachesTheParameterAndTheWheelTakesOver)

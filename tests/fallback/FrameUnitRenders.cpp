@@ -4,14 +4,14 @@
 
 #include "OutputHash.h"
 
-#include "engine/BodyStage.h"
-#include "engine/DspHelpers.h"
-#include "engine/ShellResonator.h"
-#include "engine/TarafBank.h"
-#include "engine/TuningState.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/fx/GranularUnit.h"
 #include "engine/fx/Rvx4Reverb.h"
 #include "engine/fx/StereoDelay.h"
+#include "engine/runtime/TuningState.h"
+#include "engine/stages/BodyStage.h"
+#include "engine/stages/ShellResonator.h"
+#include "engine/stages/TarafBank.h"
 
 #include <cstdint>
 #include <cstdio>

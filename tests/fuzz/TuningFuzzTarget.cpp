@@ -4,6 +4,7 @@
 // A refused file must change nothing; an accepted text must read again as the rebuild reads it;
 // every published table must be finite, with a pitch on each key in the scale and none elsewhere.
 
+#include "../support/EngineProbe.h"
 #include "processor/VeskEngineProcessor.h"
 #include "tuning/AnaMarkReader.h"
 #include "tuning/KeyboardMappingReader.h"
@@ -42,7 +43,7 @@ void setPlain (vesk::VeskEngineProcessor& p, const char* id, float value)
 
 void checkPublished (vesk::VeskEngineProcessor& p)
 {
-    auto& published = p.getEngine().tuning.published;
+    auto& published = vesk::probe (p.getEngine()).tuning.published;
     published.takeNewest();
     const auto& table = published.current().table;
     for (int key = 0; key < 128; ++key)

@@ -4,9 +4,9 @@
 // checked context, as the host's own code; only the plug-in's process call is checked.
 #include "RealtimeCases.h"
 
-#include "HostSession.h"
+#include "engine/patch/ParameterTable.h"
 #include "HostedState.h"
-#include "engine/ParameterTable.h"
+#include "HostSession.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SynthEngine.h"
+#include "EngineProbe.h"
 
 #include <memory>
 #include <vector>
@@ -21,7 +22,7 @@ struct EngineRig
     }
 
     SynthEngine& e() { return *engine; }
-    ModalVoice& voice (int v) { return engine->voices[v]; }
+    ModalVoice& voice (int v) { return probe (*engine).voices[v]; }
 
     // Hands the patch over and lets one frame take it.
     void apply()
@@ -53,7 +54,7 @@ struct EngineRig
     int activeCount() const
     {
         int n = 0;
-        for (const auto& v : engine->voices)
+        for (const auto& v : probe (*engine).voices)
             n += v.active ? 1 : 0;
         return n;
     }
@@ -62,7 +63,7 @@ struct EngineRig
     int voiceOf (int note) const
     {
         for (int v = 0; v < SynthEngine::numVoices; ++v)
-            if (engine->voices[v].active && engine->voices[v].note == note)
+            if (engine->voice (v).active && engine->voice (v).note == note)
                 return v;
         return -1;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/SampleLine.h"
+#include "engine/dsp/SampleLine.h"
 #include "engine/SynthEngine.h"
+#include "EngineProbe.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,19 +35,19 @@ bool readsAsSilence (const vesk::SampleLine<T>& line)
 template <typename Fn>
 void forEachSharedLine (vesk::SynthEngine& e, Fn&& fn)
 {
-    for (auto& line : e.taraf.lines)
+    for (auto& line : probe (e).taraf.lines)
         fn (line);
-    fn (e.granular.ringLeft);
-    fn (e.granular.ringRight);
-    fn (e.delay.ringLeft);
-    fn (e.delay.ringRight);
-    for (auto* net : { &e.reverb.networkA, &e.reverb.networkB })
+    fn (probe (e).granular.ringLeft);
+    fn (probe (e).granular.ringRight);
+    fn (probe (e).delay.ringLeft);
+    fn (probe (e).delay.ringRight);
+    for (auto* net : { &probe (e).reverb.networkA, &probe (e).reverb.networkB })
         for (auto& line : net->lines)
             fn (line);
-    fn (e.reverb.preDelayLeft);
-    fn (e.reverb.preDelayRight);
-    fn (e.reverb.earlyLeft);
-    fn (e.reverb.earlyRight);
+    fn (probe (e).reverb.preDelayLeft);
+    fn (probe (e).reverb.preDelayRight);
+    fn (probe (e).reverb.earlyLeft);
+    fn (probe (e).reverb.earlyRight);
 }
 
 // Every line of an engine: the voices' strings, then the shared ones. fn takes a
@@ -54,7 +55,7 @@ void forEachSharedLine (vesk::SynthEngine& e, Fn&& fn)
 template <typename Fn>
 void forEachLine (vesk::SynthEngine& e, Fn&& fn)
 {
-    for (auto& voice : e.voices)
+    for (auto& voice : probe (e).voices)
     {
         fn (voice.string.lineA);
         fn (voice.string.lineB);

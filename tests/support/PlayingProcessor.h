@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineProbe.h"
 #include "processor/VeskEngineProcessor.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ public:
     int heldVoices() const
     {
         int held = 0;
-        for (const auto& voice : p->getEngine().voices)
+        for (const auto& voice : probe (p->getEngine()).voices)
             held += voice.active != 0 && voice.held != 0 ? 1 : 0;
         return held;
     }

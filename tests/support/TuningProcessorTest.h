@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineProbe.h"
 #include "processor/VeskEngineProcessor.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,8 @@ protected:
     // The table of the latest publication, taken as the audio thread would.
     const vesk::TuningTable& published()
     {
-        processor->getEngine().tuning.published.takeNewest();
-        return processor->getEngine().tuning.published.current().table;
+        probe (processor->getEngine()).tuning.published.takeNewest();
+        return processor->getEngine().tuningState().published.current().table;
     }
 
     int changes() const { return processor->getTuningChangeCounter(); }

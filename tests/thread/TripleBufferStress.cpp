@@ -1,7 +1,7 @@
 // Two threads hand records over through TripleBuffer; run under ThreadSanitizer as well.
 
-#include "engine/TripleBuffer.h"
-#include "engine/TuningState.h"
+#include "engine/runtime/TripleBuffer.h"
+#include "engine/runtime/TuningState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 #include "processor/ArpState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

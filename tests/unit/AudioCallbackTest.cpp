@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "EngineProbe.h"
 
 #include "processor/MidiCursor.h"
 #include "processor/VeskEngineProcessor.h"
@@ -39,7 +40,7 @@ public:
     // Makes voice v sound note on channel, as a strike would leave it.
     vesk::ModalVoice& sound (int v, int note, int channel, bool held = true)
     {
-        auto& voice = p->getEngine().voices[v];
+        auto& voice = probe (p->getEngine()).voices[v];
         voice.active = 1;
         voice.held = held ? 1 : 0;
         voice.released = held ? 0 : 1;
@@ -143,78 +144,78 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
 {
     const DispatchCase cases[] = {
         { "note-off matches the channel in MPE mode", true, { 0x82, 60, 0 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().voices[0].held, 1);
-             EXPECT_EQ (p.getEngine().voices[1].held, 0);
-             EXPECT_EQ (p.getEngine().voices[1].released, 1);
+             EXPECT_EQ (p.getEngine().voice (0).held, 1);
+             EXPECT_EQ (p.getEngine().voice (1).held, 0);
+             EXPECT_EQ (p.getEngine().voice (1).released, 1);
          } },
         { "note-off outside MPE mode releases every channel", false, { 0x82, 60, 0 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().voices[0].released, 1);
-             EXPECT_EQ (p.getEngine().voices[1].released, 1);
+             EXPECT_EQ (p.getEngine().voice (0).released, 1);
+             EXPECT_EQ (p.getEngine().voice (1).released, 1);
          } },
         { "note-on with velocity 0 is a note-off", true, { 0x91, 60, 0 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().voices[0].held, 0);
-             EXPECT_EQ (p.getEngine().voices[1].held, 1);
+             EXPECT_EQ (p.getEngine().voice (0).held, 0);
+             EXPECT_EQ (p.getEngine().voice (1).held, 1);
              EXPECT_EQ (p.getNoteActivity().counter, 0);
          } },
         { "poly pressure in MPE mode", true, { 0xa1, 60, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().voices[0].expression.pressureTarget, 1.0);
-             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, 0.0);
-             EXPECT_EQ (p.getEngine().expressionActive, 1);
+             EXPECT_EQ (p.getEngine().voice (0).expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voice (1).expression.pressureTarget, 0.0);
+             EXPECT_EQ (probe (p.getEngine()).expressionActive, 1);
              EXPECT_EQ (p.getKeyPressure (60), 1.0f);
          } },
         { "poly pressure outside MPE mode", false, { 0xa1, 60, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().voices[0].expression.pressureTarget, 1.0);
-             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voice (0).expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voice (1).expression.pressureTarget, 1.0);
          } },
         { "channel pressure on a member channel", true, { 0xd1, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().voices[0].expression.pressureTarget, 1.0);
-             EXPECT_EQ (p.getEngine().voices[2].expression.pressureTarget, 1.0); // still ringing on that channel
-             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, 0.0);
-             EXPECT_EQ (p.getEngine().channelPressure, 0.0);
+             EXPECT_EQ (p.getEngine().voice (0).expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voice (2).expression.pressureTarget, 1.0); // still ringing on that channel
+             EXPECT_EQ (p.getEngine().voice (1).expression.pressureTarget, 0.0);
+             EXPECT_EQ (probe (p.getEngine()).channelPressure, 0.0);
          } },
         { "channel pressure on the master channel", true, { 0xd0, 64 }, [] (VeskEngineProcessor& p) {
              const double v = (double) (64.0f * (1.0f / 127.0f));
-             EXPECT_EQ (p.getEngine().channelPressure, v);
-             EXPECT_EQ (p.getEngine().voices[0].expression.pressureTarget, v);
-             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, v);
-             EXPECT_EQ (p.getEngine().voices[2].expression.pressureTarget, 0.0); // released: keeps its last pressure
-             EXPECT_EQ (p.getEngine().expressionActive, 1);
+             EXPECT_EQ (probe (p.getEngine()).channelPressure, v);
+             EXPECT_EQ (p.getEngine().voice (0).expression.pressureTarget, v);
+             EXPECT_EQ (p.getEngine().voice (1).expression.pressureTarget, v);
+             EXPECT_EQ (p.getEngine().voice (2).expression.pressureTarget, 0.0); // released: keeps its last pressure
+             EXPECT_EQ (probe (p.getEngine()).expressionActive, 1);
          } },
         { "channel pressure outside MPE mode reaches held voices", false, { 0xd1, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().channelPressure, 1.0);
-             EXPECT_EQ (p.getEngine().voices[1].expression.pressureTarget, 1.0);
-             EXPECT_EQ (p.getEngine().voices[2].expression.pressureTarget, 0.0);
+             EXPECT_EQ (probe (p.getEngine()).channelPressure, 1.0);
+             EXPECT_EQ (p.getEngine().voice (1).expression.pressureTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voice (2).expression.pressureTarget, 0.0);
          } },
         { "pitch wheel on a member channel", true, { 0xe1, 0x7f, 0x7f }, [] (VeskEngineProcessor& p) {
-             EXPECT_DOUBLE_EQ (p.getEngine().channelBend[1], 48.0 * fullBend);
-             EXPECT_DOUBLE_EQ (p.getEngine().voices[0].expression.bendTarget, 48.0 * fullBend);
-             EXPECT_DOUBLE_EQ (p.getEngine().voices[2].expression.bendTarget, 48.0 * fullBend);
-             EXPECT_EQ (p.getEngine().voices[1].expression.bendTarget, 0.0);
-             EXPECT_EQ (p.getEngine().pitchBend, 0.0);
+             EXPECT_DOUBLE_EQ (probe (p.getEngine()).channelBend[1], 48.0 * fullBend);
+             EXPECT_DOUBLE_EQ (p.getEngine().voice (0).expression.bendTarget, 48.0 * fullBend);
+             EXPECT_DOUBLE_EQ (p.getEngine().voice (2).expression.bendTarget, 48.0 * fullBend);
+             EXPECT_EQ (p.getEngine().voice (1).expression.bendTarget, 0.0);
+             EXPECT_EQ (probe (p.getEngine()).pitchBend, 0.0);
              EXPECT_EQ (p.getPitchBendDisplay(), 0.0f);
          } },
         { "pitch wheel on the master channel", true, { 0xe0, 0x7f, 0x7f }, [] (VeskEngineProcessor& p) {
-             EXPECT_DOUBLE_EQ (p.getEngine().pitchBend, fullBend);
+             EXPECT_DOUBLE_EQ (probe (p.getEngine()).pitchBend, fullBend);
              EXPECT_DOUBLE_EQ (p.getPitchBendDisplay(), fullBend);
-             EXPECT_EQ (p.getEngine().channelBend[0], 0.0);
-             EXPECT_EQ (p.getEngine().voices[0].expression.bendTarget, 0.0);
+             EXPECT_EQ (probe (p.getEngine()).channelBend[0], 0.0);
+             EXPECT_EQ (p.getEngine().voice (0).expression.bendTarget, 0.0);
          } },
         { "pitch wheel outside MPE mode", false, { 0xe1, 0x00, 0x00 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().pitchBend, -1.0);
+             EXPECT_EQ (probe (p.getEngine()).pitchBend, -1.0);
              EXPECT_EQ (p.getPitchBendDisplay(), -1.0f);
-             EXPECT_EQ (p.getEngine().channelBend[1], 0.0);
+             EXPECT_EQ (probe (p.getEngine()).channelBend[1], 0.0);
          } },
         { "slide on a member channel", true, { 0xb1, 74, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().channelSlide[1], 1.0);
-             EXPECT_EQ (p.getEngine().voices[0].expression.slideTarget, 1.0);
-             EXPECT_EQ (p.getEngine().voices[2].expression.slideTarget, 1.0);
-             EXPECT_EQ (p.getEngine().voices[1].expression.slideTarget, 0.0);
+             EXPECT_EQ (probe (p.getEngine()).channelSlide[1], 1.0);
+             EXPECT_EQ (p.getEngine().voice (0).expression.slideTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voice (2).expression.slideTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voice (1).expression.slideTarget, 0.0);
          } },
         { "slide outside MPE mode reaches held voices", false, { 0xb1, 74, 127 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().channelSlide[1], 0.0);
-             EXPECT_EQ (p.getEngine().voices[0].expression.slideTarget, 1.0);
-             EXPECT_EQ (p.getEngine().voices[1].expression.slideTarget, 1.0);
-             EXPECT_EQ (p.getEngine().voices[2].expression.slideTarget, 0.0);
+             EXPECT_EQ (probe (p.getEngine()).channelSlide[1], 0.0);
+             EXPECT_EQ (p.getEngine().voice (0).expression.slideTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voice (1).expression.slideTarget, 1.0);
+             EXPECT_EQ (p.getEngine().voice (2).expression.slideTarget, 0.0);
          } },
         { "mod wheel", true, { 0xb5, 1, 127 }, [] (VeskEngineProcessor& p) {
              EXPECT_EQ (p.getEditorInput().heldWheel(), 1.0f);
@@ -224,17 +225,17 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
         { "all notes off", true, { 0xb4, 123, 0 }, [] (VeskEngineProcessor& p) {
              for (int v = 0; v < 4; ++v)
              {
-                 EXPECT_EQ (p.getEngine().voices[v].held, 0) << v;
-                 EXPECT_EQ (p.getEngine().voices[v].released, 1) << v;
+                 EXPECT_EQ (p.getEngine().voice (v).held, 0) << v;
+                 EXPECT_EQ (p.getEngine().voice (v).released, 1) << v;
              }
              EXPECT_EQ (p.getLiveDisplay().channelNote (2), -1);
          } },
         { "all sound off releases rather than cuts", false, { 0xb0, 120, 0 }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().voices[0].active, 1);
-             EXPECT_EQ (p.getEngine().voices[0].released, 1);
+             EXPECT_EQ (p.getEngine().voice (0).active, 1);
+             EXPECT_EQ (p.getEngine().voice (0).released, 1);
          } },
         { "a truncated message is ignored", false, { 0xe0, 0x7f }, [] (VeskEngineProcessor& p) {
-             EXPECT_EQ (p.getEngine().pitchBend, 0.0);
+             EXPECT_EQ (probe (p.getEngine()).pitchBend, 0.0);
          } },
     };
 
@@ -250,7 +251,7 @@ TEST (AudioCallbackDispatch, MessagesWriteTheirEngineAndVoiceFields)
         p.process ({ { c.message, 3 } });
         c.check (*p);
 
-        const auto& idle = p->getEngine().voices[3];
+        const auto& idle = p->getEngine().voice (3);
         EXPECT_EQ (idle.expression.pressureTarget + idle.expression.bendTarget + idle.expression.slideTarget, 0.0);
     }
 }
@@ -286,8 +287,8 @@ TEST (AudioCallbackDispatch, EventsAtOrPastTheBlockEndStillArrive)
     p.sound (5, 70, 1);
     p.sound (6, 71, 1);
     p.process ({ noteOff (1, 70, 16), noteOff (1, 71, 5000) }, 16);
-    EXPECT_EQ (p->getEngine().voices[5].released, 1);
-    EXPECT_EQ (p->getEngine().voices[6].released, 1);
+    EXPECT_EQ (p->getEngine().voice (5).released, 1);
+    EXPECT_EQ (p->getEngine().voice (6).released, 1);
 }
 
 TEST (AudioCallbackDispatch, SustainDefersReleasesUntilThePedalLifts)
@@ -297,23 +298,23 @@ TEST (AudioCallbackDispatch, SustainDefersReleasesUntilThePedalLifts)
     auto& voice = p.sound (0, 60, 1);
 
     p.process ({ controller (1, 64, 127, 0), noteOff (1, 60, 1) });
-    EXPECT_EQ (p->getEngine().sustainDown, 1);
+    EXPECT_EQ (probe (p->getEngine()).sustainDown, 1);
     EXPECT_EQ (voice.held, 1);
-    EXPECT_EQ (p->getEngine().releaseDeferred[0], 1);
+    EXPECT_EQ (probe (p->getEngine()).releaseDeferred[0], 1);
     EXPECT_EQ (p->getKeyVelocity (60), 0.0f); // the key itself is up
 
     p.process ({ controller (1, 64, 0, 4) });
-    EXPECT_EQ (p->getEngine().sustainDown, 0);
+    EXPECT_EQ (probe (p->getEngine()).sustainDown, 0);
     EXPECT_EQ (voice.held, 0);
     EXPECT_EQ (voice.released, 1);
-    EXPECT_EQ (p->getEngine().releaseDeferred[0], 0);
+    EXPECT_EQ (probe (p->getEngine()).releaseDeferred[0], 0);
 
     // A second pedal-up leaves the voices alone.
     auto& other = p.sound (1, 62, 1);
-    p->getEngine().releaseDeferred[1] = 1;
+    probe (p->getEngine()).releaseDeferred[1] = 1;
     p.process ({ controller (1, 64, 10, 0) });
     EXPECT_EQ (other.held, 1);
-    EXPECT_EQ (p->getEngine().releaseDeferred[1], 1);
+    EXPECT_EQ (probe (p->getEngine()).releaseDeferred[1], 1);
 }
 
 TEST (AudioCallbackDispatch, PanicGivesOneSilentBlockThatDropsItsEventsAndTheEditorNotes)
@@ -348,7 +349,7 @@ TEST (AudioCallbackDispatch, PanicGivesOneSilentBlockThatDropsItsEventsAndTheEdi
     EXPECT_FALSE (p->getEditorInput().noteOffsPending());
     EXPECT_EQ (p->getKeyVelocity (60), 0.0f);
     EXPECT_EQ (p->getLiveDisplay().channelNote (1), -1);
-    EXPECT_EQ (p->getEngine().voices[2].active, 0);
+    EXPECT_EQ (p->getEngine().voice (2).active, 0);
 
     p.process ({});
     EXPECT_EQ (p->getNoteActivity().counter, 0); // the dropped editor note stays dropped
@@ -365,7 +366,7 @@ TEST (AudioCallbackDispatch, ANewSoundResetsAtItsBlockStartAndPlaysTheBlockUnles
         p->prepareToPlay (48000.0, 64);
         p.sound (2, 55, 1);
         p->getLiveDisplay().showKeyVelocity (55, 0.7f);
-        p->getEngine().sustainDown = 1;
+        probe (p->getEngine()).sustainDown = 1;
         p->pushUiNoteOn (64, 0.9f);
         p->getProgramSelection().requestReset (vesk::ProgramSelection::resetForNewSound);
         if (panicToo)
@@ -376,10 +377,10 @@ TEST (AudioCallbackDispatch, ANewSoundResetsAtItsBlockStartAndPlaysTheBlockUnles
         p.process (buffer, { noteOn (1, 60, 100, 0), noteOn (1, 62, 100, 63), noteOff (1, 55, 10) });
 
         EXPECT_EQ (p->getProgramSelection().pendingReset(), 0);
-        EXPECT_EQ (p->getEngine().sustainDown, 0);
+        EXPECT_EQ (probe (p->getEngine()).sustainDown, 0);
         EXPECT_EQ (p->getKeyVelocity (55), 0.0f);
         const auto sounds = [&p] (int note) {
-            for (const auto& voice : p->getEngine().voices)
+            for (const auto& voice : probe (p->getEngine()).voices)
                 if (voice.active != 0 && voice.note == note)
                     return true;
             return false;
@@ -425,7 +426,7 @@ TEST (AudioCallbackDispatch, EditorKeyboardNoteOnSlotAndNoteOffMask)
     p->pushUiNoteOff (-1);
     p.process ({});
     for (int v = 0; v < 5; ++v)
-        EXPECT_EQ (p->getEngine().voices[v].released, 1) << notes[v];
+        EXPECT_EQ (p->getEngine().voice (v).released, 1) << notes[v];
     EXPECT_EQ (p->getLiveDisplay().channelNote (1), -1);
     EXPECT_FALSE (p->getEditorInput().noteOffsPending());
 
@@ -451,7 +452,7 @@ TEST (AudioCallbackBypass, ReleasesStillReachTheEngineWhileBypassed)
     p.process ({ controller (1, 64, 127, 0), noteOff (1, 60, 1), noteOn (1, 40, 100, 2), controller (1, 1, 127, 3) },
                16, true);
     EXPECT_EQ (a.held, 1); // deferred by the pedal
-    EXPECT_EQ (p->getEngine().releaseDeferred[0], 1);
+    EXPECT_EQ (probe (p->getEngine()).releaseDeferred[0], 1);
     EXPECT_EQ (d.released, 1); // the editor's note-off
     EXPECT_EQ (p->getNoteActivity().counter, 0);
     EXPECT_EQ (p->getEditorInput().pendingNoteOn(), -1);
@@ -614,17 +615,17 @@ TEST (AudioCallbackArp, ArpNotesShowOnTheirOwnChannelAndEndThere)
     EXPECT_EQ (p->getNoteActivity().counter, 1);
     EXPECT_EQ (p->getLiveDisplay().channelNote (3), 60);
     EXPECT_EQ (p->getKeyVelocity (60), 0.95f * (100.0f * (1.0f / 127.0f)));
-    EXPECT_EQ (p->getEngine().stringBus.displayStep, 0);
+    EXPECT_EQ (probe (p->getEngine()).laneStep, 0);
 
     p.process ({ noteOff (3, 60, 5) }, 512);
     EXPECT_EQ (p->getLiveDisplay().channelNote (3), -1);
     EXPECT_EQ (p->getKeyVelocity (60), 0.0f);
-    EXPECT_EQ (p->getEngine().stringBus.displayStep, -1);
+    EXPECT_EQ (probe (p->getEngine()).laneStep, -1);
     EXPECT_EQ (p->getNoteActivity().counter, 1);
 
     p.setParameter ("arpEnabled", 0.0f);
     p.process ({}, 16);
-    EXPECT_EQ (p->getEngine().stringBus.displayStep, -1);
+    EXPECT_EQ (probe (p->getEngine()).laneStep, -1);
 }
 
 TEST (AudioCallbackArp, StepsFollowThePlayHeadTempoElseArpBpm)

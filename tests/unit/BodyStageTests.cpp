@@ -1,4 +1,4 @@
-#include "engine/BodyStage.h"
+#include "engine/stages/BodyStage.h"
 
 #include <gtest/gtest.h>
 

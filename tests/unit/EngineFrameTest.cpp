@@ -1,6 +1,7 @@
+#include "EngineProbe.h"
 #include "EngineRig.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,26 @@ TEST (EngineFrame, DisplaySnapshotEvery256FramesWithThePhasesAndTheStep)
     EngineRig rig;
     rig.patch.lfo2.rate = 7.0;
     auto& e = rig.e();
-    e.stringBus.displayStep = 5;
+    probe (e).laneStep = 5;
 
     rig.frames (255);
-    EXPECT_FALSE (e.display.takeNewest());
-    EXPECT_EQ (e.display.current().laneStep, -1);
+    EXPECT_FALSE (e.displayBuffer().takeNewest());
+    EXPECT_EQ (e.displayBuffer().current().laneStep, -1);
 
     rig.frame();
-    ASSERT_TRUE (e.display.takeNewest());
-    EXPECT_EQ (e.display.current().lfo1Phase, (float) e.modulation.lfo1.phase);
-    EXPECT_EQ (e.display.current().lfo2Phase, (float) e.modulation.lfo2.phase);
-    EXPECT_GT (e.display.current().lfo1Phase, 0.0f);
-    EXPECT_EQ (e.display.current().laneStep, 5);
-    EXPECT_FALSE (e.display.takeNewest());
+    ASSERT_TRUE (e.displayBuffer().takeNewest());
+    EXPECT_EQ (e.displayBuffer().current().lfo1Phase, (float) probe (e).modulation.lfo1.phase);
+    EXPECT_EQ (e.displayBuffer().current().lfo2Phase, (float) probe (e).modulation.lfo2.phase);
+    EXPECT_GT (e.displayBuffer().current().lfo1Phase, 0.0f);
+    EXPECT_EQ (e.displayBuffer().current().laneStep, 5);
+    EXPECT_FALSE (e.displayBuffer().takeNewest());
 
-    e.stringBus.displayStep = 9;
+    probe (e).laneStep = 9;
     rig.frames (255);
-    EXPECT_FALSE (e.display.takeNewest());
+    EXPECT_FALSE (e.displayBuffer().takeNewest());
     rig.frame();
-    ASSERT_TRUE (e.display.takeNewest());
-    EXPECT_EQ (e.display.current().laneStep, 9);
+    ASSERT_TRUE (e.displayBuffer().takeNewest());
+    EXPECT_EQ (e.displayBuffer().current().laneStep, 9);
 }
 
 TEST (EngineFrame, ClearedEngineWithoutNotesIsExactlySilent)
@@ -84,14 +85,14 @@ TEST (EngineFrame, ExternalInputStrikesASoftNoteOnlyWhileNothingSounds)
     EXPECT_EQ (v.note, 60);
     EXPECT_EQ (v.held, 0);
     EXPECT_EQ (v.released, 1);
-    EXPECT_EQ (rig.e().noteCounter, 1u);
+    EXPECT_EQ (probe (rig.e()).noteCounter, 1u);
     EXPECT_DOUBLE_EQ (v.strikeLevel, std::pow (0.02, 0.32 + 0.88 * rig.patch.velocitySens));
 
     double energy = 0.0;
     for (const auto& f : rig.frames (4800, 0.3f, 0.3f))
         energy += (double) f.left * f.left;
     EXPECT_GT (energy, 0.0);
-    EXPECT_EQ (rig.e().noteCounter, 1u); // the ringing voice takes the input; no new strike
+    EXPECT_EQ (probe (rig.e()).noteCounter, 1u); // the ringing voice takes the input; no new strike
 }
 
 TEST (EngineFrame, SympatheticCouplingWeighsOctavesAndSkipsAThird)
@@ -119,15 +120,15 @@ TEST (EngineFrame, SympatheticCouplingWeighsOctavesAndSkipsAThird)
     const double h = (72 - 55) / 29.0;
     double c = (0.8 + 0.55 * h) * 0.55 * 0.038;
     c = (c < 0.168 ? 2.5 * c : 0.42) * 2.2;
-    EXPECT_DOUBLE_EQ (rig.e().voiceCoupling[0], c * vesk::dsp::softClip (0.45 * m[1]));
-    EXPECT_DOUBLE_EQ (rig.e().voiceCoupling[1], c * vesk::dsp::softClip (0.45 * m[0]));
-    EXPECT_NE (rig.e().voiceCoupling[0], 0.0);
-    EXPECT_EQ (rig.e().voiceCoupling[2], 0.0); // a major third from both
+    EXPECT_DOUBLE_EQ (probe (rig.e()).voiceCoupling.input (0), c * vesk::dsp::softClip (0.45 * m[1]));
+    EXPECT_DOUBLE_EQ (probe (rig.e()).voiceCoupling.input (1), c * vesk::dsp::softClip (0.45 * m[0]));
+    EXPECT_NE (probe (rig.e()).voiceCoupling.input (0), 0.0);
+    EXPECT_EQ (probe (rig.e()).voiceCoupling.input (2), 0.0); // a major third from both
 
     rig.patch.sympathy = 0.0;
     rig.e().applyPatch (rig.patch);
     rig.frame();
-    for (double x : rig.e().voiceCoupling)
+    for (double x : probe (rig.e()).voiceCoupling.inputs)
         EXPECT_EQ (x, 0.0);
 }
 

@@ -1,7 +1,8 @@
 #include "AllocationCounter.h"
+#include "EngineProbe.h"
 #include "LineReads.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/SynthEngine.h"
 
 #include <gtest/gtest.h>
@@ -37,15 +38,15 @@ vesk::PatchValues patchFillingEveryLine()
 }
 
 // Values that prepare derives from the rate, for comparing two preparations.
-std::vector<double> rateDependentValues (const SynthEngine& e)
+std::vector<double> rateDependentValues (SynthEngine& e)
 {
-    const auto& s = e.voices[7].string;
-    return { e.sampleRate, e.voices[7].subStepRate, e.voices[7].subStepPeriod, e.voices[7].mallet.rate,
-             e.voices[7].mallet.period, s.buzzDcPole, s.loopDcPole, s.energySlowCoef, s.energyFastCoef,
+    const auto& s = e.voice (7).string;
+    return { e.rate(), e.voice (7).subStepRate, e.voice (7).subStepPeriod, e.voice (7).mallet.rate,
+             e.voice (7).mallet.period, s.buzzDcPole, s.loopDcPole, s.energySlowCoef, s.energyFastCoef,
              s.peakRiseCoef, s.peakFallCoef, s.burstFilter.a1, s.burstFilter.a2, s.burstFilter.a3,
-             e.shell.samplePeriod, e.stringBus.highPass.a1, e.stringBus.bandLeft.a2, e.stringBus.bandRight.a3,
-             e.reverb.glide, e.roomTone.samplePeriod, e.modulation.samplePeriod, e.output.limiter.attack,
-             e.output.limiter.release, e.output.smoothing };
+             probe (e).shell.samplePeriod, probe (e).stringBus.highPass.a1, probe (e).stringBus.bandLeft.a2, probe (e).stringBus.bandRight.a3,
+             probe (e).reverb.glide, probe (e).roomTone.sampleRate, probe (e).modulation.samplePeriod, probe (e).output.limiter.attack,
+             probe (e).output.limiter.release, probe (e).output.smoothing };
 }
 
 // Frames of a note struck on the engine, with the host's input: those not exactly silent.
@@ -67,30 +68,30 @@ int framesNotSilent (SynthEngine& engine, int frames)
 TEST (EngineLifecycle, PreparingAtTwoRatesKeepsLineLengthsAndFollowsTheRate)
 {
     auto engine = preparedEngine (44100.0);
-    EXPECT_EQ (engine->patchChanged, 1);
+    EXPECT_EQ (probe (*engine).patchChanged, 1);
     const auto at44 = rateDependentValues (*engine);
 
-    engine->patchChanged = 0;
+    probe (*engine).patchChanged = 0;
     engine->prepare (96000.0);
-    EXPECT_EQ (engine->patchChanged, 1);
+    EXPECT_EQ (probe (*engine).patchChanged, 1);
     EXPECT_TRUE (engine->isPrepared());
 
-    for (const auto& voice : engine->voices)
+    for (const auto& voice : probe (*engine).voices)
     {
         EXPECT_EQ (voice.string.lineA.size(), 8192u);
         EXPECT_EQ (voice.string.lineB.size(), 8192u);
         EXPECT_EQ (voice.string.excitationRing.size(), 2048u);
     }
 
-    const auto& s = engine->voices[0].string;
+    const auto& s = engine->voice (0).string;
     const double r = 96000.0;
     EXPECT_DOUBLE_EQ (s.buzzDcPole, std::exp (-vesk::dsp::twoPi * 18.0 / r));
     EXPECT_DOUBLE_EQ (s.loopDcPole, std::exp (-vesk::dsp::twoPi * 1.2 / r));
     const double g = std::tan (vesk::dsp::pi * 4200.0 / r);
     EXPECT_DOUBLE_EQ (s.burstFilter.a1, 1.0 / (1.0 + g * (g + 1.0 / 1.4)));
-    EXPECT_DOUBLE_EQ (engine->voices[15].subStepPeriod, 1.0 / (2.0 * r));
-    EXPECT_DOUBLE_EQ (engine->output.limiter.attack, 1.0 - std::exp (-2000.0 / r));
-    EXPECT_DOUBLE_EQ (engine->stringBus.bandRight.a1,
+    EXPECT_DOUBLE_EQ (engine->voice (15).subStepPeriod, 1.0 / (2.0 * r));
+    EXPECT_DOUBLE_EQ (probe (*engine).output.limiter.attack, 1.0 - std::exp (-2000.0 / r));
+    EXPECT_DOUBLE_EQ (probe (*engine).stringBus.bandRight.a1,
                       1.0 / (1.0 + std::tan (vesk::dsp::pi * 4872.0 / r) * (std::tan (vesk::dsp::pi * 4872.0 / r) + 1.0 / 1.9)));
     EXPECT_NE (rateDependentValues (*engine), at44);
 }
@@ -108,9 +109,9 @@ TEST (EngineLifecycle, PrepareSeedsEachVoiceFromTheGoldenSequence)
     std::uint32_t s = 0x9e3779b9u;
     for (int v = 0; v < SynthEngine::numVoices; ++v, s -= 0x61c8864fu)
     {
-        EXPECT_EQ (engine->voices[v].mallet.exciterSeed, s) << v;
-        EXPECT_EQ (engine->voices[v].noiseSeed, s) << v;
-        EXPECT_EQ (engine->voices[v].string.noiseSeed, 0x91a4f3b7u) << v;
+        EXPECT_EQ (engine->voice (v).mallet.exciterSeed, s) << v;
+        EXPECT_EQ (engine->voice (v).noiseSeed, s) << v;
+        EXPECT_EQ (engine->voice (v).string.noiseSeed, 0x91a4f3b7u) << v;
     }
 }
 
@@ -118,13 +119,13 @@ TEST (EngineLifecycle, TwoEnginesStartIdentically)
 {
     auto a = preparedEngine (48000.0);
     auto b = preparedEngine (48000.0);
-    EXPECT_EQ (a->modulation.randomState, b->modulation.randomState);
-    EXPECT_EQ (a->modulation.randomHeld, b->modulation.randomHeld);
-    EXPECT_EQ (a->modulation.randomValue, a->modulation.randomHeld);
-    EXPECT_EQ (a->strikeRandom, 0x51a7f319u);
-    EXPECT_EQ (a->roomTone.randomLeft, b->roomTone.randomLeft);
-    EXPECT_EQ (a->shell.noiseState, 0xa5a5f00du);
-    EXPECT_EQ (a->granular.noiseState, 0x9e3779b9u);
+    EXPECT_EQ (probe (*a).modulation.randomState, probe (*b).modulation.randomState);
+    EXPECT_EQ (probe (*a).modulation.randomHeld, probe (*b).modulation.randomHeld);
+    EXPECT_EQ (probe (*a).modulation.randomValue, probe (*a).modulation.randomHeld);
+    EXPECT_EQ (probe (*a).strikeRandom, 0x51a7f319u);
+    EXPECT_EQ (probe (*a).roomTone.randomLeft, probe (*b).roomTone.randomLeft);
+    EXPECT_EQ (probe (*a).shell.noiseState, 0xa5a5f00du);
+    EXPECT_EQ (probe (*a).granular.noiseState, 0x9e3779b9u);
 }
 
 TEST (EngineLifecycle, FirstFrameTakesOverTheDefaultPatchAndTuning)
@@ -135,17 +136,17 @@ TEST (EngineLifecycle, FirstFrameTakesOverTheDefaultPatchAndTuning)
 
     EXPECT_EQ (left, 0.0f);
     EXPECT_EQ (right, 0.0f);
-    EXPECT_EQ (engine->patchChanged, 0);
-    EXPECT_TRUE (engine->activeVoice == vesk::defaultPatch.voice());
-    EXPECT_EQ (engine->stringBus.lastRoot, 0);
-    EXPECT_EQ (engine->stringBus.lastDecay, 3.0);
-    EXPECT_FALSE (engine->tuning.published.takeNewest()); // the constructor's table was taken
-    EXPECT_EQ (engine->tuning.active.isStandard, 1);
-    EXPECT_EQ (engine->output.gainCurrent, engine->output.gainTarget);
-    EXPECT_DOUBLE_EQ (engine->panLeft[0], 0.7071067811918142);
-    EXPECT_DOUBLE_EQ (engine->panRight[0], 0.7071067811918142);
-    EXPECT_GT (engine->panLeft[9], engine->panRight[9]);  // A sits furthest left
-    EXPECT_LT (engine->panLeft[3], engine->panRight[3]);  // D# furthest right
+    EXPECT_EQ (probe (*engine).patchChanged, 0);
+    EXPECT_TRUE (engine->activeVoiceSettings() == vesk::defaultPatch.voice());
+    EXPECT_EQ (probe (*engine).stringBus.lastRoot, 0);
+    EXPECT_EQ (probe (*engine).stringBus.lastDecay, 3.0);
+    EXPECT_FALSE (probe (*engine).tuning.published.takeNewest()); // the constructor's table was taken
+    EXPECT_EQ (engine->tuningState().active.isStandard, 1);
+    EXPECT_EQ (probe (*engine).output.gainCurrent, probe (*engine).output.gainTarget);
+    EXPECT_DOUBLE_EQ (probe (*engine).panLeft[0], 0.7071067811918142);
+    EXPECT_DOUBLE_EQ (probe (*engine).panRight[0], 0.7071067811918142);
+    EXPECT_GT (probe (*engine).panLeft[9], probe (*engine).panRight[9]);  // A sits furthest left
+    EXPECT_LT (probe (*engine).panLeft[3], probe (*engine).panRight[3]);  // D# furthest right
 }
 
 TEST (EngineLifecycle, UnpreparedEngineIsSilentAndStartsNothing)
@@ -156,8 +157,8 @@ TEST (EngineLifecycle, UnpreparedEngineIsSilentAndStartsNothing)
     engine->noteOn (60, 1, 0.8);
     EXPECT_EQ (left, 0.0f);
     EXPECT_EQ (right, 0.0f);
-    EXPECT_EQ (engine->patchChanged, 1); // nothing was taken over
-    EXPECT_EQ (engine->noteCounter, 0u);
+    EXPECT_EQ (probe (*engine).patchChanged, 1); // nothing was taken over
+    EXPECT_EQ (probe (*engine).noteCounter, 0u);
 }
 
 TEST (EngineLifecycle, OutOfMemoryInPrepareLeavesTheEngineUnpreparedAndSilent)
@@ -184,7 +185,7 @@ TEST (EngineLifecycle, OutOfMemoryInPrepareLeavesTheEngineUnpreparedAndSilent)
 
     // Silent on both sides, with the host's input too, and starting no notes.
     EXPECT_EQ (framesNotSilent (*engine, 4800), 0);
-    EXPECT_EQ (engine->noteCounter, 0u);
+    EXPECT_EQ (probe (*engine).noteCounter, 0u);
 
     // Once memory is there again, the next prepare makes an engine that plays.
     engine->prepare (48000.0);
@@ -220,18 +221,18 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     for (int n = 0; n < 24000; ++n)
         engine->renderFrame (&l, &r, 0.0f, 0.0f);
     const auto lines = [&] {
-        const auto& s = engine->voices[0].string;
+        const auto& s = engine->voice (0).string;
         return std::vector<const vesk::SampleLine<double>*> { &s.lineA, &s.lineB };
     };
     const auto rings = [&] {
-        std::vector<const vesk::SampleLine<float>*> all { &engine->taraf.lineOf (11), &engine->granular.ringLeft,
-                                                          &engine->delay.ringRight, &engine->reverb.preDelayLeft,
-                                                          &engine->reverb.earlyRight };
-        for (const auto& line : engine->reverb.networkB.lines)
+        std::vector<const vesk::SampleLine<float>*> all { &probe (*engine).taraf.lineOf (11), &probe (*engine).granular.ringLeft,
+                                                          &probe (*engine).delay.ringRight, &probe (*engine).reverb.preDelayLeft,
+                                                          &probe (*engine).reverb.earlyRight };
+        for (const auto& line : probe (*engine).reverb.networkB.lines)
             all.push_back (&line);
         return all;
     };
-    ASSERT_EQ (engine->voices[0].note, 64);
+    ASSERT_EQ (engine->voice (0).note, 64);
     for (const auto* line : lines())
         ASSERT_FALSE (vesktest::readsAsSilence (*line));
     for (const auto* ring : rings())
@@ -239,22 +240,22 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
 
     patch.decaySec = 7.0;
     engine->applyPatch (patch);
-    engine->tuning.active.frequencies[69] = 432.0;
+    probe (*engine).tuning.active.frequencies[69] = 432.0;
 
-    auto& voice = engine->voices[3];
+    auto& voice = probe (*engine).voices[3];
     voice.active = voice.held = 1;
     voice.note = 64;
-    engine->shell.state1[95] = 0.1;
-    engine->sustainDown = 1;
-    engine->releaseDeferred[3] = 1;
-    engine->pitchBend = 0.5;
-    engine->channelBend[4] = 12.0;
-    engine->channelSlide[4] = 0.7;
-    engine->expressionActive = 1;
-    engine->strikeDelay = 100;
-    engine->stringBus.displayStep = 5;
-    engine->noteCounter = 42;
-    const auto randomBefore = engine->modulation.randomState;
+    probe (*engine).shell.state1[95] = 0.1;
+    probe (*engine).sustainDown = 1;
+    probe (*engine).releaseDeferred[3] = 1;
+    probe (*engine).pitchBend = 0.5;
+    probe (*engine).channelBend[4] = 12.0;
+    probe (*engine).channelSlide[4] = 0.7;
+    probe (*engine).expressionActive = 1;
+    probe (*engine).strikeDelay = 100;
+    probe (*engine).laneStep = 5;
+    probe (*engine).noteCounter = 42;
+    const auto randomBefore = probe (*engine).modulation.randomState;
 
     {
         vesktest::CountAllocations count;
@@ -267,26 +268,26 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     EXPECT_EQ (voice.note, -1);
     for (const auto* line : lines())
         EXPECT_TRUE (vesktest::readsAsSilence (*line));
-    EXPECT_TRUE (vesktest::readsAsSilence (engine->voices[0].string.excitationRing));
+    EXPECT_TRUE (vesktest::readsAsSilence (engine->voice (0).string.excitationRing));
     for (const auto* ring : rings())
         EXPECT_TRUE (vesktest::readsAsSilence (*ring));
     EXPECT_EQ (voice.string.lineA.size(), 8192u);
-    EXPECT_EQ (engine->shell.state1[95], 0.0);
-    EXPECT_EQ (engine->sustainDown, 0);
-    EXPECT_EQ (engine->releaseDeferred[3], 0);
-    EXPECT_EQ (engine->pitchBend, 0.0);
-    EXPECT_EQ (engine->channelBend[4], 0.0);
-    EXPECT_EQ (engine->channelSlide[4], 0.0);
-    EXPECT_EQ (engine->expressionActive, 0);
-    EXPECT_EQ (engine->strikeDelay, 0);
-    EXPECT_EQ (engine->stringBus.displayStep, -1);
-    EXPECT_NE (engine->modulation.randomState, randomBefore); // one fresh draw
+    EXPECT_EQ (probe (*engine).shell.state1[95], 0.0);
+    EXPECT_EQ (probe (*engine).sustainDown, 0);
+    EXPECT_EQ (probe (*engine).releaseDeferred[3], 0);
+    EXPECT_EQ (probe (*engine).pitchBend, 0.0);
+    EXPECT_EQ (probe (*engine).channelBend[4], 0.0);
+    EXPECT_EQ (probe (*engine).channelSlide[4], 0.0);
+    EXPECT_EQ (probe (*engine).expressionActive, 0);
+    EXPECT_EQ (probe (*engine).strikeDelay, 0);
+    EXPECT_EQ (probe (*engine).laneStep, -1);
+    EXPECT_NE (probe (*engine).modulation.randomState, randomBefore); // one fresh draw
 
-    EXPECT_EQ (engine->noteCounter, 42u);
-    EXPECT_EQ (engine->patch.decaySec, 7.0);
-    EXPECT_EQ (engine->patchChanged, 1);
-    EXPECT_EQ (engine->tuning.active.frequencies[69], 432.0);
-    EXPECT_EQ (engine->sampleRate, 48000.0);
+    EXPECT_EQ (probe (*engine).noteCounter, 42u);
+    EXPECT_EQ (engine->currentPatch().decaySec, 7.0);
+    EXPECT_EQ (probe (*engine).patchChanged, 1);
+    EXPECT_EQ (engine->tuningState().active.frequencies[69], 432.0);
+    EXPECT_EQ (engine->rate(), 48000.0);
     EXPECT_TRUE (engine->isPrepared());
 }
 
@@ -340,20 +341,20 @@ TEST (EngineLifecycle, ResetSoundsAsIfEveryLineWereZeroFilled)
     renderAndCompare (vesk::StereoDelay::ringLength + 4000);
     float l, r;
     engines[0]->renderFrame (&l, &r, 0.0f, 0.0f);
-    EXPECT_TRUE (engines[0]->delay.ringLeft.whole());
+    EXPECT_TRUE (probe (*engines[0]).delay.ringLeft.whole());
 }
 
 TEST (EngineLifecycle, PrepareKeepsTheSustainStateResetClearsIt)
 {
     auto engine = preparedEngine (48000.0);
-    engine->sustainDown = 1;
-    engine->releaseDeferred[2] = 1;
+    probe (*engine).sustainDown = 1;
+    probe (*engine).releaseDeferred[2] = 1;
     engine->prepare (44100.0);
-    EXPECT_EQ (engine->sustainDown, 1);
-    EXPECT_EQ (engine->releaseDeferred[2], 1);
+    EXPECT_EQ (probe (*engine).sustainDown, 1);
+    EXPECT_EQ (probe (*engine).releaseDeferred[2], 1);
     engine->reset();
-    EXPECT_EQ (engine->sustainDown, 0);
-    EXPECT_EQ (engine->releaseDeferred[2], 0);
+    EXPECT_EQ (probe (*engine).sustainDown, 0);
+    EXPECT_EQ (probe (*engine).releaseDeferred[2], 0);
 }
 
 TEST (EngineLifecycle, PublishedTuningIsTakenOverOnlyWithAPatchOrAtNoteStart)
@@ -365,21 +366,21 @@ TEST (EngineLifecycle, PublishedTuningIsTakenOverOnlyWithAPatchOrAtNoteStart)
     auto table = vesk::TuningTable::standard();
     table.frequencies[60] = 250.0;
     table.isStandard = 0;
-    engine->tuning.published.publish ({ table, {}, {} });
+    engine->publishTuning ({ table, {}, {} });
 
     engine->renderFrame (&l, &r, 0.0f, 0.0f);
-    EXPECT_EQ (engine->tuning.active.isStandard, 1); // no patch change: not yet
+    EXPECT_EQ (engine->tuningState().active.isStandard, 1); // no patch change: not yet
 
     engine->noteOn (60, 1, 0.5);
-    EXPECT_EQ (engine->tuning.active.frequencies[60], 250.0);
-    EXPECT_EQ (engine->tuning.active.isStandard, 0);
+    EXPECT_EQ (engine->tuningState().active.frequencies[60], 250.0);
+    EXPECT_EQ (engine->tuningState().active.isStandard, 0);
 
     table.frequencies[60] = 260.0;
-    engine->tuning.published.publish ({ table, {}, {} });
+    engine->publishTuning ({ table, {}, {} });
     auto patch = vesk::defaultPatch;
     patch.tuningRoot = 3;
     engine->applyPatch (patch);
     engine->renderFrame (&l, &r, 0.0f, 0.0f);
-    EXPECT_EQ (engine->tuning.active.frequencies[60], 260.0);
-    EXPECT_EQ (engine->stringBus.lastRoot, 3);
+    EXPECT_EQ (engine->tuningState().active.frequencies[60], 260.0);
+    EXPECT_EQ (probe (*engine).stringBus.lastRoot, 3);
 }

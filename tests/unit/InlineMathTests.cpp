@@ -1,5 +1,5 @@
-#include "engine/DspHelpers.h"
-#include "engine/InlineMath.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/dsp/InlineMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "EngineProbe.h"
 #include "RelativeNear.h"
 #include "TuningProcessorTest.h"
 
@@ -171,8 +172,8 @@ TEST_F (MidiTuningProcessor, RetunesTheActiveTableOnly)
     const Bytes change { 0x7F, 0x00, 0x08, 0x02, 0x00, 0x01, 0x3C, 0x40, 0x40, 0x00 };
     const int before = changes();
     processor->handleTuningSysex (change.data(), (int) change.size());
-    EXPECT_TRUE (relativeNear (processor->getEngine().tuning.active.frequencies[60], mts (64, 0x2000)));
-    EXPECT_EQ (processor->getEngine().tuning.active.isStandard, 0);
+    EXPECT_TRUE (relativeNear (processor->getEngine().tuningState().active.frequencies[60], mts (64, 0x2000)));
+    EXPECT_EQ (processor->getEngine().tuningState().active.isStandard, 0);
     EXPECT_EQ (changes(), before) << "a tuning message is no rebuild";
     EXPECT_EQ (published().isStandard, 1) << "the hand-over is untouched";
 }
@@ -185,7 +186,7 @@ TEST_F (MidiTuningProcessor, ASysexThatRetunesNothingLeavesANewScaleForTheTaraf)
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer none;
         p.processBlock (buffer, none);
-        const std::vector<double> before (std::begin (p.getEngine().taraf.frequency), std::end (p.getEngine().taraf.frequency));
+        const std::vector<double> before (std::begin (probe (p.getEngine()).taraf.frequency), std::end (probe (p.getEngine()).taraf.frequency));
 
         auto* scale = p.getParameterState().getParameter ("tuningScale");
         scale->setValueNotifyingHost (scale->convertTo0to1 (5.0f));
@@ -195,7 +196,7 @@ TEST_F (MidiTuningProcessor, ASysexThatRetunesNothingLeavesANewScaleForTheTaraf)
         juce::MidiBuffer note;
         note.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 0);
         p.processBlock (buffer, note);
-        const std::vector<double> after (std::begin (p.getEngine().taraf.frequency), std::end (p.getEngine().taraf.frequency));
+        const std::vector<double> after (std::begin (probe (p.getEngine()).taraf.frequency), std::end (probe (p.getEngine()).taraf.frequency));
         EXPECT_NE (after, before) << "the scale must move the strings";
         return after;
     };

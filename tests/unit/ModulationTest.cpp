@@ -1,7 +1,8 @@
+#include "EngineProbe.h"
 #include "EngineRig.h"
 
-#include "engine/DspHelpers.h"
-#include "engine/ModulationBank.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/modulation/ModulationBank.h"
 
 #include <gtest/gtest.h>
 
@@ -168,19 +169,19 @@ TEST (LfoShapes, EnvelopeSawFallsOnceThenHoldsUntilTheNextNote)
     for (int n = 0; n < 12800; n += tickFrames)
     {
         rig.frames (tickFrames);
-        highest = std::max (highest, rig.e().modulation.lfo1.value);
+        highest = std::max (highest, probe (rig.e()).modulation.lfo1.value);
     }
     EXPECT_GT (highest, 0.8);
-    EXPECT_EQ (rig.e().modulation.lfo1.phase, 1.0);
-    EXPECT_EQ (rig.e().modulation.lfo1.done, 1);
-    EXPECT_LT (rig.e().modulation.lfo1.value, 0.05);
+    EXPECT_EQ (probe (rig.e()).modulation.lfo1.phase, 1.0);
+    EXPECT_EQ (probe (rig.e()).modulation.lfo1.done, 1);
+    EXPECT_LT (probe (rig.e()).modulation.lfo1.value, 0.05);
     rig.frames (4800);
-    EXPECT_EQ (rig.e().modulation.lfo1.phase, 1.0);
+    EXPECT_EQ (probe (rig.e()).modulation.lfo1.phase, 1.0);
 
     rig.e().noteOn (62, 1, 0.8);
-    EXPECT_EQ (rig.e().modulation.lfo1.phase, 0.0);
+    EXPECT_EQ (probe (rig.e()).modulation.lfo1.phase, 0.0);
     rig.frames (4800);
-    EXPECT_GT (rig.e().modulation.lfo1.value, 0.5);
+    EXPECT_GT (probe (rig.e()).modulation.lfo1.value, 0.5);
 }
 
 TEST (LfoShapes, RateIsClampedAndAnUnroutedLfoOnlyAdvancesItsPhase)
@@ -313,27 +314,27 @@ TEST (ModulationSources, EverySourceReachesItsDestination)
     const auto& base = vesk::defaultPatch;
     const Case cases[] = {
         { "LFO 1 to Brightness", [] (EngineRig& r) { r.patch.lfo1 = routedLfo (0, false, 6.0); },
-          [&] (EngineRig& r) { return r.e().activeVoice.brightness != base.brightness && r.voice (0).appliedSettings.brightness == r.e().activeVoice.brightness; } },
+          [&] (EngineRig& r) { return r.e().activeVoiceSettings().brightness != base.brightness && r.voice (0).appliedSettings.brightness == r.e().activeVoiceSettings().brightness; } },
         { "LFO 2 target B to Delay Mix",
           [] (EngineRig& r) { r.patch.lfo2.targetB = ModulationTarget::DelayMix; r.patch.lfo2.depthB = 0.8; r.patch.lfo2.rate = 6.0; },
-          [] (EngineRig& r) { return r.e().modulation.storedOffsets.amount[12] != 0.0; } },
+          [] (EngineRig& r) { return probe (r.e()).modulation.storedOffsets.amount[12] != 0.0; } },
         { "random source to Decay", [] (EngineRig& r) { r.patch.rndModTarget = ModulationTarget::Decay; r.patch.rndModDepth = 0.5; },
-          [&] (EngineRig& r) { return r.e().activeVoice.decaySec != base.decaySec; } },
+          [&] (EngineRig& r) { return r.e().activeVoiceSettings().decaySec != base.decaySec; } },
         { "mod wheel to Pitch", [] (EngineRig& r) { r.patch.mwTarget = ModulationTarget::Pitch; r.patch.mwDepth = 0.5; r.patch.modWheel = 1.0; },
-          [] (EngineRig& r) { return std::abs (r.e().activeVoice.pitchOffsetSemis - 6.0) < 0.01; } },
+          [] (EngineRig& r) { return std::abs (r.e().activeVoiceSettings().pitchOffsetSemis - 6.0) < 0.01; } },
         { "channel aftertouch to Space Mix",
           [] (EngineRig& r) { r.patch.mpeEnabled = 0; r.patch.atTarget = ModulationTarget::SpaceMix; r.patch.atDepth = 1.0; },
-          [] (EngineRig& r) { return r.e().modulation.storedOffsets.amount[13] > 0.3; } },
+          [] (EngineRig& r) { return probe (r.e()).modulation.storedOffsets.amount[13] > 0.3; } },
         { "per-note pressure to Brightness",
           [] (EngineRig& r) { r.patch.atTarget = ModulationTarget::Brightness; r.patch.atDepth = 1.0; },
-          [&] (EngineRig& r) { return r.voice (0).appliedSettings.brightness > r.e().activeVoice.brightness + 0.1 && r.e().activeVoice.brightness == base.brightness; } },
+          [&] (EngineRig& r) { return r.voice (0).appliedSettings.brightness > r.e().activeVoiceSettings().brightness + 0.1 && r.e().activeVoiceSettings().brightness == base.brightness; } },
         { "per-note slide to String Mix",
           [] (EngineRig& r) { r.patch.slideTarget = ModulationTarget::StringMix; r.patch.slideDepth = 1.0; },
           [] (EngineRig& r) { return r.voice (0).appliedSettings.stringMix > 0.3; } },
         { "slide to Taraf Mix", [] (EngineRig& r) { r.patch.slideTarget = ModulationTarget::TarafMix; r.patch.slideDepth = 1.0; },
-          [] (EngineRig& r) { return r.e().modulation.storedOffsets.amount[17] > 0.3; } },
+          [] (EngineRig& r) { return probe (r.e()).modulation.storedOffsets.amount[17] > 0.3; } },
         { "pitch bend to Pitch, Dispersion and Brightness", [] (EngineRig&) {},
-          [&] (EngineRig& r) { return std::abs (r.e().activeVoice.pitchOffsetSemis - 1.0) < 0.01 && r.e().activeVoice.ratioStretch > 0.0 && r.e().activeVoice.brightness > base.brightness; } },
+          [&] (EngineRig& r) { return std::abs (r.e().activeVoiceSettings().pitchOffsetSemis - 1.0) < 0.01 && r.e().activeVoiceSettings().ratioStretch > 0.0 && r.e().activeVoiceSettings().brightness > base.brightness; } },
         { "per-note bend to Pitch", [] (EngineRig&) {},
           [] (EngineRig& r) { return std::abs (r.voice (0).appliedSettings.pitchOffsetSemis - 7.0) < 0.01; } },
     };
@@ -353,7 +354,7 @@ TEST (ModulationSources, EverySourceReachesItsDestination)
         if (name.find ("slide") != std::string::npos)
             rig.e().slideChange (2, 0.8);
         if (name == "pitch bend to Pitch, Dispersion and Brightness")
-            rig.e().pitchBend = 0.5; // range 2 semitones
+            probe (rig.e()).pitchBend = 0.5; // range 2 semitones
         if (name == "per-note bend to Pitch")
             rig.e().pitchWheel (2, 7.0 / 48.0);
 
@@ -376,20 +377,20 @@ TEST (ModulationSources, ControlTickRunsEvery32FramesWhenBusyAnd64WhenIdle)
     rig.patch.modWheel = 1.0;
     rig.e().applyPatch (rig.patch);
     rig.frames (63);
-    EXPECT_EQ (rig.e().smoothModWheel, 0.0);
+    EXPECT_EQ (probe (rig.e()).smoothModWheel, 0.0);
     rig.frame();
-    EXPECT_DOUBLE_EQ (rig.e().smoothModWheel, 0.16);
+    EXPECT_DOUBLE_EQ (probe (rig.e()).smoothModWheel, 0.16);
 
     // Busy: a bend glides by 0.082 per 32 frames.
-    rig.e().pitchBend = 0.5;
+    probe (rig.e()).pitchBend = 0.5;
     rig.frames (31);
-    EXPECT_EQ (rig.e().smoothBend, 0.0);
+    EXPECT_EQ (probe (rig.e()).smoothBend, 0.0);
     rig.frame();
-    EXPECT_DOUBLE_EQ (rig.e().smoothBend, 0.082 * 0.5);
+    EXPECT_DOUBLE_EQ (probe (rig.e()).smoothBend, 0.082 * 0.5);
     rig.frames (31);
-    EXPECT_DOUBLE_EQ (rig.e().smoothBend, 0.082 * 0.5);
+    EXPECT_DOUBLE_EQ (probe (rig.e()).smoothBend, 0.082 * 0.5);
     rig.frame();
-    EXPECT_DOUBLE_EQ (rig.e().smoothBend, 0.082 * 0.5 + 0.082 * (0.5 - 0.082 * 0.5));
+    EXPECT_DOUBLE_EQ (probe (rig.e()).smoothBend, 0.082 * 0.5 + 0.082 * (0.5 - 0.082 * 0.5));
 }
 
 TEST (ModulationSources, OffsetsAreClearedOnceTheLastRouteGoesAway)
@@ -400,17 +401,17 @@ TEST (ModulationSources, OffsetsAreClearedOnceTheLastRouteGoesAway)
     rig.apply();
     rig.e().noteOn (60, 1, 0.8);
     rig.frames (4800);
-    EXPECT_EQ (rig.e().modulationApplied, 1);
-    EXPECT_FALSE (rig.e().activeVoice == rig.patch.voice());
+    EXPECT_EQ (probe (rig.e()).modulationApplied, 1);
+    EXPECT_FALSE (rig.e().activeVoiceSettings() == rig.patch.voice());
 
     rig.patch.lfo1.depthA = 0.0;
     rig.e().applyPatch (rig.patch);
     rig.frames (65);
-    EXPECT_EQ (rig.e().modulationApplied, 0);
-    EXPECT_EQ (rig.e().modulation.storedOffsets.active, 0);
-    for (double a : rig.e().modulation.storedOffsets.amount)
+    EXPECT_EQ (probe (rig.e()).modulationApplied, 0);
+    EXPECT_EQ (probe (rig.e()).modulation.storedOffsets.active, 0);
+    for (double a : probe (rig.e()).modulation.storedOffsets.amount)
         EXPECT_EQ (a, 0.0);
-    EXPECT_TRUE (rig.e().activeVoice == rig.patch.voice());
+    EXPECT_TRUE (rig.e().activeVoiceSettings() == rig.patch.voice());
     EXPECT_TRUE (rig.voice (0).appliedSettings == rig.patch.voice());
 }
 
@@ -429,6 +430,6 @@ TEST (ModulationSources, VoiceExpressionFadesOutAndConfiguresOnceMore)
     rig.frames (24000);
     EXPECT_LE (std::abs (rig.voice (0).expression.bend), 1e-4); // left where it stopped counting
     EXPECT_EQ (rig.voice (0).expression.active, 0);
-    EXPECT_EQ (rig.e().expressionActive, 0);
+    EXPECT_EQ (probe (rig.e()).expressionActive, 0);
     EXPECT_LT (std::abs (rig.voice (0).appliedSettings.pitchOffsetSemis), 1e-3);
 }

@@ -1,7 +1,8 @@
+#include "EngineProbe.h"
 #include "EngineRig.h"
 #include "LineReads.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -143,19 +144,19 @@ TEST (NoteStart, NotesOutsideTheRangeOrScaleAreDroppedAfterTheTakeOver)
     table.isStandard = 0;
     table.inScale[61] = 0;
     table.frequencies[62] = 300.0;
-    rig.e().tuning.published.publish ({ table, {}, {} });
+    rig.e().publishTuning ({ table, {}, {} });
     rig.patch.decaySec = 5.0;
     rig.e().applyPatch (rig.patch);
 
     rig.e().noteOn (61, 1, 0.8);
     EXPECT_EQ (rig.activeCount(), 0);
-    EXPECT_EQ (rig.e().patchChanged, 0); // taken over all the same
-    EXPECT_EQ (rig.e().tuning.active.inScale[61], 0);
+    EXPECT_EQ (probe (rig.e()).patchChanged, 0); // taken over all the same
+    EXPECT_EQ (rig.e().tuningState().active.inScale[61], 0);
 
     for (const int note : { -1, 128, 1000 })
         rig.e().noteOn (note, 1, 0.8);
     EXPECT_EQ (rig.activeCount(), 0);
-    EXPECT_EQ (rig.e().noteCounter, 0u);
+    EXPECT_EQ (probe (rig.e()).noteCounter, 0u);
 
     // An in-scale note of a table takes the table's frequency.
     rig.e().noteOn (62, 1, 0.8);
@@ -198,7 +199,7 @@ TEST (NoteStart, EveryNoteStartRestartsOneShotLfosOnly)
     PlainRig rig;
     rig.patch.lfo1.oneShot = 1;
     rig.apply();
-    auto& m = rig.e().modulation;
+    auto& m = probe (rig.e()).modulation;
     m.lfo1.phase = 0.7;
     m.lfo1.done = 1;
     m.lfo2.phase = 0.4;
@@ -216,29 +217,29 @@ TEST (NoteStart, TheChannelsExpressionCarriesOverToTheNewNote)
 {
     {
         PlainRig rig; // MPE on
-        rig.e().channelBend[2] = 60.0;
-        rig.e().channelSlide[2] = 0.4;
-        rig.e().channelBend[0] = 7.0;
+        probe (rig.e()).channelBend[2] = 60.0;
+        probe (rig.e()).channelSlide[2] = 0.4;
+        probe (rig.e()).channelBend[0] = 7.0;
         rig.e().noteOn (60, 3, 0.8);
         EXPECT_EQ (rig.voice (0).expression.bendTarget, 48.0);
         EXPECT_EQ (rig.voice (0).expression.slideTarget, 0.4);
-        EXPECT_EQ (rig.e().expressionActive, 1);
+        EXPECT_EQ (probe (rig.e()).expressionActive, 1);
 
-        rig.e().expressionActive = 0;
+        probe (rig.e()).expressionActive = 0;
         rig.e().noteOn (62, 1, 0.8); // the master channel hands nothing over
         EXPECT_EQ (rig.voice (1).expression.bendTarget, 0.0);
-        EXPECT_EQ (rig.e().expressionActive, 0);
+        EXPECT_EQ (probe (rig.e()).expressionActive, 0);
     }
     {
         PlainRig rig;
         rig.patch.mpeEnabled = 0;
         rig.apply();
-        rig.e().channelPressure = 0.6;
-        rig.e().channelBend[2] = 5.0;
+        probe (rig.e()).channelPressure = 0.6;
+        probe (rig.e()).channelBend[2] = 5.0;
         rig.e().noteOn (60, 3, 0.8);
         EXPECT_EQ (rig.voice (0).expression.pressureTarget, 0.6);
         EXPECT_EQ (rig.voice (0).expression.bendTarget, 0.0);
-        EXPECT_EQ (rig.e().expressionActive, 1);
+        EXPECT_EQ (probe (rig.e()).expressionActive, 1);
     }
 }
 
@@ -250,7 +251,7 @@ TEST (HandNoiseStrike, SeededTimingLevelAndNote)
     auto& e = rig.e();
 
     // Note starts draw once until one queues the strike (about 0.62 of them do).
-    std::uint32_t expected = e.strikeRandom;
+    std::uint32_t expected = probe (e).strikeRandom;
     int starts = 0;
     for (;; ++starts)
     {
@@ -262,8 +263,8 @@ TEST (HandNoiseStrike, SeededTimingLevelAndNote)
         if (queues)
             break;
         expected = x;
-        EXPECT_EQ (e.strikeRandom, expected);
-        EXPECT_EQ (e.strikeDelay, 0);
+        EXPECT_EQ (probe (e).strikeRandom, expected);
+        EXPECT_EQ (probe (e).strikeDelay, 0);
     }
 
     draw (expected);
@@ -271,17 +272,17 @@ TEST (HandNoiseStrike, SeededTimingLevelAndNote)
     const int interval = intervals[draw (expected) >> 29];
     const auto delay = (std::int32_t) ((0.045 + draw (expected) * 3.841705620288849e-11) * 48000.0);
     const auto holdOff = (std::int32_t) (48000.0 * (0.38 + draw (expected) * 1.4435499906539917e-10));
-    EXPECT_EQ (e.strikeRandom, expected);
-    EXPECT_EQ (e.strikeNote, 60 + interval);
-    EXPECT_EQ (e.strikeDelay, delay);
-    EXPECT_EQ (e.strikeHoldOff, holdOff);
+    EXPECT_EQ (probe (e).strikeRandom, expected);
+    EXPECT_EQ (probe (e).strikeNote, 60 + interval);
+    EXPECT_EQ (probe (e).strikeDelay, delay);
+    EXPECT_EQ (probe (e).strikeHoldOff, holdOff);
     EXPECT_GE (delay, (int) (0.045 * 48000));
     EXPECT_LE (delay, (int) (0.21 * 48000));
-    EXPECT_DOUBLE_EQ (e.strikeLevel, 0.22 * (0.45 + 0.55 * 0.5));
+    EXPECT_DOUBLE_EQ (probe (e).strikeLevel, 0.22 * (0.45 + 0.55 * 0.5));
 
     // Nothing more is queued while one waits.
     e.noteOn (64, 1, 0.5);
-    EXPECT_EQ (e.strikeRandom, expected);
+    EXPECT_EQ (probe (e).strikeRandom, expected);
 
     rig.frames (delay - 1);
     const int before = rig.activeCount();
@@ -292,15 +293,15 @@ TEST (HandNoiseStrike, SeededTimingLevelAndNote)
     EXPECT_EQ (rig.activeCount(), before + 1);
     EXPECT_EQ (rig.voice (v).held, 0);
     EXPECT_EQ (rig.voice (v).released, 1);
-    EXPECT_EQ (e.strikeHoldOff, holdOff - delay);
+    EXPECT_EQ (probe (e).strikeHoldOff, holdOff - delay);
 
     // Until the hold-off runs out, note starts draw nothing.
     e.noteOn (65, 1, 0.5);
-    EXPECT_EQ (e.strikeRandom, expected);
+    EXPECT_EQ (probe (e).strikeRandom, expected);
     rig.frames (holdOff - delay);
-    EXPECT_EQ (e.strikeHoldOff, 0);
+    EXPECT_EQ (probe (e).strikeHoldOff, 0);
     e.noteOn (67, 1, 0.5);
-    EXPECT_NE (e.strikeRandom, expected);
+    EXPECT_NE (probe (e).strikeRandom, expected);
 }
 
 TEST (HandNoiseStrike, NoteIsKeptInsideItsRangeAndTheStrikeNeverSteals)
@@ -314,18 +315,18 @@ TEST (HandNoiseStrike, NoteIsKeptInsideItsRangeAndTheStrikeNeverSteals)
         PlainRig rig;
         rig.patch.humanNoise = 1.0;
         rig.apply();
-        rig.e().strikeRandom = stateQueueing (c.intervalIndex, 1.0);
+        probe (rig.e()).strikeRandom = stateQueueing (c.intervalIndex, 1.0);
         rig.e().noteOn (c.note, 1, 0.8);
-        EXPECT_EQ (rig.e().strikeNote, c.expected) << c.note;
+        EXPECT_EQ (probe (rig.e()).strikeNote, c.expected) << c.note;
     }
 
     PlainRig rig;
     rig.patch.humanNoise = 1.0;
     rig.apply();
-    rig.e().strikeRandom = stateQueueing (4, 1.0);
+    probe (rig.e()).strikeRandom = stateQueueing (4, 1.0);
     for (int k = 0; k < 16; ++k)
         rig.e().noteOn (40 + k, 1, 0.8);
-    const int delay = rig.e().strikeDelay;
+    const int delay = probe (rig.e()).strikeDelay;
     ASSERT_GT (delay, 0);
     std::uint64_t stamps[16];
     for (int v = 0; v < 16; ++v)
@@ -362,7 +363,7 @@ TEST (SympatheticVoices, PartnersStartInOrderOnTheNextFreeVoices)
         {
             auto table = vesk::TuningTable::standard();
             table.inScale[c.missing] = 0;
-            rig.e().tuning.published.publish ({ table, {}, {} });
+            rig.e().publishTuning ({ table, {}, {} });
         }
 
         rig.e().noteOn (c.note, 1, 0.9);

@@ -1,4 +1,5 @@
 #include "BusLayoutCases.h"
+#include "EngineProbe.h"
 #include "ExpectedLayout.h"
 #include "processor/PlainValueParameter.h"
 #include "processor/VeskEngineProcessor.h"
@@ -202,6 +203,6 @@ TEST (ParameterLayout, LowSampleRatesRunAt8000Hz)
     auto proc = makeProcessor();
     proc->prepareToPlay (4000.0, 256);
     EXPECT_EQ (proc->getArpState().sampleRate, 8000.0);
-    EXPECT_EQ (proc->getEngine().sampleRate, 8000.0);
+    EXPECT_EQ (proc->getEngine().rate(), 8000.0);
     proc->releaseResources();
 }

@@ -1,4 +1,5 @@
 #include "engine/SynthEngine.h"
+#include "EngineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,13 @@ TEST (PatchTakeOver, TakesASnapshotOnlyWhenAFieldDiffers)
     for (const auto& c : cases)
     {
         auto engine = std::make_unique<vesk::SynthEngine>();
-        engine->patchChanged = 0;
+        probe (*engine).patchChanged = 0;
         PatchValues next = vesk::defaultPatch;
         c.change (next);
         engine->applyPatch (next);
 
-        EXPECT_EQ (engine->patchChanged, c.takenOver ? 1 : 0) << c.name;
-        EXPECT_TRUE (vesk::patchesMatch (engine->patch, next)) << c.name;
+        EXPECT_EQ (probe (*engine).patchChanged, c.takenOver ? 1 : 0) << c.name;
+        EXPECT_TRUE (vesk::patchesMatch (engine->currentPatch(), next)) << c.name;
         if (c.takenOver)
         {
             EXPECT_FALSE (vesk::patchesMatch (vesk::defaultPatch, next)) << c.name;
@@ -72,17 +73,17 @@ TEST (PatchTakeOver, NonFiniteFieldsNeverEnterTheEnginesCopy)
     next.arp.arpGate = notANumber;
     engine->applyPatch (next);
 
-    EXPECT_EQ (engine->patch.dryWet, 0.5);
-    EXPECT_EQ (engine->patch.decaySec, vesk::defaultPatch.decaySec);
-    EXPECT_EQ (engine->patch.outputGainDb, vesk::defaultPatch.outputGainDb);
-    EXPECT_EQ (engine->patch.additiveLevels[3], vesk::defaultPatch.additiveLevels[3]);
-    EXPECT_EQ (engine->patch.lfo2.rate, vesk::defaultPatch.lfo2.rate);
-    EXPECT_EQ (engine->patch.arp.arpGate, vesk::defaultPatch.arp.arpGate);
+    EXPECT_EQ (engine->currentPatch().dryWet, 0.5);
+    EXPECT_EQ (engine->currentPatch().decaySec, vesk::defaultPatch.decaySec);
+    EXPECT_EQ (engine->currentPatch().outputGainDb, vesk::defaultPatch.outputGainDb);
+    EXPECT_EQ (engine->currentPatch().additiveLevels[3], vesk::defaultPatch.additiveLevels[3]);
+    EXPECT_EQ (engine->currentPatch().lfo2.rate, vesk::defaultPatch.lfo2.rate);
+    EXPECT_EQ (engine->currentPatch().arp.arpGate, vesk::defaultPatch.arp.arpGate);
 
     // The NaN does not stick: the next finite value is taken.
     next.decaySec = 5.0;
     engine->applyPatch (next);
-    EXPECT_EQ (engine->patch.decaySec, 5.0);
+    EXPECT_EQ (engine->currentPatch().decaySec, 5.0);
 }
 
 TEST (PatchTakeOver, FlagIsRaisedAfterPrepareEvenWithoutADifference)
@@ -90,13 +91,13 @@ TEST (PatchTakeOver, FlagIsRaisedAfterPrepareEvenWithoutADifference)
     auto engine = std::make_unique<vesk::SynthEngine>();
     engine->prepare (48000.0);
     engine->applyPatch (vesk::defaultPatch);
-    EXPECT_EQ (engine->patchChanged, 1);
+    EXPECT_EQ (probe (*engine).patchChanged, 1);
 
     float l, r;
     engine->renderFrame (&l, &r, 0.0f, 0.0f);
-    EXPECT_EQ (engine->patchChanged, 0);
+    EXPECT_EQ (probe (*engine).patchChanged, 0);
     engine->applyPatch (vesk::defaultPatch);
-    EXPECT_EQ (engine->patchChanged, 0);
+    EXPECT_EQ (probe (*engine).patchChanged, 0);
 }
 
 TEST (PatchTakeOver, TakeOverAppliesTheCopyToActiveSettingsGainAndPans)
@@ -104,7 +105,7 @@ TEST (PatchTakeOver, TakeOverAppliesTheCopyToActiveSettingsGainAndPans)
     auto engine = std::make_unique<vesk::SynthEngine>();
     engine->prepare (48000.0);
     engine->takeOverPatch();
-    EXPECT_EQ (engine->stringBus.lastDecay, 3.0);
+    EXPECT_EQ (probe (*engine).stringBus.lastDecay, 3.0);
 
     PatchValues next = vesk::defaultPatch;
     next.brightness = 0.1;
@@ -114,22 +115,22 @@ TEST (PatchTakeOver, TakeOverAppliesTheCopyToActiveSettingsGainAndPans)
     engine->applyPatch (next);
     engine->takeOverPatch();
 
-    EXPECT_EQ (engine->patchChanged, 0);
-    EXPECT_EQ (engine->activeVoice.brightness, 0.1);
-    EXPECT_DOUBLE_EQ (engine->output.gainTarget, 1.0);
-    EXPECT_DOUBLE_EQ (engine->output.gainCurrent, 1.0); // no voice sounds: snapped
+    EXPECT_EQ (probe (*engine).patchChanged, 0);
+    EXPECT_EQ (engine->activeVoiceSettings().brightness, 0.1);
+    EXPECT_DOUBLE_EQ (probe (*engine).output.gainTarget, 1.0);
+    EXPECT_DOUBLE_EQ (probe (*engine).output.gainCurrent, 1.0); // no voice sounds: snapped
     for (int pc = 0; pc < 12; ++pc)
-        EXPECT_DOUBLE_EQ (engine->panLeft[pc], engine->panRight[pc]) << pc;
-    EXPECT_EQ (engine->stringBus.lastDecay, 3.0);
+        EXPECT_DOUBLE_EQ (probe (*engine).panLeft[pc], probe (*engine).panRight[pc]) << pc;
+    EXPECT_EQ (probe (*engine).stringBus.lastDecay, 3.0);
 
     next.decaySec = 3.2;
-    engine->voices[0].active = 1; // now something sounds: the gain glides instead of snapping
+    probe (*engine).voices[0].active = 1; // now something sounds: the gain glides instead of snapping
     next.outputGainDb = -9.5;
     engine->applyPatch (next);
     engine->takeOverPatch();
-    EXPECT_EQ (engine->stringBus.lastDecay, 3.2);
-    EXPECT_DOUBLE_EQ (engine->output.gainCurrent, 1.0);
-    EXPECT_LT (engine->output.gainTarget, 0.2);
+    EXPECT_EQ (probe (*engine).stringBus.lastDecay, 3.2);
+    EXPECT_DOUBLE_EQ (probe (*engine).output.gainCurrent, 1.0);
+    EXPECT_LT (probe (*engine).output.gainTarget, 0.2);
 }
 
 TEST (PatchTakeOver, VoiceAndLfoEqualityFollowTheFieldRules)

@@ -1,9 +1,9 @@
 // The shared resonators and the string at their clamp limits: extreme rates, settings and inputs.
 // Run under AddressSanitizer, these catch any read or write outside the lines and rings.
-#include "engine/BodyStage.h"
-#include "engine/ShellResonator.h"
-#include "engine/TarafBank.h"
-#include "engine/TuningState.h"
+#include "engine/runtime/TuningState.h"
+#include "engine/stages/BodyStage.h"
+#include "engine/stages/ShellResonator.h"
+#include "engine/stages/TarafBank.h"
 #include "engine/voice/WaveguideString.h"
 
 #include "LineReads.h"

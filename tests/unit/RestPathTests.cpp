@@ -1,8 +1,9 @@
+#include "EngineProbe.h"
 #include "EngineRig.h"
 
-#include "engine/BodyStage.h"
-#include "engine/DspHelpers.h"
-#include "engine/ShellResonator.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/stages/BodyStage.h"
+#include "engine/stages/ShellResonator.h"
 
 #include <gtest/gtest.h>
 
@@ -160,14 +161,14 @@ TEST (RestPath, ReleasedNotesDecayIntoTheIdlePath)
         e.noteOff (note, 1);
 
     int frames = 0;
-    while (frames < 40 * 48000 && ! (rig.activeCount() == 0 && e.shell.resting != 0 && e.body.resting != 0))
+    while (frames < 40 * 48000 && ! (rig.activeCount() == 0 && probe (e).shell.resting != 0 && probe (e).body.resting != 0))
     {
         rig.frame();
         ++frames;
     }
     ASSERT_EQ (rig.activeCount(), 0);
-    ASSERT_EQ (e.shell.resting, 1);
-    ASSERT_EQ (e.body.resting, 1);
+    ASSERT_EQ (probe (e).shell.resting, 1);
+    ASSERT_EQ (probe (e).body.resting, 1);
     for (const auto& f : rig.frames (4800))
     {
         ASSERT_EQ (f.left, 0.0f);

@@ -1,4 +1,4 @@
-#include "engine/SampleLine.h"
+#include "engine/dsp/SampleLine.h"
 #include "engine/SynthEngine.h"
 
 #include "AllocationCounter.h"

@@ -1,4 +1,4 @@
-#include "engine/ShellResonator.h"
+#include "engine/stages/ShellResonator.h"
 
 #include "SpectrumPeak.h"
 

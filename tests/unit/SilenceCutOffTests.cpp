@@ -1,3 +1,4 @@
+#include "EngineProbe.h"
 #include "EngineRig.h"
 #include "LineReads.h"
 
@@ -31,7 +32,7 @@ void ringingPatch (vesk::PatchValues& p)
 
 bool cutDone (EngineRig& rig)
 {
-    return rig.e().silence.quietFrames >= rig.e().silence.holdFrames;
+    return probe (rig.e()).silence.quietFrames >= probe (rig.e()).silence.holdFrames;
 }
 
 // Frames until the cut (at most limit), and the last of them whose output reached the floor.
@@ -74,13 +75,13 @@ TEST (SilenceCutOff, ARingingTailStopsASecondAfterItFallsSilent)
     // Nothing rings on: every voice stopped (a voice's string is cleared at its next strike),
     // every stage at rest, every shared line silent, and the output exactly zero from here on.
     EXPECT_EQ (rig.activeCount(), 0);
-    EXPECT_EQ (rig.e().shell.resting, 1);
-    EXPECT_EQ (rig.e().body.resting, 1);
-    EXPECT_EQ (rig.e().taraf.energy, 0.0);
-    EXPECT_EQ (rig.e().delay.level, 0.0);
-    EXPECT_EQ (rig.e().reverb.level, 0.0);
-    EXPECT_EQ (rig.e().granular.level, 0.0);
-    EXPECT_EQ (rig.e().output.limiter.envelope, 0.0);
+    EXPECT_EQ (probe (rig.e()).shell.resting, 1);
+    EXPECT_EQ (probe (rig.e()).body.resting, 1);
+    EXPECT_EQ (probe (rig.e()).taraf.energy, 0.0);
+    EXPECT_EQ (probe (rig.e()).delay.level, 0.0);
+    EXPECT_EQ (probe (rig.e()).reverb.level, 0.0);
+    EXPECT_EQ (probe (rig.e()).granular.level, 0.0);
+    EXPECT_EQ (probe (rig.e()).output.limiter.envelope, 0.0);
     vesktest::forEachSharedLine (rig.e(), [] (const auto& line) { EXPECT_TRUE (vesktest::readsAsSilence (line)); });
     for (const auto& f : rig.frames ((int) rate))
     {

@@ -1,4 +1,4 @@
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/fx/StereoDelay.h"
 
 #include "LineReads.h"

@@ -1,5 +1,5 @@
-#include "engine/TarafBank.h"
-#include "engine/TuningState.h"
+#include "engine/runtime/TuningState.h"
+#include "engine/stages/TarafBank.h"
 
 #include "LineReads.h"
 #include "SpectrumPeak.h"

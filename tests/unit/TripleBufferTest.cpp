@@ -1,6 +1,7 @@
-#include "engine/DisplaySnapshot.h"
+#include "engine/runtime/DisplaySnapshot.h"
+#include "engine/runtime/TripleBuffer.h"
 #include "engine/SynthEngine.h"
-#include "engine/TripleBuffer.h"
+#include "EngineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,11 @@ TEST (TripleBuffer, FilledInPlaceSlotIsPublishedWithTheFreshMark)
 TEST (TripleBuffer, EngineStartsWithItsOwnEqualTemperedTuningPublished)
 {
     auto engine = std::make_unique<vesk::SynthEngine>();
-    EXPECT_FALSE (engine->display.takeNewest());
-    EXPECT_EQ (engine->display.current().laneStep, -1);
+    EXPECT_FALSE (engine->displayBuffer().takeNewest());
+    EXPECT_EQ (engine->displayBuffer().current().laneStep, -1);
 
     ASSERT_TRUE (engine->takeOverTuning());
-    const auto& table = engine->tuning.active;
+    const auto& table = engine->tuningState().active;
     EXPECT_DOUBLE_EQ (table.frequencies[0], 8.175798915643707);
     EXPECT_DOUBLE_EQ (table.frequencies[69], 440.0);
     EXPECT_DOUBLE_EQ (table.frequencies[127], 12543.853951415975);

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "EngineProbe.h"
 #include "RelativeNear.h"
 #include "TuningProcessorTest.h"
 
@@ -44,12 +45,12 @@ protected:
         processor->processBlock (buffer, midi);
     }
 
-    const TuningTable& active() const { return processor->getEngine().tuning.active; }
+    const TuningTable& active() const { return processor->getEngine().tuningState().active; }
 
     // The frequency the voice struck for key was given.
     double struckHz (int key) const
     {
-        for (const auto& v : processor->getEngine().voices)
+        for (const auto& v : probe (processor->getEngine()).voices)
             if (v.active && v.note == key)
                 return v.frequency;
         return 0.0;
@@ -117,11 +118,11 @@ TEST_F (TuningAutomation, TuningMessagesLastUntilTheParametersChange)
     play();
     const double hz = 450.0 * std::pow (2.0, -9.0 / 12.0);
     EXPECT_TRUE (relativeNear (active().frequencies[60], hz));
-    EXPECT_TRUE (relativeNear (processor->getEngine().taraf.frequency[1], hz)) << "the root's string follows at once";
+    EXPECT_TRUE (relativeNear (probe (processor->getEngine()).taraf.frequency[1], hz)) << "the root's string follows at once";
 
     setLive (ParamIndex::tuningRefHz, 460.0f);
     play (-1, true);
     EXPECT_TRUE (relativeNear (active().frequencies[60], key60SysexHz)) << "the message came after the change";
     EXPECT_TRUE (relativeNear (active().frequencies[69], 460.0));
-    EXPECT_TRUE (relativeNear (processor->getEngine().taraf.frequency[1], key60SysexHz));
+    EXPECT_TRUE (relativeNear (probe (processor->getEngine()).taraf.frequency[1], key60SysexHz));
 }

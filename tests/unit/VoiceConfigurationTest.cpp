@@ -1,6 +1,6 @@
 #include "VoiceRig.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <gtest/gtest.h>
 

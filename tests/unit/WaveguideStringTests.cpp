@@ -1,5 +1,5 @@
+#include "engine/patch/PatchValues.h"
 #include "engine/voice/WaveguideString.h"
-#include "engine/PatchValues.h"
 
 #include "LineReads.h"
 #include "SpectrumPeak.h"

@@ -3,7 +3,7 @@
 #include "editor/Palette.h"
 #include "editor/widgets/GraphFrame.h"
 #include "editor/widgets/WidgetHelpers.h"
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 
 namespace vesk
 {

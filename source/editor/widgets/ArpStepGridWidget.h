@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DisplaySnapshot.h"
-#include "engine/TripleBuffer.h"
+#include "engine/runtime/DisplaySnapshot.h"
+#include "engine/runtime/TripleBuffer.h"
 #include "presets/StateList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/widgets/ParameterLink.h"
-#include "engine/DisplaySnapshot.h"
-#include "engine/TripleBuffer.h"
+#include "engine/runtime/DisplaySnapshot.h"
+#include "engine/runtime/TripleBuffer.h"
 #include "presets/StateList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

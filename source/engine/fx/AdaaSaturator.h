@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DcBlocker.h"
+#include "engine/dsp/DcBlocker.h"
 #include "engine/fx/SaturatorCoefficients.h"
 #include "engine/fx/StereoSample.h"
 

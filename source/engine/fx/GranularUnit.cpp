@@ -1,8 +1,8 @@
 #include "engine/fx/GranularUnit.h"
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/fx/RingRead.h"
+#include "engine/runtime/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>

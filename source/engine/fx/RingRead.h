@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SampleLine.h"
+#include "engine/dsp/SampleLine.h"
 
 #include <cmath>
 #include <cstdint>

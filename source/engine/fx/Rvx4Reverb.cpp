@@ -1,7 +1,8 @@
 #include "engine/fx/Rvx4Reverb.h"
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
+#include "engine/dsp/AllPass.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/runtime/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,10 +288,8 @@ VESK_HOT_CLONES StereoSample Rvx4Reverb::process (double inLeft, double inRight)
     // input blend and allpass
     const double a = 0.84 * pl + 0.24 * pr;
     const double b = 0.84 * pr + 0.24 * pl;
-    const double xa = inputAllpassA - 0.45 * a;
-    inputAllpassA = a + 0.45 * xa;
-    const double xb = inputAllpassB - 0.45 * b;
-    inputAllpassB = b + 0.45 * xb;
+    const double xa = dsp::allPass (inputAllpassA, a, 0.45);
+    const double xb = dsp::allPass (inputAllpassB, b, 0.45);
 
     const double tapA = runNetwork (networkA, inSignA, outSignA, n, t, xa);
     const double tapB = runNetwork (networkB, inSignB, outSignB, n, t, xb);

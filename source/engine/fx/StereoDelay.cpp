@@ -1,8 +1,9 @@
 #include "engine/fx/StereoDelay.h"
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
+#include "engine/dsp/AllPass.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/fx/RingRead.h"
+#include "engine/runtime/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,12 +201,8 @@ VESK_HOT_CLONES StereoSample StereoDelay::process (double inLeft, double inRight
         const double g = 0.52 * diffuse;
         for (int k = 0; k < stages; ++k)
         {
-            const double yL = diffuseLeft[k] - g * wetL;
-            diffuseLeft[k] = wetL + g * yL;
-            wetL = yL;
-            const double yR = diffuseRight[k] - g * wetR;
-            diffuseRight[k] = wetR + g * yR;
-            wetR = yR;
+            wetL = dsp::allPass (diffuseLeft[k], wetL, g);
+            wetR = dsp::allPass (diffuseRight[k], wetR, g);
         }
         diffuseBlend = diffusing ? std::min (diffuseBlend + diffuseStep, 1.0) : std::max (diffuseBlend - diffuseStep, 0.0);
         if (diffuseBlend < 1.0)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/runtime/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>

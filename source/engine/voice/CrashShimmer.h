@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DspHelpers.h"
-#include "engine/PatchValues.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/patch/PatchValues.h"
 #include "engine/voice/ChaosOrbit.h"
 #include "engine/voice/CrashShimmer.h"
 #include "engine/voice/InstrumentProfiles.h"
@@ -76,7 +76,7 @@ struct ModalVoice
         freezeAmount = 0.0;
     }
 
-    // The motion of the two lowest modes as the sympathetic coupling hears it.
+    // The motion of the two lowest modes as the voice-to-voice coupling hears it.
     double couplingMotion() const noexcept
     {
         const double d0 = modes.modeEnabled[0] ? modes.displacement[0] - modes.previousDisplacement[0] : 0.0;

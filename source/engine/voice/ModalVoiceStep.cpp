@@ -1,7 +1,7 @@
 #include "engine/voice/ModalVoice.h"
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/runtime/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>

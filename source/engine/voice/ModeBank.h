@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DspHelpers.h"
-#include "engine/PatchValues.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/patch/PatchValues.h"
 #include "engine/voice/InstrumentProfiles.h"
 #include "engine/voice/ModeSums.h"
 #include "engine/voice/ModeTables.h"

@@ -1,6 +1,6 @@
 #include "engine/voice/NonlinearCoupling.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <algorithm>
 #include <cmath>

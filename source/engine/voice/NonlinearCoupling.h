@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
-#include "engine/PatchValues.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/patch/PatchValues.h"
+#include "engine/runtime/CpuDispatch.h"
 #include "engine/voice/ModeBank.h"
 #include "engine/voice/ModeSums.h"
 

@@ -1,8 +1,8 @@
 #include "engine/voice/WaveguideString.h"
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
-#include "engine/InlineMath.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/dsp/InlineMath.h"
+#include "engine/runtime/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/DcBlocker.h"
-#include "engine/SampleLine.h"
-#include "engine/StateVariableFilter.h"
+#include "engine/dsp/DcBlocker.h"
+#include "engine/dsp/SampleLine.h"
+#include "engine/dsp/StateVariableFilter.h"
 
 #include <cstdint>
 #include <limits>

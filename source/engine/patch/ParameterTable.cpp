@@ -1,6 +1,6 @@
-#include "engine/ParameterTable.h"
+#include "engine/patch/ParameterTable.h"
 
-#include "engine/Enumerations.h"
+#include "engine/patch/Enumerations.h"
 
 namespace vesk
 {

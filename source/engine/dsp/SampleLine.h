@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UnforkedPages.h"
+#include "engine/runtime/UnforkedPages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PatchValues.h"
+#include "engine/patch/PatchValues.h"
 
 #include <cstdint>
 

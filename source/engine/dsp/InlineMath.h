@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CpuDispatch.h"
+#include "engine/runtime/CpuDispatch.h"
 
 #include <cmath>
 #include <cstdint>

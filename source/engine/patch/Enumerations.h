@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/LfoShape.h"
-#include "engine/ModulationTarget.h"
+#include "engine/patch/LfoShape.h"
+#include "engine/patch/ModulationTarget.h"
 #include "engine/voice/InstrumentProfiles.h"
 
 #include <cstdint>

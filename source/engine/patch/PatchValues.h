@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ModulationTarget.h"
+#include "engine/patch/ModulationTarget.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "engine/Lfo.h"
+#include "engine/modulation/Lfo.h"
 
-#include "engine/DspHelpers.h"
-#include "engine/LfoShape.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/patch/LfoShape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "engine/ModulationBank.h"
+#include "engine/modulation/ModulationBank.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <algorithm>
 #include <cmath>

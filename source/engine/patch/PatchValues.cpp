@@ -1,6 +1,6 @@
-#include "engine/PatchValues.h"
+#include "engine/patch/PatchValues.h"
 
-#include "engine/PatchFields.h"
+#include "engine/patch/PatchFields.h"
 
 #include <cmath>
 #include <type_traits>

@@ -1,7 +1,8 @@
-#include "engine/BodyStage.h"
+#include "engine/stages/BodyStage.h"
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
+#include "engine/dsp/AllPass.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/runtime/CpuDispatch.h"
 
 #include <algorithm>
 #include <iterator>
@@ -277,14 +278,11 @@ VESK_HOT_CLONES BodyStage::Output BodyStage::process (double mono, double left, 
     reflectionLeft += (sumL - reflectionLeft) * reflectionPole;
     reflectionRight += (-sumR - reflectionRight) * reflectionPole;
 
-    const double dl = diffuseLeft - 0.4 * reflectionLeft;
-    diffuseLeft = reflectionLeft + 0.4 * dl;
-    const double dr = diffuseRight - 0.4 * reflectionRight;
-    diffuseRight = reflectionRight + 0.4 * dr;
+    const double dl = dsp::allPass (diffuseLeft, reflectionLeft, 0.4);
+    const double dr = dsp::allPass (diffuseRight, reflectionRight, 0.4);
 
     const double h0 = tapR (haasDelay);
-    const double hs = haasState - 0.62 * h0;
-    haasState = h0 + 0.62 * hs;
+    const double hs = dsp::allPass (haasState, h0, 0.62);
 
     const double outR = (1.0 - 0.85 * wd) * r2 + 0.85 * wd * hs + 1.25 * wd * dr;
     const double outL = l2 + 1.25 * wd * dl;

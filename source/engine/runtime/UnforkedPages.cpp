@@ -1,4 +1,4 @@
-#include "engine/UnforkedPages.h"
+#include "engine/runtime/UnforkedPages.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DcBlocker.h"
-#include "engine/SampleLine.h"
+#include "engine/dsp/DcBlocker.h"
+#include "engine/dsp/SampleLine.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TripleBuffer.h"
+#include "engine/runtime/TripleBuffer.h"
 #include "tuning/TuningParameters.h"
 #include "tuning/TuningSources.h"
 #include "tuning/TuningTable.h"

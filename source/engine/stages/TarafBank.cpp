@@ -1,8 +1,8 @@
-#include "engine/TarafBank.h"
+#include "engine/stages/TarafBank.h"
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
-#include "engine/TuningState.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/runtime/CpuDispatch.h"
+#include "engine/runtime/TuningState.h"
 
 #include <algorithm>
 #include <cmath>

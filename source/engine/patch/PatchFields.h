@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/PatchParameters.h"
-#include "engine/PatchValues.h"
+#include "engine/patch/PatchParameters.h"
+#include "engine/patch/PatchValues.h"
 
 namespace vesk::patchfields
 {

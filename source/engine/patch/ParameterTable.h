@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PatchParameters.h"
+#include "engine/patch/PatchParameters.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Lfo.h"
-#include "engine/ModulationTarget.h"
-#include "engine/PatchValues.h"
+#include "engine/modulation/Lfo.h"
+#include "engine/patch/ModulationTarget.h"
+#include "engine/patch/PatchValues.h"
 
 #include <cstdint>
 

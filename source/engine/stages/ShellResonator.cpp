@@ -1,7 +1,8 @@
-#include "engine/ShellResonator.h"
+#include "engine/stages/ShellResonator.h"
 
-#include "engine/CpuDispatch.h"
-#include "engine/DspHelpers.h"
+#include "engine/dsp/AllPass.h"
+#include "engine/dsp/DspHelpers.h"
+#include "engine/runtime/CpuDispatch.h"
 
 #include <algorithm>
 #include <iterator>
@@ -183,10 +184,8 @@ VESK_HOT_CLONES ShellResonator::Output ShellResonator::process (double lowIn, do
     preDelayRing[ringPos] = c;
     const double d = preDelayRing[(std::uint32_t) (ringPos - preDelaySamples) & (std::uint32_t) ringMask];
     ringPos = (ringPos + 1) & ringMask;
-    const double u = allpassState1 - 0.52 * d;
-    allpassState1 = d + 0.52 * u;
-    const double v = allpassState2 - 0.52 * u;
-    allpassState2 = u + 0.52 * v;
+    const double u = dsp::allPass (allpassState1, d, 0.52);
+    const double v = dsp::allPass (allpassState2, u, 0.52);
     const double e = 30.0 * (0.48 * v + 0.52 * c);
 
     // High path: harder saturation with noise that follows its envelope.
