@@ -32,21 +32,9 @@ void OutputStage::clearSignal() noexcept
     limiter.envelope = 0.0;
 }
 
-void OutputStage::process (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
-                           double dryWet, bool humanNoise, float* outLeft, float* outRight) noexcept
+void OutputStage::processSignal (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
+                                 double dryWet, bool humanNoise, float* outLeft, float* outRight) noexcept
 {
-    using dsp::isPositiveZero;
-    if (isPositiveZero (room.left) && isPositiveZero (room.right) && (double) inLeft == 0.0 && (double) inRight == 0.0
-        && isPositiveZero (dcLeft.in) && isPositiveZero (dcLeft.out) && isPositiveZero (dcRight.in)
-        && isPositiveZero (dcRight.out) && isPositiveZero (limiter.envelope) && ! humanNoise)
-    {
-        // Silence through silent filters and an idle limiter: only the glides move.
-        dsp::glide (gainCurrent, gainTarget, smoothing);
-        dsp::glide (dryWetCurrent, dryWet, smoothing);
-        *outLeft = 0.0f;
-        *outRight = 0.0f;
-        return;
-    }
     const double yL = dcLeft.process (room.left, 0.9985);
     const double yR = dcRight.process (room.right, 0.9985);
 

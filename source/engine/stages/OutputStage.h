@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/DcBlocker.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/PeakLimiter.h"
 #include "engine/fx/StereoSample.h"
 
@@ -28,7 +29,22 @@ public:
 
     // One output frame from the reverb's pair; noise is added while humanNoise is on.
     void process (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight, double dryWet,
-                  bool humanNoise, float* outLeft, float* outRight) noexcept;
+                  bool humanNoise, float* outLeft, float* outRight) noexcept
+    {
+        using dsp::isPositiveZero;
+        if (isPositiveZero (room.left) && isPositiveZero (room.right) && (double) inLeft == 0.0 && (double) inRight == 0.0
+            && isPositiveZero (dcLeft.in) && isPositiveZero (dcLeft.out) && isPositiveZero (dcRight.in)
+            && isPositiveZero (dcRight.out) && isPositiveZero (limiter.envelope) && ! humanNoise)
+        {
+            // Silence through silent filters and an idle limiter: only the glides move.
+            dsp::glide (gainCurrent, gainTarget, smoothing);
+            dsp::glide (dryWetCurrent, dryWet, smoothing);
+            *outLeft = 0.0f;
+            *outRight = 0.0f;
+            return;
+        }
+        processSignal (room, inLeft, inRight, noiseLeft, noiseRight, dryWet, humanNoise, outLeft, outRight);
+    }
 
     double limiterLevel() const noexcept { return limiter.envelope; }
 
@@ -38,6 +54,10 @@ public:
     double gainCurrent = 0.335;
     double dryWetCurrent = 1.0;
     double smoothing = 0.0035;
+
+private:
+    void processSignal (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
+                        double dryWet, bool humanNoise, float* outLeft, float* outRight) noexcept;
 };
 
 } // namespace vesk

@@ -36,12 +36,8 @@ void RoomTone::clear() noexcept
     phase = 0.0;
 }
 
-void RoomTone::process (double hall, double humanNoise, double& noiseLeft, double& noiseRight) noexcept
+void RoomTone::sound (double hall, double& noiseLeft, double& noiseRight) noexcept
 {
-    noiseLeft = noiseRight = 0.0;
-    if (! (hall >= 1e-4 && (humanNoise > 1e-4 || hall > 1e-4)))
-        return;
-
     const double h = dsp::clamp (hall, 0.0, 1.0);
     const double rate = sampleRate;
     const double z = std::min (dsp::twoPi * 950.0 / rate, 0.25);

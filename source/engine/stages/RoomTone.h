@@ -16,7 +16,12 @@ public:
 
     // The noise pair of one frame for the hall tone and the human noise amounts; 0 while the hall
     // tone is off.
-    void process (double hallTone, double humanNoise, double& noiseLeft, double& noiseRight) noexcept;
+    void process (double hall, double humanNoise, double& noiseLeft, double& noiseRight) noexcept
+    {
+        noiseLeft = noiseRight = 0.0;
+        if (hall >= 1e-4 && (humanNoise > 1e-4 || hall > 1e-4))
+            sound (hall, noiseLeft, noiseRight);
+    }
 
     double sampleRate = 48000.0;
     double left[5] {};  // a, b, q, p1, p2
@@ -24,6 +29,9 @@ public:
     double phase = 0.0; // slow wobble
     std::uint32_t randomLeft = 0x31415927u;
     std::uint32_t randomRight = 0x27182819u;
+
+private:
+    void sound (double hall, double& noiseLeft, double& noiseRight) noexcept;
 };
 
 } // namespace vesk

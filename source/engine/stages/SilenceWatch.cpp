@@ -13,14 +13,6 @@ void SilenceWatch::restart (double sampleRate) noexcept
     holdFrames = (std::int32_t) std::ceil (holdSeconds * sampleRate);
 }
 
-bool SilenceWatch::lookDue() noexcept
-{
-    if (--untilLook > 0)
-        return false;
-    untilLook = lookEvery;
-    return true;
-}
-
 bool SilenceWatch::judge (bool quiet) noexcept
 {
     voicePeak = 0.0;

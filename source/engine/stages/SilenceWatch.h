@@ -23,7 +23,13 @@ public:
     void hear (double voiceSum) noexcept { voicePeak = std::max (voicePeak, voiceSum); }
 
     // Counts a frame; true on the frames that look.
-    bool lookDue() noexcept;
+    bool lookDue() noexcept
+    {
+        if (--untilLook > 0)
+            return false;
+        untilLook = lookEvery;
+        return true;
+    }
 
     // Whether the voices stayed below the floor since the last look.
     bool voicesQuiet() const noexcept { return voicePeak < floor; }

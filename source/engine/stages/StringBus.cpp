@@ -27,12 +27,8 @@ void StringBus::clearFilters() noexcept
     follower = 0.0;
 }
 
-void StringBus::process (double stringLeft, double stringRight, double& left, double& right) noexcept
+void StringBus::filter (double stringLeft, double stringRight, double in, double& left, double& right) noexcept
 {
-    const double in = std::abs (stringLeft) + std::abs (stringRight);
-    if (in < 1e-10 && follower < 1e-10)
-        return;
-
     double unused, unusedLow, bandL, bandR;
     const double highL = highPassLeft.step (highPass, stringLeft, unused, unusedLow);
     const double highR = highPassRight.step (highPass, stringRight, unused, unusedLow);

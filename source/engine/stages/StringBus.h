@@ -2,6 +2,7 @@
 
 #include "engine/dsp/StateVariableFilter.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace vesk
@@ -17,7 +18,13 @@ public:
     void clearFilters() noexcept;
 
     // Adds the filtered string pair to left and right; a silent bus with a silent input is left alone.
-    void process (double stringLeft, double stringRight, double& left, double& right) noexcept;
+    void process (double stringLeft, double stringRight, double& left, double& right) noexcept
+    {
+        const double in = std::abs (stringLeft) + std::abs (stringRight);
+        if (in < 1e-10 && follower < 1e-10)
+            return;
+        filter (stringLeft, stringRight, in, left, right);
+    }
 
     // The follower of the bus's output.
     double level() const noexcept { return follower; }
@@ -40,6 +47,9 @@ public:
     SvfState bandRightState;
     std::int32_t lastRoot = -1;
     double lastDecay = -1.0;
+
+private:
+    void filter (double stringLeft, double stringRight, double in, double& left, double& right) noexcept;
 };
 
 } // namespace vesk

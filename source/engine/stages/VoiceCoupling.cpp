@@ -104,10 +104,4 @@ void VoiceCoupling::compute (const ModalVoice* voices, double amount) noexcept
     }
 }
 
-void VoiceCoupling::computeIdle (const ModalVoice* voices, double amount) noexcept
-{
-    if (amount > 1e-4 && (activeMask != 0 || amount != sympathy))
-        rebuildPairs (voices, 0, amount);
-}
-
 } // namespace vesk

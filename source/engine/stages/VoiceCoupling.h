@@ -23,7 +23,11 @@ public:
 
     // What compute does while no voice is active, without looking at the voices; the inputs were
     // cleared as the last voice ended.
-    void computeIdle (const ModalVoice* voices, double sympathy) noexcept;
+    void computeIdle (const ModalVoice* voices, double amount) noexcept
+    {
+        if (amount > 1e-4 && (activeMask != 0 || amount != sympathy))
+            rebuildPairs (voices, 0, amount);
+    }
 
     // The coupling input of voice v.
     double input (int v) const noexcept { return inputs[v]; }

@@ -31,19 +31,10 @@ void WaveFolder::clear() noexcept
     std::fill (std::begin (state), std::end (state), 0.0);
 }
 
-void WaveFolder::process (VoiceBuses& b) noexcept
+void WaveFolder::fold (VoiceBuses& b) noexcept
 {
-    double& s = current;
-    dsp::glide (s, target, smoothing);
+    const double s = current;
     double* y = state;
-    if (! (s > 1e-4))
-    {
-        y[0] = b.C;
-        y[1] = b.L;
-        y[2] = b.R;
-        return;
-    }
-
     const Folder fold { s, 1.0 + 4.4 * s * s, 0.68 * s / (1.0 + 0.25 * s) };
     y[0] += 0.72 * (fold (b.C) - y[0]);
     y[1] += 0.72 * (fold (b.L) - y[1]);

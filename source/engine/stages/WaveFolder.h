@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/DspHelpers.h"
 #include "engine/stages/VoiceBuses.h"
 
 namespace vesk
@@ -16,7 +17,18 @@ public:
     void clear() noexcept;
 
     // Folds the centre and sides of the buses, and the string pair while it sounds.
-    void process (VoiceBuses& buses) noexcept;
+    void process (VoiceBuses& b) noexcept
+    {
+        dsp::glide (current, target, smoothing);
+        if (current > 1e-4)
+        {
+            fold (b);
+            return;
+        }
+        state[0] = b.C;
+        state[1] = b.L;
+        state[2] = b.R;
+    }
 
     // The folder holds nothing of earlier frames.
     bool resting() const noexcept { return state[0] == 0.0 && state[1] == 0.0 && state[2] == 0.0; }
@@ -25,6 +37,9 @@ public:
     double current = 0.0;
     double target = 0.0; // with its modulation offset
     double smoothing = 0.0035;
+
+private:
+    void fold (VoiceBuses& buses) noexcept;
 };
 
 } // namespace vesk
