@@ -14,7 +14,7 @@ TEST (EngineFrame, DisplaySnapshotEvery256FramesWithThePhasesAndTheStep)
     EngineRig rig;
     rig.patch.lfo2.rate = 7.0;
     auto& e = rig.e();
-    probe (e).laneStep = 5;
+    e.showLaneStep (5);
 
     rig.frames (255);
     EXPECT_FALSE (e.displayBuffer().takeNewest());
@@ -28,7 +28,7 @@ TEST (EngineFrame, DisplaySnapshotEvery256FramesWithThePhasesAndTheStep)
     EXPECT_EQ (e.displayBuffer().current().laneStep, 5);
     EXPECT_FALSE (e.displayBuffer().takeNewest());
 
-    probe (e).laneStep = 9;
+    e.showLaneStep (9);
     rig.frames (255);
     EXPECT_FALSE (e.displayBuffer().takeNewest());
     rig.frame();

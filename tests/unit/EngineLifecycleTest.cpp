@@ -248,12 +248,12 @@ TEST (EngineLifecycle, ResetSilencesInPlaceAndKeepsPatchTuningAndCounters)
     probe (*engine).shell.state1[95] = 0.1;
     probe (*engine).sustainDown = 1;
     probe (*engine).releaseDeferred[3] = 1;
-    probe (*engine).pitchBend = 0.5;
+    engine->setPitchBend (0.5);
     probe (*engine).channelBend[4] = 12.0;
     probe (*engine).channelSlide[4] = 0.7;
     probe (*engine).expressionActive = 1;
     probe (*engine).strikeDelay = 100;
-    probe (*engine).laneStep = 5;
+    engine->showLaneStep (5);
     probe (*engine).noteCounter = 42;
     const auto randomBefore = probe (*engine).modulation.randomState;
 

@@ -354,7 +354,7 @@ TEST (ModulationSources, EverySourceReachesItsDestination)
         if (name.find ("slide") != std::string::npos)
             rig.e().slideChange (2, 0.8);
         if (name == "pitch bend to Pitch, Dispersion and Brightness")
-            probe (rig.e()).pitchBend = 0.5; // range 2 semitones
+            rig.e().setPitchBend (0.5); // range 2 semitones
         if (name == "per-note bend to Pitch")
             rig.e().pitchWheel (2, 7.0 / 48.0);
 
@@ -382,7 +382,7 @@ TEST (ModulationSources, ControlTickRunsEvery32FramesWhenBusyAnd64WhenIdle)
     EXPECT_DOUBLE_EQ (probe (rig.e()).smoothModWheel, 0.16);
 
     // Busy: a bend glides by 0.082 per 32 frames.
-    probe (rig.e()).pitchBend = 0.5;
+    rig.e().setPitchBend (0.5);
     rig.frames (31);
     EXPECT_EQ (probe (rig.e()).smoothBend, 0.0);
     rig.frame();
