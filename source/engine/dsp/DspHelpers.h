@@ -125,6 +125,7 @@ inline void flushTiny (double& v) noexcept
         v = 0.0;
 }
 
+// The same 64 bits: +0 and -0 differ, and a NaN matches its own bits.
 inline bool sameBits (double a, double b) noexcept
 {
     std::uint64_t x, y;
