@@ -17,6 +17,25 @@ cd "$(dirname "$0")/.."
 JOBS="${JOBS:-$(nproc)}"
 export JOBS
 
+# The Release build and the two sanitizer builds compile side by side. A compile of one of the
+# framework's units takes up to about 1.5 GB, so on a machine with many cores and less memory the
+# builds are held to a share of the memory available at the start (the Release build half, each
+# sanitizer build a quarter): all of JOBS where memory allows, and never fewer than one.
+jobs_for() {
+    kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || true)
+    if [ -z "$kb" ]; then
+        echo "$JOBS"
+        return
+    fi
+    n=$((kb * $1 / 100 / 1500000))
+    if [ "$n" -lt 1 ]; then n=1; fi
+    if [ "$n" -gt "$JOBS" ]; then n=$JOBS; fi
+    echo "$n"
+}
+RELEASE_JOBS="${RELEASE_JOBS:-$(jobs_for 50)}"
+SANITIZER_JOBS="${SANITIZER_JOBS:-$(jobs_for 25)}"
+export RELEASE_JOBS SANITIZER_JOBS
+
 # A timed stage: one of the functions below, run by this script in a shell of its own (where a
 # failing command stops it, as it would not inside an if), and its wall time.
 stage() {
@@ -38,7 +57,7 @@ asan_run() {
 
 asan_build() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_BUILD_PLUGIN=ON >/dev/null
-    nice -n 19 cmake --build build-asan -j "$JOBS" --target vesk_unit_tests vesk_editor_tests vesk_update_tests \
+    nice -n 19 cmake --build build-asan -j "$SANITIZER_JOBS" --target vesk_unit_tests vesk_editor_tests vesk_update_tests \
         vesk_integration_tests vesk_view_teardown_tests vesk_state_fuzz_replay vesk_tuning_fuzz_replay
 }
 
@@ -60,7 +79,7 @@ tsan_build() {
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -DVESK_BUILD_PLUGIN=OFF >/dev/null
     # The bundle itself too, in a host of the tests' own: only its client and link come on top of
     # the shared code that the state thread tests build.
-    nice -n 19 cmake --build build-tsan -j "$JOBS" --target vesk_thread_tests vesk_update_tests vesk_state_thread_tests \
+    nice -n 19 cmake --build build-tsan -j "$SANITIZER_JOBS" --target vesk_thread_tests vesk_update_tests vesk_state_thread_tests \
         OrvanVesk_VST3 vesk_bundle_thread_tests
 }
 
@@ -107,12 +126,12 @@ sanitizer_lane() {
 # --- The Release lane ----------------------------------------------------------------------------
 release_build() {
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build -j "$JOBS" --target vesk_test_programs
+    cmake --build build -j "$RELEASE_JOBS" --target vesk_test_programs
 }
 
 # The programs that no test runs (benchmarks, tools), so that they keep building.
 release_rest() {
-    nice -n 19 cmake --build build -j "$JOBS"
+    nice -n 19 cmake --build build -j "$RELEASE_JOBS"
 }
 
 release_tests() {
