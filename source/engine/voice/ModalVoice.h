@@ -195,6 +195,8 @@ private:
     double strikeMallet (double bowAmount, double& noise) noexcept;
     double modalDrive (double noise, double externalExcitation, double couplingInput, double force) noexcept;
     bool isQuiet() const noexcept;
+    void subStep (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount, double& centreOut,
+                  double& leftOut, double& rightOut, double& lowOut, double& highOut) noexcept;
     void stepCoupled (bool firstSubStep, const double* b1, double U, double drive, int nonlinearSet, int bank,
                       double* velocity) noexcept;
     void glideToTargets() noexcept;

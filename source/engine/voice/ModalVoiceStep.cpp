@@ -1,10 +1,12 @@
 #include "engine/voice/ModalVoice.h"
 
 #include "engine/dsp/DspHelpers.h"
+#include "engine/dsp/InlineMath.h"
 #include "engine/runtime/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vesk
 {
@@ -81,9 +83,11 @@ VESK_HOT_CLONES void ModalVoice::stepCoupled (bool firstSubStep, const double* b
         nonlinear.resync (modes, stiffnessOmega);
 }
 
-VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
-                                 double& centreOut, double& leftOut, double& rightOut, double& lowOut,
-                                 double& highOut) noexcept
+// One resonator sub-step, built into each version of the sample: its outputs stay in registers and
+// the call through the version dispatch goes.
+VESK_HOT_INLINE void ModalVoice::subStep (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
+                                          double& centreOut, double& leftOut, double& rightOut, double& lowOut,
+                                          double& highOut) noexcept
 {
     double noise;
     const double force = strikeMallet (bowAmount, noise);
@@ -151,6 +155,204 @@ VESK_HOT_CLONES void ModalVoice::stepResonators (bool firstSubStep, double exter
     rightOut = 0.45 * (bandRight[0] * taps.right[0] + bandRight[1] * taps.right[1] + bandRight[2] * taps.right[2]);
     lowOut = (0.22 * taps.low + 0.022 * forceTap) * aF;
     highOut = strikeLevelPow * outputLevel * aF * (1.15 * taps.high + 0.075 * registerGain * forceTap);
+}
+
+// The sub-step on its own, outside the sample.
+void ModalVoice::stepResonators (bool firstSubStep, double externalExcitation, double couplingInput, double bowAmount,
+                                 double& centreOut, double& leftOut, double& rightOut, double& lowOut,
+                                 double& highOut) noexcept
+{
+    subStep (firstSubStep, externalExcitation, couplingInput, bowAmount, centreOut, leftOut, rightOut, lowOut, highOut);
+}
+
+//==================================================================================================
+// Output sample.
+
+// The current values glide toward the targets after a patch change, and snap once close: once the
+// sum of their distances from the targets, taken before the step, is below 1e-6. That sum is taken
+// only when a lower bound of it, carried from the last one, no longer shows it above 1e-6: each
+// distance shrinks by the glide's factor but for the step's rounding, bounded by glideSlack.
+// While the mode frequencies move, each mode's energy is carried across the step.
+VESK_HOT_INLINE void ModalVoice::glideToTargets() noexcept
+{
+    constexpr double k = 0.0055;
+    constexpr double end = 1e-6;
+    bool done = false;
+    if (! (glideFloor >= end * (1.0 + 1e-9)))
+    {
+        const double distance = modes.glideDistance();
+        done = std::max (std::abs (fm.depthTarget - fm.depth), distance) < end;
+        // The sum's own rounding is below 1e-13 of it; the slack bounds the rounding of the five
+        // values' glide steps (a few units in the last place of each value and target).
+        glideFloor = distance * (1.0 - 1e-12);
+        glideSlack = 1e-15 * modes.glideMagnitude();
+    }
+    glideFloor = glideFloor * ((1.0 - k) * (1.0 - 1e-12)) - glideSlack;
+
+    dsp::glide (fm.depth, fm.depthTarget, k);
+    if (done)
+    {
+        modes.snapGains();
+        fm.depth = fm.depthTarget;
+        glidePending = 0;
+    }
+    else
+    {
+        modes.glideGains (k);
+    }
+
+    if (! pitchMoving)
+    {
+        modes.glideFeedback (k, done);
+        return;
+    }
+
+    // The ratio glides as the squared frequency of a low mode does under the glide of its b1.
+    const double before = pitchRatio;
+    if (glidePending)
+    {
+        const double squared = before * before;
+        pitchRatio = std::sqrt (squared + k * (pitchRatioTarget * pitchRatioTarget - squared));
+    }
+    else
+    {
+        pitchRatio = pitchRatioTarget;
+    }
+    const double ratio = pitchRatio / before;
+    modes.glideFeedbackCarrying (k, done, ratio);
+    if (pitchRatio != before)
+    {
+        // Otherwise ratio is 1 and what follows the pitch stays as it is.
+        nonlinear.aux *= ratio;
+        followPitch();
+        modes.refreshDrives (pitchRatio);
+    }
+    pitchMoving = glidePending;
+}
+
+// The string, excited by the mallet and the input and driven by the shell, in place of part of
+// the modes' output; it also feeds the shell.
+VESK_HOT_INLINE void ModalVoice::blendString (const VoiceSettings& settings, double* out, double& lowSend, double& highSend,
+                              double g, double centre, double externalExcitation, double couplingInput,
+                              double bowAmount) noexcept
+{
+    dsp::glide (stringMixLevel, stringMixTarget, 0.008);
+    if (! (stringMixLevel > 1e-4 || string.active != 0))
+    {
+        stringOutLeft = stringOutRight = 0.0;
+        return;
+    }
+
+    double sl = 0.0, sr = 0.0, shell = 0.0;
+    string.process (0.45 * externalExcitation + 0.5 * exciterFeed,
+                    0.28 * stringShellCouple * dsp::inlineTanh (0.8 * (centre + couplingInput)), bowAmount,
+                    settings.stereoSpread, sl, sr, shell);
+    const double M = stringMixLevel;
+    for (int k = 0; k < 3; ++k)
+        out[k] *= 1.0 - 0.88 * M;
+    stringOutLeft = 1.35 * M * g * sl;
+    stringOutRight = 1.35 * M * g * sr;
+    lowSend += 0.24 * stringShellCouple * M * g * shell;
+    highSend += 0.16 * stringShellCouple * M * g * shell;
+}
+
+// The levels the steal score, the shimmer and the nonlinear gating follow; a runaway auxiliary
+// variable is re-anchored.
+VESK_HOT_INLINE void ModalVoice::analyse() noexcept
+{
+    const ModeBank::Energies e = modes.analyse (velocityScale);
+    if (! (std::abs (nonlinear.aux) <= 12.0 * std::sqrt (8.0 * stiffnessOmega * stiffnessOmega)))
+        nonlinear.aux = std::sqrt (2.0 * modalEnergy (modes.displacement));
+
+    smoothedLevel = 0.85 * smoothedLevel + 0.15 * e.total;
+    highBandLevel = 0.72 * highBandLevel + 0.28 * e.high;
+    modalLevel = std::max (0.992 * modalLevel, e.low);
+}
+
+VESK_HOT_CLONES void ModalVoice::renderSample (const VoiceSettings& settings, double& centre, double& left, double& right,
+                               double& lowShellSend, double& highShellSend, double externalExcitation,
+                               double couplingInput) noexcept
+{
+    if (active == 0)
+    {
+        centre = left = right = lowShellSend = highShellSend = 0.0;
+        return;
+    }
+
+    if (samplesSinceStrike < std::numeric_limits<std::int32_t>::max())
+        ++samplesSinceStrike;
+
+    if (! envelope.advance (released != 0, sampleRate))
+    {
+        active = 0;
+        centre = left = right = lowShellSend = highShellSend = 0.0;
+        return;
+    }
+
+    if (glidePending)
+        glideToTargets();
+    chaosOrbit.advance (noiseSeed, subStepPeriod);
+
+    // Two sub-steps, decimated back to the output rate.
+    exciterFeed = 0.0;
+    const double bowAmount = settings.bowDrive * envelope.bowLevel;
+    double lowTaps = 0.0, highTaps = 0.0;
+    for (int sub = 0; sub < 2; ++sub)
+    {
+        double tap[3], lowOut, highOut;
+        subStep (sub == 0, externalExcitation, couplingInput, bowAmount, tap[0], tap[1], tap[2], lowOut, highOut);
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            double& y1 = decimatorState[2 * ch];
+            double& y2 = decimatorState[2 * ch + 1];
+            y1 += 0.86 * (tap[ch] - y1);
+            y2 += 0.86 * (y1 - y2);
+        }
+        lowTaps += lowOut;
+        highTaps += highOut;
+    }
+    const double C = decimatorState[1], L = decimatorState[3], R = decimatorState[5];
+
+    // Voice gain, modal frequency modulation and the tail of a cut-off note.
+    const double g = envelope.gain();
+    double out[3] = { C * g, L * g, R * g };
+    fm.process (out, modes.displacement);
+    envelope.declick (out);
+
+    // Shell sends, and the string.
+    double lowSend = 0.5 * g * lowTaps;
+    double highSend = 0.5 * g * highTaps;
+    blendString (settings, out, lowSend, highSend, g, C, externalExcitation, couplingInput, bowAmount);
+
+    // Mode analysis every eighth sample. A non-finite state ends the voice at once.
+    analysisCounter = dsp::nextCount (analysisCounter);
+    if (analysisCounter % 8 == 0)
+    {
+        analyse();
+        if (! std::isfinite (smoothedLevel) || ! std::isfinite (nonlinear.aux)
+            || ! std::isfinite (out[0] + out[1] + out[2] + lowSend + highSend))
+        {
+            const int keptNote = note; // the caller reads the pitch class after the call
+            clearToIdle();
+            note = keptNote;
+            centre = left = right = lowShellSend = highShellSend = 0.0;
+            return;
+        }
+    }
+
+    shimmer.process (out, highBandLevel, envelope.fadeGain, noiseSeed);
+
+    // Silence test.
+    const bool sounding = held || ! mallet.isIdle() || string.active != 0 || freezeAmount >= 0.05 || swell.running()
+                       || smoothedLevel >= 1e-9 || std::abs (externalExcitation) >= 1e-7 || std::abs (couplingInput) >= 1e-6;
+    if (! sounding)
+        envelope.fading = 1;
+
+    centre = out[0];
+    left = out[1];
+    right = out[2];
+    lowShellSend = lowSend;
+    highShellSend = highSend;
 }
 
 } // namespace vesk
