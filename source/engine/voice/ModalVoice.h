@@ -125,7 +125,7 @@ struct ModalVoice
     ModalFm fm;
     CrashShimmer shimmer;
     ReverseSwell swell;
-    double decimatorState[6] {}; // centre, left, right: two one-poles each
+    alignas (32) double decimatorState[8] {}; // the first one-poles of centre, left, right, then the second ones
 
     MalletExciter mallet;
     WaveguideString string;

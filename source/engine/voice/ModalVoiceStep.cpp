@@ -296,22 +296,24 @@ VESK_HOT_CLONES void ModalVoice::renderSample (const VoiceSettings& settings, do
     // Two sub-steps, decimated back to the output rate.
     exciterFeed = 0.0;
     const double bowAmount = settings.bowDrive * envelope.bowLevel;
+    // The decimator's centre, left and right channels are lanes of one vector (the fourth stays 0).
+    using modesums::Quad;
+    const Quad k = { 0.86, 0.86, 0.86, 0.86 };
+    Quad y1 = modesums::quadAt (decimatorState), y2 = modesums::quadAt (decimatorState + 4);
     double lowTaps = 0.0, highTaps = 0.0;
     for (int sub = 0; sub < 2; ++sub)
     {
-        double tap[3], lowOut, highOut;
-        subStep (sub == 0, externalExcitation, couplingInput, bowAmount, tap[0], tap[1], tap[2], lowOut, highOut);
-        for (int ch = 0; ch < 3; ++ch)
-        {
-            double& y1 = decimatorState[2 * ch];
-            double& y2 = decimatorState[2 * ch + 1];
-            y1 += 0.86 * (tap[ch] - y1);
-            y2 += 0.86 * (y1 - y2);
-        }
+        double c, l, r, lowOut, highOut;
+        subStep (sub == 0, externalExcitation, couplingInput, bowAmount, c, l, r, lowOut, highOut);
+        const Quad tap = { c, l, r, 0.0 };
+        y1 += k * (tap - y1);
+        y2 += k * (y1 - y2);
         lowTaps += lowOut;
         highTaps += highOut;
     }
-    const double C = decimatorState[1], L = decimatorState[3], R = decimatorState[5];
+    *reinterpret_cast<Quad*> (decimatorState) = y1;
+    *reinterpret_cast<Quad*> (decimatorState + 4) = y2;
+    const double C = y2[0], L = y2[1], R = y2[2];
 
     // Voice gain, modal frequency modulation and the tail of a cut-off note.
     const double g = envelope.gain();
