@@ -3,6 +3,7 @@
 #include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/InlineMath.h"
 #include "engine/runtime/CpuDispatch.h"
+#include "engine/voice/ModeSums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,18 +19,11 @@ using dsp::softClip;
 
 constexpr double restLattice = 3.0 / 17.0;
 
-// Two doubles in one vector register; four in one (AVX) or two. Lane-wise they compute the bits
-// of the scalar operations.
-typedef double Pair __attribute__ ((vector_size (16)));
-typedef double Quad __attribute__ ((vector_size (32), aligned (8)));
+// Lane-wise the vector operations compute the bits of the scalar ones.
+using modesums::loadPair;
+using modesums::Pair;
+using modesums::Quad;
 typedef long long PairMask __attribute__ ((vector_size (16)));
-
-VESK_HOT_INLINE Pair loadPair (const double* p) noexcept
-{
-    Pair v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
 
 VESK_HOT_INLINE void storePair (double* p, Pair v) noexcept
 {
