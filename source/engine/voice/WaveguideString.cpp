@@ -3,9 +3,11 @@
 #include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/InlineMath.h"
 #include "engine/runtime/CpuDispatch.h"
+#include "engine/voice/ModeSums.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vesk
 {
@@ -17,9 +19,37 @@ using dsp::softClip;
 
 constexpr double restLattice = 3.0 / 17.0;
 
-VESK_HOT_INLINE double wrapRead (const SampleLine<double>& line, int index) noexcept
+// Lane-wise the vector operations compute the bits of the scalar ones.
+using modesums::loadPair;
+using modesums::Pair;
+using modesums::Quad;
+typedef long long PairMask __attribute__ ((vector_size (16)));
+
+VESK_HOT_INLINE void storePair (double* p, Pair v) noexcept
 {
-    return line.read ((std::uint32_t) index);
+    std::memcpy (p, &v, sizeof (v));
+}
+
+// dsp::flushTiny on each lane.
+VESK_HOT_INLINE Pair flushTiny (Pair v) noexcept
+{
+    const PairMask tiny = (v < 1.0e-15) & (v > -1.0e-15);
+    return tiny ? Pair {} : v;
+}
+
+// dsp::softClip on each lane.
+VESK_HOT_INLINE Pair softClip (Pair x) noexcept
+{
+    x = x < -3.0 ? Pair { -3.0, -3.0 } : (x > 3.0 ? Pair { 3.0, 3.0 } : x);
+    const Pair x2 = x * x;
+    return x * (27.0 + x2) / (27.0 + 9.0 * x2);
+}
+
+// A line read; once a whole turn has been written every position holds its sample.
+VESK_HOT_INLINE double readLine (const SampleLine<double>& line, int index, bool whole) noexcept
+{
+    return whole ? line.data()[(std::uint32_t) index & (std::uint32_t) WaveguideString::lineMask]
+                 : line.read ((std::uint32_t) index);
 }
 
 // Bridge penetration force and its antiderivative, smoothed over eps below the contact point.
@@ -236,73 +266,79 @@ VESK_HOT_CLONES void WaveguideString::process (double excitation, double shellDr
 
     const double d = dampCoefficient;
     const double a = stiffness;
+    const bool lineAWhole = lineA.whole(), lineBWhole = lineB.whole();
     const bool dispersive = std::abs (a) > 1e-5;
     const double dcGain = 0.5 * (1.0 + loopDcPole);
 
-    double forceNow = 0.0;
-    double out[2];
-    for (int pol = 0; pol < 2; ++pol)
+    // The two polarisations side by side, one in each lane: the same operations on each.
+    const Pair readDelayPair = { readDelay[0], readDelay[1] };
+    const Pair p = Pair { (double) writeIndexA, (double) writeIndexB } - readDelayPair;
+    const double fiA = std::floor (p[0]), fiB = std::floor (p[1]);
+    const int iA = (int) fiA, iB = (int) fiB;
+    const Pair t = p - Pair { fiA, fiB };
+
+    // Third-order Lagrange read.
+    const Pair ym1 = { readLine (lineA, iA - 1, lineAWhole), readLine (lineB, iB - 1, lineBWhole) };
+    const Pair y0 = { readLine (lineA, iA, lineAWhole), readLine (lineB, iB, lineBWhole) };
+    const Pair y1 = { readLine (lineA, iA + 1, lineAWhole), readLine (lineB, iB + 1, lineBWhole) };
+    const Pair y2 = { readLine (lineA, iA + 2, lineAWhole), readLine (lineB, iB + 2, lineBWhole) };
+    const Pair tm1 = t - 1.0, tm2 = t - 2.0, tp1 = t + 1.0;
+    const Pair outer[2] = { -t * tm1 * tm2, tp1 * t * tm1 };
+    Quad outerSixths;
+    std::memcpy (&outerSixths, outer, sizeof (outerSixths));
+    outerSixths = outerSixths / 6.0;
+    const Pair wm1 = { outerSixths[0], outerSixths[1] }, w2 = { outerSixths[2], outerSixths[3] };
+    const Pair x = wm1 * ym1 + tp1 * tm1 * tm2 / 2.0 * y0 - tp1 * t * tm2 / 2.0 * y1 + w2 * y2;
+
+    // Normalised lattice allpass: lossless while k moves.
+    Pair lattice = loadPair (latticeState);
+    const Pair y = k * x + kc * lattice;
+    lattice = kc * x - k * lattice;
+
+    Pair lowpass = (1.0 - d) * y + d * loadPair (lowpassState);
+
+    Pair q = lowpass;
+    if (dispersive)
     {
-        const SampleLine<double>& line = pol == 0 ? lineA : lineB;
-        const int writeIndex = pol == 0 ? writeIndexA : writeIndexB;
-
-        // Third-order Lagrange read.
-        const double p = (double) writeIndex - readDelay[pol];
-        const double fi = std::floor (p);
-        const int i = (int) fi;
-        const double t = p - fi;
-        const double ym1 = wrapRead (line, i - 1), y0 = wrapRead (line, i);
-        const double y1 = wrapRead (line, i + 1), y2 = wrapRead (line, i + 2);
-        const double x = -t * (t - 1.0) * (t - 2.0) / 6.0 * ym1
-                       + (t + 1.0) * (t - 1.0) * (t - 2.0) / 2.0 * y0
-                       - (t + 1.0) * t * (t - 2.0) / 2.0 * y1
-                       + (t + 1.0) * t * (t - 1.0) / 6.0 * y2;
-
-        // Normalised lattice allpass: lossless while k moves.
-        double& lattice = latticeState[pol];
-        const double y = k * x + kc * lattice;
-        lattice = kc * x - k * lattice;
-
-        double& lowpass = lowpassState[pol];
-        lowpass = (1.0 - d) * y + d * lowpass;
-
-        double q = lowpass;
-        if (dispersive)
-        {
-            double* st = pol == 0 ? dispersionStateA : dispersionStateB;
-            const double v1 = a * q + st[0] - a * st[1];
-            st[0] = q;
-            st[1] = v1;
-            const double v2 = a * v1 + st[2] - a * st[3];
-            st[2] = v1;
-            st[3] = v2;
-            q = v2;
-        }
-
-        const double qPrevious = previousLoopValue[pol];
-        const double w = qPrevious + (q - thirdAllpassState[pol]) / 3.0;
-        previousLoopValue[pol] = q;
-        thirdAllpassState[pol] = w;
-
-        if (pol == 0 && buzzing && (q < -bridgeHeight || qPrevious < -bridgeHeight))
-        {
-            double force;
-            if (std::abs (q - qPrevious) > 1e-7)
-                force = (contactPotential (q + bridgeHeight, eps) - contactPotential (qPrevious + bridgeHeight, eps)) / (q - qPrevious);
-            else
-                force = contactForceOf (0.5 * (q + qPrevious) + bridgeHeight, eps);
-            forceNow = std::min (std::max (0.0, force), 1.05 * std::abs (w) + 0.01);
-        }
-
-        out[pol] = loopDc[pol].processScaled (w, dcGain, loopDcPole);
-
-        dsp::flushTiny (lowpass);
-        dsp::flushTiny (lattice);
+        const Pair s0 = { dispersionStateA[0], dispersionStateB[0] }, s1 = { dispersionStateA[1], dispersionStateB[1] };
+        const Pair s2 = { dispersionStateA[2], dispersionStateB[2] }, s3 = { dispersionStateA[3], dispersionStateB[3] };
+        const Pair v1 = a * q + s0 - a * s1;
+        const Pair v2 = a * v1 + s2 - a * s3;
+        dispersionStateA[0] = q[0], dispersionStateB[0] = q[1];
+        dispersionStateA[1] = v1[0], dispersionStateB[1] = v1[1];
+        dispersionStateA[2] = v1[0], dispersionStateB[2] = v1[1];
+        dispersionStateA[3] = v2[0], dispersionStateB[3] = v2[1];
+        q = v2;
     }
+
+    const Pair qPreviousPair = loadPair (previousLoopValue);
+    const Pair w = qPreviousPair + (q - loadPair (thirdAllpassState)) / 3.0;
+    storePair (previousLoopValue, q);
+    storePair (thirdAllpassState, w);
+
+    double forceNow = 0.0;
+    const double q0 = q[0], qPrevious = qPreviousPair[0];
+    if (buzzing && (q0 < -bridgeHeight || qPrevious < -bridgeHeight))
+    {
+        double force;
+        if (std::abs (q0 - qPrevious) > 1e-7)
+            force = (contactPotential (q0 + bridgeHeight, eps) - contactPotential (qPrevious + bridgeHeight, eps)) / (q0 - qPrevious);
+        else
+            force = contactForceOf (0.5 * (q0 + qPrevious) + bridgeHeight, eps);
+        forceNow = std::min (std::max (0.0, force), 1.05 * std::abs (w[0]) + 0.01);
+    }
+
+    const Pair dcIn = { loopDc[0].in, loopDc[1].in }, dcOut = { loopDc[0].out, loopDc[1].out };
+    const Pair out = dcGain * (w - dcIn) + loopDcPole * dcOut;
+    loopDc[0].in = w[0], loopDc[1].in = w[1];
+    loopDc[0].out = out[0], loopDc[1].out = out[1];
+
+    storePair (lowpassState, flushTiny (lowpass));
+    storePair (latticeState, flushTiny (lattice));
     const double oA = out[0], oB = out[1];
 
-    const double mA = loss[1] * oA + loss[2] * oB;
-    const double mB = loss[2] * oA + loss[3] * oB;
+    const Pair mixed = Pair { loss[1], loss[2] } * oA + Pair { loss[2], loss[3] } * oB;
+    const double mA = mixed[0], mB = mixed[1];
     const double absorbed = 0.65 * (oA - mA) + 0.35 * (oB - mB);
 
     double bowForce = 0.0;
@@ -314,8 +350,9 @@ VESK_HOT_CLONES void WaveguideString::process (double excitation, double shellDr
 
     // Line input through the limiter, which bounds every stored sample.
     const double drive = cb + 0.08 * shellDrive + bowForce;
-    lineA.write ((std::uint32_t) writeIndexA, 2.222222222 /* 1 / 0.45 to 10 digits */ * softClip (0.45 * (mA + 0.98 * drive)));
-    lineB.write ((std::uint32_t) writeIndexB, 2.222222222 * softClip (0.45 * (mB + 0.94 * drive)));
+    const Pair limited = 2.222222222 /* 1 / 0.45 to 10 digits */ * softClip (0.45 * (mixed + Pair { 0.98, 0.94 } * drive));
+    lineA.write ((std::uint32_t) writeIndexA, limited[0]);
+    lineB.write ((std::uint32_t) writeIndexB, limited[1]);
     writeIndexA = (writeIndexA + 1) & lineMask;
     writeIndexB = (writeIndexB + 1) & lineMask;
 
