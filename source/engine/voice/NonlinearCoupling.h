@@ -229,24 +229,29 @@ struct NonlinearCoupling
         const double a = p * x[0], b = 2.0 * p * x[1], e = 3.0 * p * x[3], c = 4.0 * p * x[4];
         const double d = 6.0 * p * x[7], g = 8.0 * p * x[10];
         const double* W = modes.omegaDamping;
-        const double sa2 = bloomSat (a * a), sb2 = bloomSat (b * b), sbc = bloomSat (b * c);
-        const double s10 = bloomSat (c * c + 1.5 * b * d);
+        // The eleven soft clips side by side on vector lanes: each lane is the scalar clip, and
+        // the divisions share three vector divides.
+        alignas (32) double z[12] = { a * a, b * b, b * c, c * c + 1.5 * b * d, a * b, a * c, a * d + e * c, b * g, g * c, g * d, g * g, 0.0 };
+        alignas (32) double sat[12];
+        for (int k = 0; k < 12; k += 4)
+            bloomSat (sat + k, z + k);
+        const double sa2 = sat[0], sb2 = sat[1], sbc = sat[2], s10 = sat[3];
         bloomForce[0] = 0.0;
         bloomForce[1] = 0.108 * L * sa2 * W[1];
         bloomForce[2] = 0.34 * W[2] * (0.108 * L * sa2);
-        bloomForce[3] = 0.0624 * W[3] * L * bloomSat (a * b);
+        bloomForce[3] = 0.0624 * W[3] * L * sat[4];
         bloomForce[4] = 0.0792 * L * sb2 * W[4];
         bloomForce[5] = 0.34 * W[5] * (0.0792 * L * sb2);
-        bloomForce[6] = 0.1296 * W[6] * L * bloomSat (a * c);
+        bloomForce[6] = 0.1296 * W[6] * L * sat[5];
         bloomForce[7] = 0.162 * L * sbc * W[7];
         bloomForce[8] = 0.34 * W[8] * (0.162 * L * sbc);
-        bloomForce[9] = 0.15428571428571428 /* 0.54 / 3.5 but for the last bit */ * W[9] * L * bloomSat (a * d + e * c);
+        bloomForce[9] = 0.15428571428571428 /* 0.54 / 3.5 but for the last bit */ * W[9] * L * sat[6];
         bloomForce[10] = 0.522 * L * s10 * W[10];
         bloomForce[11] = 0.34 * W[11] * (0.522 * L * s10);
-        bloomForce[12] = 0.1692 * W[12] * L * bloomSat (b * g);
-        bloomForce[13] = 0.129 * W[13] * L * bloomSat (g * c);
-        bloomForce[14] = 0.07457142857142857 /* 0.261 / 3.5 but for the last bit */ * W[14] * L * bloomSat (g * d);
-        bloomForce[15] = 0.05175 * W[15] * L * bloomSat (g * g);
+        bloomForce[12] = 0.1692 * W[12] * L * sat[7];
+        bloomForce[13] = 0.129 * W[13] * L * sat[8];
+        bloomForce[14] = 0.07457142857142857 /* 0.261 / 3.5 but for the last bit */ * W[14] * L * sat[9];
+        bloomForce[15] = 0.05175 * W[15] * L * sat[10];
     }
 
     // One implicit step of the nonlinear set (modes 0..n-1) with drive U and first feedback
@@ -295,8 +300,17 @@ struct NonlinearCoupling
     void refreshTripleScales() noexcept;
 
 private:
-    // Bounded square of the bloom products: -1 below -3/3.1, else the rational soft clip of 3.1 z.
-    static double bloomSat (double z) noexcept { return dsp::softClip (3.1 * z); }
+    // Bounded squares of the bloom products, four a vector: lane by lane, the rational soft clip
+    // of 3.1 z (-1 below -3/3.1).
+    static VESK_HOT_INLINE void bloomSat (double* out, const double* z) noexcept
+    {
+        using modesums::Quad;
+        const Quad lo = { -3.0, -3.0, -3.0, -3.0 }, hi = { 3.0, 3.0, 3.0, 3.0 };
+        Quad x = 3.1 * modesums::quadAt (z);
+        x = x < lo ? lo : (x > hi ? hi : x);
+        const Quad x2 = x * x;
+        *reinterpret_cast<Quad*> (out) = x * (27.0 + x2) / (27.0 + 9.0 * x2);
+    }
 
     // The step of the nonlinear set [0, n).
     VESK_HOT_INLINE void stepSet (ModeBank& modes, const double* b1, double U, int n, double hs, double* velocity, double omega) noexcept
