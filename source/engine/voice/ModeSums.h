@@ -19,6 +19,15 @@ inline Pair loadPair (const double* p) noexcept
 // baseline). Unaligned, and only ever a local value of an inlined loop.
 typedef double Quad __attribute__ ((vector_size (32), aligned (8)));
 
+// dsp::softClip on each lane of a Pair or a Quad, in place (a Quad never passes by value).
+template <typename V>
+inline void softClipLanes (V& x) noexcept
+{
+    x = x < -3.0 ? V {} - 3.0 : (x > 3.0 ? V {} + 3.0 : x);
+    const V x2 = x * x;
+    x = x * (27.0 + x2) / (27.0 + 9.0 * x2);
+}
+
 // Quads pass by reference only: by value they would change the baseline's calling convention.
 inline const Quad& quadAt (const double* p) noexcept
 {

@@ -304,12 +304,9 @@ private:
     // of 3.1 z (-1 below -3/3.1).
     static VESK_HOT_INLINE void bloomSat (double* out, const double* z) noexcept
     {
-        using modesums::Quad;
-        const Quad lo = { -3.0, -3.0, -3.0, -3.0 }, hi = { 3.0, 3.0, 3.0, 3.0 };
-        Quad x = 3.1 * modesums::quadAt (z);
-        x = x < lo ? lo : (x > hi ? hi : x);
-        const Quad x2 = x * x;
-        *reinterpret_cast<Quad*> (out) = x * (27.0 + x2) / (27.0 + 9.0 * x2);
+        modesums::Quad x = 3.1 * modesums::quadAt (z);
+        modesums::softClipLanes (x);
+        *reinterpret_cast<modesums::Quad*> (out) = x;
     }
 
     // The step of the nonlinear set [0, n).

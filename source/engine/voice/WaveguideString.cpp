@@ -37,14 +37,6 @@ VESK_HOT_INLINE Pair flushTiny (Pair v) noexcept
     return tiny ? Pair {} : v;
 }
 
-// dsp::softClip on each lane.
-VESK_HOT_INLINE Pair softClip (Pair x) noexcept
-{
-    x = x < -3.0 ? Pair { -3.0, -3.0 } : (x > 3.0 ? Pair { 3.0, 3.0 } : x);
-    const Pair x2 = x * x;
-    return x * (27.0 + x2) / (27.0 + 9.0 * x2);
-}
-
 // A line read; once a whole turn has been written every position holds its sample.
 VESK_HOT_INLINE double readLine (const SampleLine<double>& line, int index, bool whole) noexcept
 {
@@ -350,7 +342,9 @@ VESK_HOT_CLONES void WaveguideString::process (double excitation, double shellDr
 
     // Line input through the limiter, which bounds every stored sample.
     const double drive = cb + 0.08 * shellDrive + bowForce;
-    const Pair limited = 2.222222222 /* 1 / 0.45 to 10 digits */ * softClip (0.45 * (mixed + Pair { 0.98, 0.94 } * drive));
+    Pair limited = 0.45 * (mixed + Pair { 0.98, 0.94 } * drive);
+    modesums::softClipLanes (limited);
+    limited = 2.222222222 /* 1 / 0.45 to 10 digits */ * limited;
     lineA.write ((std::uint32_t) writeIndexA, limited[0]);
     lineB.write ((std::uint32_t) writeIndexB, limited[1]);
     writeIndexA = (writeIndexA + 1) & lineMask;
