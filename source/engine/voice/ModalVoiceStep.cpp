@@ -21,12 +21,12 @@ inline void zeroVelocities (double* velocity, int begin, int end) noexcept
 }
 } // namespace
 
-// The mallet against the surface at the contact point, which is only read while some part of
-// the mallet is live. Returns the force and leaves the mallet's noise in noise.
+// The mallet against the surface at the contact point. Only the mallet in flight reads the
+// surface; its noises and the bow do not. Returns the force and leaves the mallet's noise in noise.
 inline double ModalVoice::strikeMallet (double bowAmount, double& noise) noexcept
 {
     double surface = 0.0, predicted = 0.0, compliance = 0.0;
-    if (! mallet.isIdle() || bowAmount > 1e-5)
+    if (mallet.active != 0)
     {
         double s = 0.0, p = 0.0;
         modes.contactSums (s, p);
