@@ -143,12 +143,15 @@ bool SynthEngine::silentFrame (float inLeft, float inRight, float* outLeft, floa
     carry.shellFeedback = 0.0;
     VoiceBuses b;
     folder.process (b);
-    granularStep (b, 0.0, 0.0);
+    // The granular unit has nothing to do: it is not running, the shell is quiet, no voice
+    // plays and its inject value is already +0.
     dsp::glide (carry.shellMixCurrent, p.shellMix, carry.smoothing);
     body.restStep();
     saturation.silenceStep();
     delay.silenceStep();
-    outputStep ({ 0.0, 0.0 }, inLeft, inRight, 0.0, 0.0, outLeft, outRight);
+    // The output stage itself, not outputStep: its silent branch then inlines here.
+    const bool humanNoise = p.humanNoise > 1e-4 || p.humanHallTone > 1e-4;
+    output.process ({ 0.0, 0.0 }, inLeft, inRight, 0.0, 0.0, p.dryWet, humanNoise, outLeft, outRight);
     publishDisplay();
     watchSilence();
     return true;

@@ -39,6 +39,14 @@ void glideExpression (double& value, double target, double f) noexcept
 
 void SynthEngine::scheduleControlTick() noexcept
 {
+    const std::int32_t k = modulation.controlCounter;
+    // Wraps inside the int32 range; 2^31 is a multiple of both tick lengths.
+    modulation.controlCounter = (std::int32_t) (((std::uint32_t) k + 1u) & 0x7fffffffu);
+
+    // Both tick lengths are multiples of 32: between those frames nothing is due, busy or not.
+    if (k % 32 != 0)
+        return;
+
     const auto& p = patch;
     const bool busy = modulationApplied || expressionActive || std::abs (pitchBend) > 1e-4 || smoothPressure > 1e-4
                    || smoothSlide > 1e-4 || channelPressure > 1e-4
@@ -46,14 +54,9 @@ void SynthEngine::scheduleControlTick() noexcept
                    || Lfo::isRouted (p.lfo1) || Lfo::isRouted (p.lfo2)
                    || hasRoute (p.rndModTarget, p.rndModDepth);
 
-    const std::int32_t k = modulation.controlCounter;
-    // Wraps inside the int32 range; 2^31 is a multiple of both tick lengths.
-    modulation.controlCounter = (std::int32_t) (((std::uint32_t) k + 1u) & 0x7fffffffu);
-
     if (busy)
     {
-        if (k % 32 == 0)
-            controlTick (32, 0.082);
+        controlTick (32, 0.082);
     }
     else if (k % 64 == 0)
     {

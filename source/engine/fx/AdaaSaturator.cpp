@@ -56,19 +56,6 @@ void AdaaSaturator::reset() noexcept
     std::fill (std::begin (decimate), std::end (decimate), 0.0);
 }
 
-bool AdaaSaturator::passesSilence() const noexcept
-{
-    if (glidesStill == 0 || bypassed == 0)
-        return false;
-    const bool driveOff = drive < 1.0e-4 && dsp::clamp (settings.drive, 0.0, 1.0) < 1.0e-4;
-    return driveOff || (mix < 1.0e-4 && dsp::clamp (settings.mix, 0.0, 1.0) < 1.0e-4);
-}
-
-void AdaaSaturator::silenceStep() noexcept
-{
-    upsamplePrev[0] = upsamplePrev[1] = 0.0;
-}
-
 double AdaaSaturator::shapeChannel (int channel, const SaturatorCoefficients& c, double x, double preGain,
                                     double shapeGain, double tilt) noexcept
 {

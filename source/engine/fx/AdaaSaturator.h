@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/DcBlocker.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/fx/SaturatorCoefficients.h"
 #include "engine/fx/StereoSample.h"
 
@@ -86,5 +87,19 @@ private:
     // is not differentiated into the output.
     void retakeAtGain (double preGain) noexcept;
 };
+
+// Called on every frame of silence: inline, so that the silent frame makes no calls.
+inline bool AdaaSaturator::passesSilence() const noexcept
+{
+    if (glidesStill == 0 || bypassed == 0)
+        return false;
+    const bool driveOff = drive < 1.0e-4 && dsp::clamp (settings.drive, 0.0, 1.0) < 1.0e-4;
+    return driveOff || (mix < 1.0e-4 && dsp::clamp (settings.mix, 0.0, 1.0) < 1.0e-4);
+}
+
+inline void AdaaSaturator::silenceStep() noexcept
+{
+    upsamplePrev[0] = upsamplePrev[1] = 0.0;
+}
 
 } // namespace vesk

@@ -83,11 +83,6 @@ void Rvx4Reverb::silence() noexcept
     resting = 1;
 }
 
-bool Rvx4Reverb::passesSilence() const noexcept
-{
-    return glidesStill != 0 && dsp::isPositiveZero (mix) && settings.mix < 1.0e-4 && level < 1.0e-8;
-}
-
 void Rvx4Reverb::resetValues() noexcept
 {
     preDelayIndex = 0;

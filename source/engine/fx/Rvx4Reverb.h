@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/SampleLine.h"
 #include "engine/fx/StereoSample.h"
 
@@ -107,5 +108,11 @@ private:
     double runNetwork (Network& net, const double* inSign, const double* outSign,
                        int n, double t, double input) noexcept;
 };
+
+// Called on every frame of silence: inline, so that the silent frame makes no calls.
+inline bool Rvx4Reverb::passesSilence() const noexcept
+{
+    return glidesStill != 0 && dsp::isPositiveZero (mix) && settings.mix < 1.0e-4 && level < 1.0e-8;
+}
 
 } // namespace vesk

@@ -87,19 +87,6 @@ void StereoDelay::resetValues() noexcept
     glidesStill = 0;
 }
 
-bool StereoDelay::passesSilence() const noexcept
-{
-    return glidesStill != 0 && dsp::isPositiveZero (mix) && ! (settings.mix >= 1.0e-4 || level >= 1.0e-8) && ringLeft.blank()
-        && ringRight.blank();
-}
-
-void StereoDelay::silenceStep() noexcept
-{
-    writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
-    ringLeft.clear ((std::uint32_t) writeIndex);
-    ringRight.clear ((std::uint32_t) writeIndex);
-}
-
 void StereoDelay::write (double left, double right) noexcept
 {
     // Zeros into blank rings: the rings stay blank from the next position on. The position itself

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/SampleLine.h"
 #include "engine/fx/StereoSample.h"
 
@@ -84,5 +85,19 @@ private:
     void resetValues() noexcept;
     void write (double left, double right) noexcept;
 };
+
+// Called on every frame of silence: inline, so that the silent frame makes no calls.
+inline bool StereoDelay::passesSilence() const noexcept
+{
+    return glidesStill != 0 && dsp::isPositiveZero (mix) && ! (settings.mix >= 1.0e-4 || level >= 1.0e-8) && ringLeft.blank()
+        && ringRight.blank();
+}
+
+inline void StereoDelay::silenceStep() noexcept
+{
+    writeIndex = (std::int32_t) ((std::uint32_t) (writeIndex + 1) & ringMask);
+    ringLeft.clear ((std::uint32_t) writeIndex);
+    ringRight.clear ((std::uint32_t) writeIndex);
+}
 
 } // namespace vesk

@@ -180,17 +180,6 @@ void BodyStage::update (bool snap, double cavityFreq, double bodyAir, double rad
     haasDelay = (std::int32_t) dsp::clamp (std::trunc (0.00042 * rate), 4.0, 64.0);
 }
 
-void BodyStage::restStep() noexcept
-{
-    ringIndex = (ringIndex + 1) & ringMask;
-    if (swirlStep > 0.0)
-    {
-        swirlPhase += swirlStep;
-        if (swirlPhase > dsp::twoPi)
-            swirlPhase -= dsp::twoPi;
-    }
-}
-
 VESK_HOT_CLONES BodyStage::Output BodyStage::process (double mono, double left, double right, double shellLeft, double shellRight) noexcept
 {
     // Once a step moves none of them, none moves until the targets do.

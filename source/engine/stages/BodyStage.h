@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/DspHelpers.h"
+
 #include <cstdint>
 
 namespace vesk
@@ -83,5 +85,17 @@ private:
     void restIfSilent() noexcept;
     void snapToTargets() noexcept;
 };
+
+// Called on every frame of silence: inline, so that the silent frame makes no calls.
+inline void BodyStage::restStep() noexcept
+{
+    ringIndex = (ringIndex + 1) & ringMask;
+    if (swirlStep > 0.0)
+    {
+        swirlPhase += swirlStep;
+        if (swirlPhase > dsp::twoPi)
+            swirlPhase -= dsp::twoPi;
+    }
+}
 
 } // namespace vesk

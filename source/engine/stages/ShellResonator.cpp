@@ -161,14 +161,6 @@ void ShellResonator::update (double shellSize, double decaySec, double hfDamping
     }
 }
 
-void ShellResonator::restStep() noexcept
-{
-    dsp::xorshift (noiseState);
-    ringPos = (ringPos + 1) & ringMask;
-    shellLevel *= 0.985;
-    dsp::settle (shellLevel);
-}
-
 VESK_HOT_CLONES ShellResonator::Output ShellResonator::process (double lowIn, double highIn) noexcept
 {
     // At rest and without input every mode stays exactly zero; only the noise and the ring move on.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/DspHelpers.h"
+
 #include <cstdint>
 
 namespace vesk
@@ -61,5 +63,14 @@ private:
     // floor, so the resting path takes over.
     void restIfSilent() noexcept;
 };
+
+// Called on every frame of silence: inline, so that the silent frame makes no calls.
+inline void ShellResonator::restStep() noexcept
+{
+    dsp::xorshift (noiseState);
+    ringPos = (ringPos + 1) & ringMask;
+    shellLevel *= 0.985;
+    dsp::settle (shellLevel);
+}
 
 } // namespace vesk

@@ -178,12 +178,6 @@ inline void TarafBank::stepLoops (const double* x0, double bias, double strength
     }
 }
 
-bool TarafBank::passesSilence (double mixTarget) const noexcept
-{
-    return dsp::isPositiveZero (mix) && dsp::isPositiveZero (dsp::clamp (mixTarget, 0.0, 1.0)) && energy < 1e-9
-        && retunePending == 0;
-}
-
 VESK_HOT_CLONES void TarafBank::process (double input, double jawari, double mixTarget, double& sumLeft, double& sumRight) noexcept
 {
     const double target = dsp::clamp (mixTarget, 0.0, 1.0);

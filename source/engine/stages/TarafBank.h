@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/DcBlocker.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/SampleLine.h"
 
 #include <cstddef>
@@ -82,5 +83,12 @@ private:
     void clearString (int i) noexcept;
     double loopGainFor (double f) const noexcept;
 };
+
+// Called on every frame of silence: inline, so that the silent frame makes no calls.
+inline bool TarafBank::passesSilence (double mixTarget) const noexcept
+{
+    return dsp::isPositiveZero (mix) && dsp::isPositiveZero (dsp::clamp (mixTarget, 0.0, 1.0)) && energy < 1e-9
+        && retunePending == 0;
+}
 
 } // namespace vesk
