@@ -1,7 +1,8 @@
 #!/bin/sh
 # The engine's speed goals as ratios of this checkout's cost to an older build's, measured side by
 # side: both benchmarks run pinned to one core, alternately, and each ratio is the median over the
-# runs of new / old in the same run pair.
+# runs of new / old in the same run pair ("least": the ratio of each side's least cost over the
+# runs, which the machine's interference does not raise).
 #   ./scripts/bench-goals.sh [OLD-REV | PATH-TO-OLD-vesk_bench] [runs]
 # OLD-REV (default e835947) is exported from the history and built in build-goals/<rev>/; a path
 # is used as it stands. CORE picks the core (default 7), JOBS the build's jobs (default 4).
@@ -70,16 +71,29 @@ done | awk -F '\t' -v runs="$RUNS" '
             else if (side == "new" && (name, k) in new) r[++n] = new[name, k]
         return n ? median (r, n) : -1
     }
-    function goal (label, name, limit,    q, verdict) {
+    # The least cost of a side over the runs: interference from the machine only ever adds time.
+    function least (side, name,    k, m, v) {
+        m = -1
+        for (k = 1; k <= runs; ++k) {
+            if (side == "old" && (name, k) in old) v = old[name, k]
+            else if (side == "new" && (name, k) in new) v = new[name, k]
+            else continue
+            if (m < 0 || v < m) m = v
+        }
+        return m
+    }
+    function goal (label, name, limit,    q, verdict, lo, ln) {
         q = ratio (name)
         verdict = q < 0 ? "missing" : (q <= limit ? "holds" : "misses")
-        printf "%-44s %8.4f %8.4f %7.3f %7.2f  %-7s runs:%s\n", label, cost("old", name), cost("new", name), q, limit, verdict, perRun
+        lo = least("old", name); ln = least("new", name)
+        printf "%-44s %8.4f %8.4f %7.3f %7.2f  %-7s %7.3f  runs:%s\n", label, cost("old", name), cost("new", name), q, limit, verdict,
+               (lo > 0 ? ln / lo : -1), perRun
     }
     $1 == "old" { old[$3, $2] = $4; oldHash[$3] = $6 }
     $1 == "new" { new[$3, $2] = $4; newHash[$3] = $6; names[$3] = 1 }
     END {
         printf "median of %d pinned runs, old and new alternately; costs as fractions of one core\n", runs
-        printf "%-44s %8s %8s %7s %7s\n", "goal", "old", "new", "new/old", "limit"
+        printf "%-44s %8s %8s %7s %7s  %-7s %7s\n", "goal", "old", "new", "new/old", "limit", "", "least"
         goal("16 voices, default patch (voice)", "voice/16 default", 0.50)
         goal("16 voices, default patch (engine)", "engine/16 voices, 48 kHz", 0.50)
         goal("chaos+orbit+FM+shimmer (voice)", "voice/16 chaos+orbit+fm+shimmer", 0.60)
