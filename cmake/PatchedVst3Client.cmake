@@ -45,7 +45,12 @@
 # was open (in either order, then closing the view or releasing it without removed()) left the
 # editor's timers, and the editor's own destruction, reading a freed processor. The view now holds
 # a reference to the processor until its editor has gone, and lets go of it with the message
-# manager locked, as the component does.
+# manager locked, as the component does. The controller also added and removed itself on the
+# processor's listener list on the host's thread while the flush of automated values could be
+# walking that list on the message thread, which the framework's parameters do without the
+# processor's lock; the flush and those two changes now hold one mutex of the processor's. (Not the
+# message manager lock: once the component and the view have gone there is no message thread left
+# to grant it.)
 #
 # cmake/juce-vst3-midi-mapping.patch: the edit controller looked up the host's channel and
 # controller numbers in its table of controller parameters unchecked; a host that asks for the
