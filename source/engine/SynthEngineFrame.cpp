@@ -116,8 +116,9 @@ void SynthEngine::granularStep (VoiceBuses& b, double shellLeft, double shellRig
     }
 }
 
-// DC blocker, gain, limiter, clip, dry/wet and the room tone.
-void SynthEngine::outputStep (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
+// DC blocker, gain, limiter, clip, dry/wet and the room tone. Inline, so that the silent frame
+// takes the output stage's silent branch without a call.
+inline void SynthEngine::outputStep (StereoSample room, float inLeft, float inRight, double noiseLeft, double noiseRight,
                               float* outLeft, float* outRight) noexcept
 {
     const bool humanNoise = patch.humanNoise > 1e-4 || patch.humanHallTone > 1e-4;
@@ -149,9 +150,7 @@ bool SynthEngine::silentFrame (float inLeft, float inRight, float* outLeft, floa
     body.restStep();
     saturation.silenceStep();
     delay.silenceStep();
-    // The output stage itself, not outputStep: its silent branch then inlines here.
-    const bool humanNoise = p.humanNoise > 1e-4 || p.humanHallTone > 1e-4;
-    output.process ({ 0.0, 0.0 }, inLeft, inRight, 0.0, 0.0, p.dryWet, humanNoise, outLeft, outRight);
+    outputStep ({ 0.0, 0.0 }, inLeft, inRight, 0.0, 0.0, outLeft, outRight);
     publishDisplay();
     watchSilence();
     return true;
